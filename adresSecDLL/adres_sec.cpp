@@ -1,0 +1,2 @@
+// Placeholder until the address selection dialog lands.
+namespace kavrelin {}

@@ -1,0 +1,30 @@
+// The library's lifecycle behind the exports: the two long-lived instances
+// and the functions that create, use and free them. The exports in
+// exports.cpp are thin wrappers over these.
+#pragma once
+
+#include <cstdint>
+
+namespace kavrelin {
+
+class Tdm_DLLRapor;
+class TForm1;
+
+// The library-wide references: empty after loading, set by Hazirla, freed by
+// Kapat. They have no owner: unloading the library frees nothing.
+extern Tdm_DLLRapor* dm_DLLRapor;
+extern TForm1* Form1;
+
+// Frees any pair it replaces (logging its session off), then creates a new
+// data module and dialog. 1 on success; 0 after "Form Create Hatası".
+int32_t Hazirla();
+// When the session is logged on: logs off, frees Form1 then dm_DLLRapor, 1.
+// Otherwise (also with no instances) 1 and nothing is freed. 0 on an error
+// while logging off or freeing, after freeing what remains.
+int32_t Kapat();
+// Hazirla, then the configuration read and the logon: 1 when logged on.
+int32_t Connectrpr();
+// One report; always 1.
+int32_t Raporla(const char* kurumno, int32_t sqlid, int32_t itemid);
+
+}  // namespace kavrelin

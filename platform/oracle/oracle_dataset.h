@@ -1,0 +1,101 @@
+// OracleDataSet: a query dataset on an OracleSession. It has an SQL text with
+// named bind variables (:KURUMNO), declared variables, declared and
+// calculated fields, and the rows of its last open, read through a cursor.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/oracle/field.h"
+#include "platform/oracle/string_list.h"
+
+namespace kavrelin::oracle {
+
+class OracleSession;
+
+// The variable types callers declare, with the access layer's type codes.
+enum class VariableType { Integer = 3, String = 5 };
+
+// The distinct variable names of an SQL text, upper-cased, without colon, in
+// order of first occurrence. Quotes and comments are skipped.
+std::vector<std::string> FindVariables(const std::string& sql);
+
+class OracleDataSet {
+ public:
+  OracleDataSet(OracleSession& session, std::string name);
+  ~OracleDataSet();
+  OracleDataSet(const OracleDataSet&) = delete;
+  OracleDataSet& operator=(const OracleDataSet&) = delete;
+
+  const std::string& Name() const { return name_; }
+  OracleSession& Session() { return session_; }
+
+  // The SQL text. Changing it closes the dataset; variables stay declared.
+  StringList& SQL() { return sql_; }
+  const StringList& SQL() const { return sql_; }
+
+  // Variables. Names are normalised: upper-cased, colon-prefixed.
+  void DeleteVariables();
+  void DeclareVariable(const std::string& name, VariableType type);
+  void SetVariable(int position, const std::string& value);
+  void SetVariable(const std::string& name, const std::string& value);
+  void SetVariable(int position, int value);
+  void SetVariable(const std::string& name, int value);
+  int VariableCount() const;
+  std::string VariableName(int position) const;  // with the colon
+
+  // Declared fields, checked at open against the query's columns. Without
+  // any, the fields are the query's columns.
+  void DeclareField(FieldDef def);
+  void AddCalculatedField(const std::string& name, int size);
+
+  // Fetch mode: all rows at open (the default), or on demand.
+  bool QueryAllRecords() const { return query_all_records_; }
+  void SetQueryAllRecords(bool value) { query_all_records_ = value; }
+  bool TrimStringFields() const { return trim_string_fields_; }
+  void SetTrimStringFields(bool value) { trim_string_fields_ = value; }
+  // Show the SQL-wait pointer while statements run (a no-op off Windows).
+  void SetWaitPointer(bool value) { wait_pointer_ = value; }
+
+  // Fills the calculated fields of every row brought into the dataset.
+  std::function<void(OracleDataSet&)> OnCalcFields;
+
+  // Open and close do nothing when already in that state. Open binds every
+  // declared variable by name and runs the statement; it throws OracleError
+  // ("Not logged on", a driver message, a field check).
+  void Open();
+  void Close();
+  bool Active() const { return active_; }
+  void SetActive(bool active);
+
+  // Rows fetched so far.
+  int RecordCount() const;
+  void First();
+  void Next();
+  bool Eof() const;
+
+  int FieldCount() const;
+  Field& Fields(int index);
+  // Case ignored. FieldByName throws "Field 'X' not found"; FindField
+  // returns null.
+  Field& FieldByName(const std::string& name);
+  Field* FindField(const std::string& name);
+
+  // Used by Field to reach the current row.
+  struct Cursor;
+  Cursor& CurrentCursor();
+
+ private:
+  OracleSession& session_;
+  std::string name_;
+  StringList sql_;
+  bool query_all_records_ = true;
+  bool trim_string_fields_ = true;
+  bool wait_pointer_ = false;
+  bool active_ = false;
+  std::unique_ptr<Cursor> cursor_;
+};
+
+}  // namespace kavrelin::oracle

@@ -1,0 +1,67 @@
+// OracleSession: one logon to a database through ODBC. It knows the datasets
+// built on it, so that logging off closes them. The wide-character ODBC
+// functions are used throughout; Wine's ODBC bridge aborts on the others.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kavrelin::oracle {
+
+class OracleDataSet;
+class OdbcConnection;  // the ODBC handles; see odbc_connection.h
+
+// The dialect of the connected data source, from SQL_DBMS_NAME.
+enum class Dialect { Oracle, SQLite, PostgreSQL, Other };
+
+class OracleSession {
+ public:
+  OracleSession();
+  ~OracleSession();
+  OracleSession(const OracleSession&) = delete;
+  OracleSession& operator=(const OracleSession&) = delete;
+
+  // Setting these does not connect. LogonDatabase is an ODBC data source name.
+  void SetLogonUsername(std::string value) { logon_username_ = std::move(value); }
+  void SetLogonPassword(std::string value) { logon_password_ = std::move(value); }
+  void SetLogonDatabase(std::string value) { logon_database_ = std::move(value); }
+  const std::string& LogonUsername() const { return logon_username_; }
+  const std::string& LogonDatabase() const { return logon_database_; }
+
+  // Ends any connection, connects with SQLConnectW(dsn, user, password), sets
+  // Connected, then runs AfterLogOn. Throws OracleError with the driver's
+  // message when the connection fails; an exception from AfterLogOn leaves
+  // the session connected and propagates.
+  void LogOn();
+  // When connected: rolls back if RollbackOnDisconnect, closes every dataset
+  // of the session and clears Connected. Otherwise does nothing.
+  void LogOff();
+  bool Connected() const;
+  void SetConnected(bool connected);  // false is LogOff; true is LogOn
+
+  bool RollbackOnDisconnect() const { return rollback_on_disconnect_; }
+  void SetRollbackOnDisconnect(bool value) { rollback_on_disconnect_ = value; }
+
+  // Runs once the connection exists, at the end of LogOn.
+  std::function<void(OracleSession&)> AfterLogOn;
+
+  // The connection, for the datasets; throws "Not logged on" when there is none.
+  OdbcConnection& Connection();
+  Dialect SessionDialect() const;
+
+  // Datasets register themselves for the lifetime of the dataset.
+  void Attach(OracleDataSet& dataset);
+  void Detach(OracleDataSet& dataset);
+
+ private:
+  std::string logon_username_;
+  std::string logon_password_;
+  std::string logon_database_;
+  bool rollback_on_disconnect_ = true;
+  std::unique_ptr<OdbcConnection> connection_;
+  std::vector<OracleDataSet*> datasets_;
+};
+
+}  // namespace kavrelin::oracle

@@ -1,0 +1,70 @@
+// The page model: what a laid-out report is. Pages of positioned text runs,
+// lines and rectangles in integer micrometres. Renderers (text, PDF, PNG,
+// GDI) and previews draw it; tests read its plain text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kavrelin::render {
+
+struct Color {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  bool operator==(const Color&) const = default;
+};
+
+struct Font {
+  std::string family = "DejaVu Sans";
+  int size_tenths_pt = 100;  // 10.0 pt
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  Color color;
+  bool operator==(const Font&) const = default;
+};
+
+enum class Alignment { Left, Center, Right };
+
+// One line of text, already wrapped by the layout. The box is the line's
+// extent; the text sits on the box's baseline (top + ascent of the font).
+struct TextRun {
+  int left_um = 0, top_um = 0, width_um = 0, height_um = 0;
+  int baseline_um = 0;  // from top_um
+  Alignment alignment = Alignment::Left;
+  Font font;
+  std::string text;  // UTF-8
+};
+
+struct LineShape {
+  int x1_um = 0, y1_um = 0, x2_um = 0, y2_um = 0;
+  int width_um = 250;
+  Color color;
+};
+
+struct RectShape {
+  int left_um = 0, top_um = 0, width_um = 0, height_um = 0;
+  int pen_width_um = 250;
+  Color pen_color;
+  bool filled = false;
+  Color fill_color{255, 255, 255};
+};
+
+struct Page {
+  int width_um = 210000;
+  int height_um = 297000;
+  std::vector<RectShape> rects;  // drawn first
+  std::vector<LineShape> lines;
+  std::vector<TextRun> texts;
+
+  // The page's text, top to bottom and left to right, one text line per
+  // line of output.
+  std::string PlainText() const;
+};
+
+struct Document {
+  std::string title;  // the report's name, for outlines and window titles
+  std::vector<Page> pages;
+};
+
+}  // namespace kavrelin::render

@@ -1,0 +1,37 @@
+// DataView: how the report engine sees a dataset. The engine reads data only
+// through this interface; the data module adapts its datasets to it (its data
+// sources), and tests give it small in-memory tables.
+#pragma once
+
+#include <string>
+
+namespace kavrelin::engine {
+
+// How a value is formatted when a template gives no display format.
+enum class ValueKind { Text, Integer, Number, DateTime };
+
+class DataView {
+ public:
+  virtual ~DataView() = default;
+
+  virtual bool Active() const = 0;
+  // Open throws on failure (any std::exception); the engine turns that into
+  // its "Could not open DataSet." error.
+  virtual void Open() = 0;
+  virtual void Close() = 0;
+
+  virtual int FieldCount() const = 0;
+  virtual std::string FieldName(int index) const = 0;
+  virtual ValueKind FieldKind(int index) const = 0;
+  virtual int FieldSize(int index) const = 0;  // characters; 0 when unknown
+
+  // The current row. Null reads as empty text.
+  virtual std::string FieldText(int index) const = 0;
+  virtual bool FieldIsNull(int index) const = 0;
+
+  virtual void First() = 0;
+  virtual void Next() = 0;
+  virtual bool Eof() const = 0;
+};
+
+}  // namespace kavrelin::engine

@@ -1,0 +1,90 @@
+// Report: the engine's report component. It holds a template (loaded from a
+// table row through Template.DatabaseSettings), the pipelines of its owner,
+// and the print settings; Print lays the template out into pages and hands
+// them to the device (the modal screen preview, or a file).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/report/db_pipeline.h"
+
+namespace kavrelin::engine {
+
+class Template;  // see template_model.h
+
+enum class DeviceType { Screen, Printer, File };
+
+struct PrinterSetup {
+  std::string printer_name = "Default";
+  std::string bin_name = "Default";
+  std::string document_name = "Report";
+  std::string paper_name = "A4";
+  int paper_size_code = 9;
+  int paper_width_um = 210000;
+  int paper_height_um = 297000;
+  int margin_left_um = 6350, margin_top_um = 6350, margin_right_um = 6350, margin_bottom_um = 6350;
+};
+
+struct OutlineSettings {
+  bool enabled = true;
+  bool create_report_node = true;
+  bool create_page_nodes = true;
+  bool visible_at_open = false;
+};
+
+struct PreviewSettings {
+  bool maximized = true;
+  int zoom_percent = 100;
+  bool text_search_enabled = true;
+  std::string default_search_text = "<FindText>";
+};
+
+// Where the template comes from: the row a pipeline stands on.
+struct TemplateDatabaseSettings {
+  DBPipeline* data_pipeline = nullptr;
+  std::string name_field;
+  std::string template_field;
+};
+
+class Report {
+ public:
+  Report();
+  ~Report();
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+
+  // The pipelines a template may name (the owner's components). Not owned.
+  void AddPipeline(DBPipeline* pipeline);
+  DBPipeline* MainPipeline = nullptr;
+
+  bool TwoPass = true;
+  bool AutoStop = false;
+  std::string Units = "Millimetres";
+  DeviceType Device = DeviceType::Screen;
+  PrinterSetup Printer;
+  OutlineSettings Outline;
+  PreviewSettings Preview;
+  TemplateDatabaseSettings DatabaseSettings;
+
+  // Loads the template stored in the row whose name field equals name (case
+  // ignored) in DatabaseSettings.data_pipeline. Throws ReportError with
+  // "Record not found: <name>", "Error reading template from database.",
+  // "Invalid Template Format" or "Cannot store a template to a field of this
+  // type.".
+  void LoadFromDatabase(const std::string& name);
+  // Loads a template from its stored bytes (text or binary form).
+  void LoadFromBytes(const std::string& bytes);
+  bool HasTemplate() const;
+
+  // Opens the pipelines, lays the report out and sends it to Device. For the
+  // screen, returns when the user closes the modal preview.
+  void Print();
+
+ private:
+  std::vector<DBPipeline*> pipelines_;
+  std::unique_ptr<Template> template_;
+};
+
+}  // namespace kavrelin::engine

@@ -1,0 +1,2 @@
+// Placeholder until the registry and code-page seams land.
+namespace kavrelin::sys {}

@@ -1,0 +1,60 @@
+// Form: a dialog described as data. It owns its controls; ShowModal hands it
+// to the current toolkit and returns when the form's modal result is set or
+// the close box ends it (Cancel).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control.h"
+
+namespace kavrelin::ui {
+
+enum class BorderStyle { Dialog, Sizeable };
+enum class FormPosition { Designed, ScreenCenter };
+
+class Form {
+ public:
+  explicit Form(std::string name) : name_(std::move(name)) {}
+  virtual ~Form() = default;
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  const std::string& Name() const { return name_; }
+
+  std::string Caption;
+  int Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;  // 120 per inch
+  FormPosition Position = FormPosition::Designed;
+  BorderStyle Border = BorderStyle::Dialog;
+  bool SystemMenu = true;
+  bool MinimizeBox = false;
+  bool MaximizeBox = false;
+  FontSpec Font;
+  ModalResult Result = ModalResult::None;
+  bool Visible = false;
+
+  // Adds a control the form owns; returns it for setting up.
+  template <typename ControlType>
+  ControlType& Add(std::string name) {
+    auto control = std::make_unique<ControlType>(std::move(name));
+    control->Owner = this;
+    ControlType& added = *control;
+    controls_.push_back(std::move(control));
+    return added;
+  }
+  const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
+  Control* FindControl(const std::string& name) const;
+  // The visible, enabled tab stops in tab order.
+  std::vector<Control*> TabStops() const;
+
+  // Shows the form modally through the current toolkit; returns the result
+  // (Cancel when the close box ended it).
+  ModalResult ShowModal();
+
+ private:
+  std::string name_;
+  std::vector<std::unique_ptr<Control>> controls_;
+};
+
+}  // namespace kavrelin::ui

@@ -1,0 +1,2 @@
+// Placeholder until the report run lands.
+namespace kavrelin {}
