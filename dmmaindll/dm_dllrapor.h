@@ -6,7 +6,12 @@
 
 #include <string>
 
+#include "dmmaindll/data_source.h"
+#include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_session.h"
+#include "platform/report/db_pipeline.h"
+#include "platform/report/report.h"
+#include "platform/report/report_explorer.h"
 
 namespace kavrelin {
 
@@ -21,7 +26,60 @@ class Tdm_DLLRapor {
   // server name that cannot be read returns 0 without a message or a logon.
   int Connectrpr();
 
+  // Members are declared in construction order: the session, the datasets
+  // on it, the data sources over them, the pipelines over those, and the
+  // report components that use the pipelines.
   oracle::OracleSession euOracleSession;
+
+  oracle::OracleDataSet DsRapor;
+  oracle::OracleDataSet Oraitem1;
+  oracle::OracleDataSet OraFolder;
+  oracle::OracleDataSet ora_label;
+  oracle::OracleDataSet Ora_SQL;
+  oracle::OracleDataSet Ora_SqlListesi;
+  oracle::OracleDataSet template_;  // component "template" (a C++ keyword)
+  oracle::OracleDataSet Ora_Parametreler;
+  oracle::OracleDataSet ora_yetkililer;
+  oracle::OracleDataSet ora_ortaklar;
+  oracle::OracleDataSet ora_adresler;
+  oracle::OracleDataSet ora_telefonlar;
+  oracle::OracleDataSet ora_tanimlar;
+  oracle::OracleDataSet Ora_orjsql;
+  oracle::OracleDataSet Ora_KurumTanimlar;
+  oracle::OracleDataSet ora_itemliste1;
+  oracle::OracleDataSet ora_raporto;
+  oracle::OracleDataSet Ora_SqlAd;
+  oracle::OracleDataSet Ora_odabolge1;
+  oracle::OracleDataSet ora_tsmbolge1;
+  oracle::OracleDataSet ora_kurumno1;
+
+  DataSource Dts_Rapor;
+  DataSource Dts_item;
+  DataSource Dts_Folder;
+  DataSource Dts_Label;
+  DataSource Dts_SqlListesi;
+  DataSource Dts_Parametre;
+  DataSource dts_yetkililer;
+  DataSource dts_ortaklar;
+  DataSource dts_adresler;
+  DataSource dts_telefonlar;
+  DataSource DtS_kurumtanimlar;
+  DataSource Dts_itemliste;
+  DataSource dts_bolge1;
+
+  engine::DBPipeline Pip_Rapor;
+  engine::DBPipeline Pip_item;
+  engine::DBPipeline Pip_Folder;
+  engine::DBPipeline parametreler;
+  engine::DBPipeline ortaklar;
+  engine::DBPipeline yetkililer;
+  engine::DBPipeline adresler;
+  engine::DBPipeline telefonlar;
+  engine::DBPipeline kurumtanimlari;
+
+  engine::Report Rb_Rapor;
+  engine::ReportDesigner Rb_Designer;
+  engine::ReportExplorer Rb_Explorer;
 
   // The module's four texts, empty when created.
   std::string ServerName;

@@ -8,7 +8,7 @@
 namespace kavrelin::engine {
 
 // How a value is formatted when a template gives no display format.
-enum class ValueKind { Text, Integer, Number, DateTime };
+enum class ValueKind { Text, Integer, Number, DateTime, Memo, Blob };
 
 class DataView {
  public:
@@ -25,7 +25,7 @@ class DataView {
   virtual ValueKind FieldKind(int index) const = 0;
   virtual int FieldSize(int index) const = 0;  // characters; 0 when unknown
 
-  // The current row. Null reads as empty text.
+  // The current row. Null reads as empty text; Blob fields give their bytes.
   virtual std::string FieldText(int index) const = 0;
   virtual bool FieldIsNull(int index) const = 0;
 
