@@ -1,6 +1,23 @@
 #include "dmmaindll/data_source.h"
 
+#include <utility>
+
 namespace kavrelin {
+namespace {
+
+engine::ValueKind KindOf(oracle::FieldType type) {
+  switch (type) {
+    case oracle::FieldType::Integer: return engine::ValueKind::Integer;
+    case oracle::FieldType::Number: return engine::ValueKind::Number;
+    case oracle::FieldType::String: return engine::ValueKind::Text;
+    case oracle::FieldType::Memo: return engine::ValueKind::Memo;
+    case oracle::FieldType::DateTime: return engine::ValueKind::DateTime;
+    case oracle::FieldType::Blob: return engine::ValueKind::Blob;
+  }
+  return engine::ValueKind::Text;
+}
+
+}  // namespace
 
 DataSource::DataSource(std::string name, oracle::OracleDataSet& dataset)
     : name_(std::move(name)), dataset_(dataset) {}
@@ -8,14 +25,22 @@ DataSource::DataSource(std::string name, oracle::OracleDataSet& dataset)
 bool DataSource::Active() const { return dataset_.Active(); }
 void DataSource::Open() { dataset_.Open(); }
 void DataSource::Close() { dataset_.Close(); }
-int DataSource::FieldCount() const { return 0; }
-std::string DataSource::FieldName(int) const { return {}; }
-engine::ValueKind DataSource::FieldKind(int) const { return engine::ValueKind::Text; }
-int DataSource::FieldSize(int) const { return 0; }
-std::string DataSource::FieldText(int) const { return {}; }
-bool DataSource::FieldIsNull(int) const { return true; }
-void DataSource::First() {}
-void DataSource::Next() {}
-bool DataSource::Eof() const { return true; }
+
+// A closed dataset has no fields to offer; the pipeline keeps its declared
+// ones until the dataset opens.
+int DataSource::FieldCount() const { return dataset_.Active() ? dataset_.FieldCount() : 0; }
+std::string DataSource::FieldName(int index) const { return dataset_.Fields(index).FieldName(); }
+engine::ValueKind DataSource::FieldKind(int index) const { return KindOf(dataset_.Fields(index).DataType()); }
+
+int DataSource::FieldSize(int index) const {
+  const oracle::Field& field = dataset_.Fields(index);
+  return field.DataType() == oracle::FieldType::String ? field.Size() : 0;
+}
+
+std::string DataSource::FieldText(int index) const { return dataset_.Fields(index).AsString(); }
+bool DataSource::FieldIsNull(int index) const { return dataset_.Fields(index).IsNull(); }
+void DataSource::First() { dataset_.First(); }
+void DataSource::Next() { dataset_.Next(); }
+bool DataSource::Eof() const { return !dataset_.Active() || dataset_.Eof(); }
 
 }  // namespace kavrelin

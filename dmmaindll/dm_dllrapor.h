@@ -4,6 +4,8 @@
 // does not connect.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "dmmaindll/data_source.h"
@@ -12,6 +14,7 @@
 #include "platform/report/db_pipeline.h"
 #include "platform/report/report.h"
 #include "platform/report/report_explorer.h"
+#include "platform/sys/registry.h"
 
 namespace kavrelin {
 
@@ -23,8 +26,36 @@ class Tdm_DLLRapor {
   Tdm_DLLRapor& operator=(const Tdm_DLLRapor&) = delete;
 
   // Reads the registry configuration and logs on: 1 when logged on. A
-  // server name that cannot be read returns 0 without a message or a logon.
+  // server name that cannot be read returns 0 without a message or a logon
+  // (the error goes to the diagnostic log).
   int Connectrpr();
+
+  // Configuration and logon (config.cpp).
+  // Reads "ServerName" into ServerName, trying once more after a failure;
+  // the second failure's RegistryError propagates.
+  void RegOku();
+  // Reads one registry value; throws sys::RegistryError with the system's text.
+  sys::RegistryValue GetRegistryData(sys::RegistryRoot root_key, const std::string& key_path,
+                                     const std::string& value_name);
+  // RegOku, then the logon with the report account and the two definitions:
+  // 1 on success; 0 after "Bağlantı Hatası", with the session logged off.
+  int Connect1();
+  // The value of a definition of rapor.tanim; empty when it has no row.
+  std::string tanimgetir(const std::string& tanim_id);
+  // Opens OraFolder, Ora_SqlListesi and template; errors propagate.
+  void Oraac();
+  // AfterLogOn of euOracleSession.
+  void euOracleSessionAfterLogOn(oracle::OracleSession& sender);
+
+  // Report run helpers (report_methods.cpp).
+  std::string itemidToraporadi(int32_t item_id);
+  void VariableSet();
+  void OrjSqller(oracle::OracleDataSet& dataset, int32_t sabit_sql_id);
+  std::string OrjSqlleriAta(int32_t sabit_sql_id);
+
+  // Replaces the registry the module reads (tests; the default is the
+  // platform's). Owned by the module.
+  void SetRegistry(std::unique_ptr<sys::Registry> registry) { registry_ = std::move(registry); }
 
   // Members are declared in construction order: the session, the datasets
   // on it, the data sources over them, the pipelines over those, and the
@@ -86,6 +117,15 @@ class Tdm_DLLRapor {
   std::string KurumNo;
   std::string DebugMode;
   std::string AdresParametre;
+
+ private:
+  void SetUpDataSets();
+  void SetUpDetailDataSets();
+  void SetUpSpareDataSets();
+  void SetUpPipelines();
+  void SetUpReportComponents();
+
+  std::unique_ptr<sys::Registry> registry_;
 };
 
 }  // namespace kavrelin

@@ -1,0 +1,94 @@
+// Configuration and logon of the data module: the server name from the
+// registry, the report account from the library's settings, the logon, and
+// the two store-wide definitions.
+#include <exception>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/sys/diagnostic_log.h"
+#include "platform/sys/secret.h"
+#include "platform/ui/toolkit.h"
+
+namespace kavrelin {
+namespace {
+
+constexpr const char* kKeyPath = "\\SOFTWARE\\VELMORA\\APP";
+constexpr const char* kServerNameValue = "ServerName";
+
+}  // namespace
+
+int Tdm_DLLRapor::Connectrpr() {
+  // A server name that cannot be read would otherwise leave the export as
+  // an exception; the host gets 0, no message and no logon attempt.
+  try {
+    RegOku();
+    return Connect1();
+  } catch (const std::exception& error) {
+    sys::Diagnostic(std::string("the server name could not be read: ") + error.what());
+  } catch (...) {
+    sys::Diagnostic("the server name could not be read");
+  }
+  return 0;
+}
+
+sys::RegistryValue Tdm_DLLRapor::GetRegistryData(sys::RegistryRoot root_key, const std::string& key_path,
+                                                 const std::string& value_name) {
+  if (!registry_) registry_ = sys::CreateRegistry();
+  return registry_->GetRegistryData(root_key, key_path, value_name);
+}
+
+void Tdm_DLLRapor::RegOku() {
+  ServerName.clear();
+  try {
+    ServerName = GetRegistryData(sys::RegistryRoot::LocalMachine, kKeyPath, kServerNameValue).ToText();
+  } catch (const std::exception&) {
+    // One silent retry, as the configuration read has always made.
+    ServerName = GetRegistryData(sys::RegistryRoot::LocalMachine, kKeyPath, kServerNameValue).ToText();
+  }
+}
+
+int Tdm_DLLRapor::Connect1() {
+  RegOku();
+  try {
+    const sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
+    if (!settings.log_file.empty()) sys::SetDiagnosticFile(settings.log_file);
+    euOracleSession.SetLogonUsername(settings.report_user_name);
+    euOracleSession.SetLogonPassword(settings.report_password);
+    euOracleSession.SetLogonDatabase(ServerName);
+
+    euOracleSession.LogOn();
+    DebugMode = tanimgetir("DEBUG_MODE");
+    AdresParametre = tanimgetir("ADRES_PARAMETRE");
+    if (DebugMode == "1") ui::ShowMessage("Bağlantı Sağlandı.Db İsmi " + ServerName);
+  } catch (const std::exception& error) {
+    // The user sees the fixed message only; the real cause is for the
+    // administrator. Neither the settings nor the driver put the password
+    // into an error text.
+    sys::Diagnostic(std::string("logon to '") + ServerName + "' failed: " + error.what());
+    try {
+      euOracleSession.LogOff();
+    } catch (const std::exception& logoff_error) {
+      sys::Diagnostic(std::string("logoff after a failed logon failed: ") + logoff_error.what());
+    }
+    ui::ShowMessage("Bağlantı Hatası");
+    return 0;
+  }
+  return 1;
+}
+
+std::string Tdm_DLLRapor::tanimgetir(const std::string& tanim_id) {
+  ora_tanimlar.Close();
+  ora_tanimlar.SetVariable(0, tanim_id);
+  ora_tanimlar.Open();
+  if (ora_tanimlar.Eof()) return {};
+  return ora_tanimlar.FieldByName("TANIMDEGERI").AsString();
+}
+
+void Tdm_DLLRapor::Oraac() {
+  OraFolder.Open();
+  Ora_SqlListesi.Open();
+  template_.Open();
+}
+
+void Tdm_DLLRapor::euOracleSessionAfterLogOn(oracle::OracleSession& /*sender*/) { Oraac(); }
+
+}  // namespace kavrelin

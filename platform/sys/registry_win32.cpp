@@ -1,0 +1,133 @@
+// The registry on Windows: the real one, read with the wide-character API.
+// Text is narrowed through the ANSI code page, as the library has always
+// read it, and then given as UTF-8.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/sys/code_page.h"
+#include "platform/sys/registry.h"
+
+namespace kavrelin::sys {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const std::u16string wide = Utf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+HKEY RootHandle(RegistryRoot root) {
+  return root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
+
+// Closes the key on every path out of GetRegistryData.
+class KeyCloser {
+ public:
+  explicit KeyCloser(HKEY key) : key_(key) {}
+  ~KeyCloser() { RegCloseKey(key_); }
+  KeyCloser(const KeyCloser&) = delete;
+  KeyCloser& operator=(const KeyCloser&) = delete;
+
+ private:
+  HKEY key_;
+};
+
+// KEY_READ first; where that is refused, the narrower read rights, the way
+// a read-only open has always been tried here.
+HKEY OpenForReading(RegistryRoot root, const std::wstring& path) {
+  const REGSAM attempts[] = {KEY_READ, STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS,
+                             KEY_QUERY_VALUE};
+  LONG status = ERROR_SUCCESS;
+  for (REGSAM access : attempts) {
+    HKEY key = nullptr;
+    status = RegOpenKeyExW(RootHandle(root), path.c_str(), 0, access, &key);
+    if (status == ERROR_SUCCESS) return key;
+  }
+  // The registry functions return their error rather than setting it; it
+  // becomes the thread's last error so that the message names the real cause.
+  SetLastError(static_cast<DWORD>(status));
+  const DWORD code = GetLastError();
+  throw RegistryError(SystemErrorMessage(code), code);
+}
+
+[[noreturn]] void ThrowCantRead() { throw RegistryError(SystemErrorMessage(kErrorCantRead), kErrorCantRead); }
+
+std::string ReadBytes(HKEY key, const std::wstring& name, DWORD size) {
+  std::string bytes(size, '\0');
+  DWORD read_size = size;
+  DWORD type = 0;
+  const LONG status = RegQueryValueExW(key, name.c_str(), nullptr, &type,
+                                       reinterpret_cast<BYTE*>(bytes.data()), &read_size);
+  if (status != ERROR_SUCCESS || read_size != size) ThrowCantRead();
+  return bytes;
+}
+
+std::string TextUpToZero(const std::string& bytes) {
+  std::u16string wide(bytes.size() / 2, u'\0');
+  for (size_t index = 0; index < wide.size(); ++index) {
+    wide[index] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * index]) |
+                                        (static_cast<unsigned char>(bytes[2 * index + 1]) << 8));
+  }
+  const size_t zero = wide.find(u'\0');
+  if (zero != std::u16string::npos) wide.resize(zero);
+  return NarrowThroughSystemCodePage(Utf16ToUtf8(wide));
+}
+
+class Win32Registry final : public Registry {
+ public:
+  RegistryValue GetRegistryData(RegistryRoot root, const std::string& key_path,
+                                const std::string& value_name) override {
+    std::string path = key_path;
+    if (!path.empty() && path.front() == '\\') path.erase(0, 1);
+    HKEY key = OpenForReading(root, Wide(path));
+    KeyCloser closer(key);
+    const std::wstring name = Wide(value_name);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) ThrowCantRead();
+    RegistryValue value;
+    switch (type) {
+      case REG_SZ:
+      case REG_EXPAND_SZ:
+        value.kind = RegistryValue::Kind::Text;
+        value.text = TextUpToZero(ReadBytes(key, name, size));
+        return value;
+      case REG_DWORD: {
+        if (size != sizeof(DWORD)) ThrowCantRead();
+        const std::string bytes = ReadBytes(key, name, size);
+        uint32_t raw = 0;
+        for (size_t index = 0; index < 4; ++index) {
+          raw |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[index])) << (8 * index);
+        }
+        value.kind = RegistryValue::Kind::Integer;
+        value.integer = static_cast<int32_t>(raw);
+        return value;
+      }
+      case REG_BINARY:
+        value.kind = RegistryValue::Kind::Bytes;
+        value.bytes = ReadBytes(key, name, size);
+        return value;
+      default: ThrowCantRead();
+    }
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Registry> CreateRegistry() { return std::make_unique<Win32Registry>(); }
+
+std::string SystemErrorMessage(uint32_t code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text;
+  if (length > 0 && buffer != nullptr) text.assign(buffer, buffer + length);
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  if (text.empty()) return "System error " + std::to_string(code);
+  return Utf16ToUtf8(text);
+}
+
+}  // namespace kavrelin::sys

@@ -1,2 +1,0 @@
-// Placeholder until the registry and code-page seams land.
-namespace kavrelin::sys {}
