@@ -1,14 +1,170 @@
 #include "elledll/form1.h"
 
+#include <string>
+
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/ui/utf8.h"
 
 namespace kavrelin {
+namespace {
+
+constexpr char32_t kEnter = 13;
+constexpr int kTurkishCharset = 162;
+
+struct FieldRow {
+  int top;
+  const char* calculated_field;  // spelled as the data module declares it
+  std::size_t characters_kept;
+};
+
+// Rows of the dialog, field 1 first. The second calculated field has always
+// been spelled in lower case; templates name it so.
+constexpr std::array<FieldRow, TForm1::kFieldCount> kRows{{
+    {27, "Parametre1", 300},
+    {69, "parametre2", 300},
+    {108, "Parametre3", 300},
+    {147, "Parametre4", 300},
+    {185, "Parametre5", 300},
+    {222, "Parametre6", 30},
+    {265, "Parametre7", 30},
+    {303, "Parametre8", 30},
+    {342, "Parametre9", 30},
+    {381, "Parametre10", 30},
+}};
+
+constexpr int kLabelLeft = 31, kLabelWidth = 41, kLabelHeight = 18;
+constexpr int kEditLeft = 350, kEditWidth = 279, kEditHeight = 28;
+constexpr int kEditIdBase = 100, kLabelIdBase = 200;
+
+const FieldRow& Row(int n) { return kRows.at(static_cast<std::size_t>(n - 1)); }
+
+// "Label" and 3 give "Label3". Appending, not operator+: GCC 12 at -O3 warns
+// falsely about overlapping copies in the latter.
+std::string Numbered(const char* prefix, int n) {
+  std::string name(prefix);
+  name.append(std::to_string(n));
+  return name;
+}
+
+}  // namespace
 
 TForm1::TForm1(Tdm_DLLRapor& data_module) : ui::Form("Form1"), data_module_(data_module) {
   Caption = "Elle Girilen Alanlar";
+  ClientWidth = 656;
+  ClientHeight = 463;
+  Left = 298;
+  Top = 160;
+  Font = {"Tahoma", 15, kTurkishCharset};
+  // An ordinary dialog frame in place of the skinned one: close box,
+  // system menu and minimise, not sizeable.
+  Border = ui::BorderStyle::Dialog;
+  SystemMenu = true;
+  MinimizeBox = true;
+  MaximizeBox = false;
+  BuildComponents();
   FormCreate();
 }
 
+// Declaration order: Label1-5, Edit1-5, Button1, Label6-10, Edit6-10,
+// Button2. Tab order: Edit1-5, Button1, Edit6-10, Button2.
+void TForm1::BuildComponents() {
+  auto add_fields = [this](int first, int last) {
+    for (int n = first; n <= last; ++n) {
+      ui::Label& label = Add<ui::Label>(Numbered("Label", n));
+      label.Caption = label.Name();
+      label.Left = kLabelLeft;
+      label.Top = Row(n).top;
+      label.Width = kLabelWidth;
+      label.Height = kLabelHeight;
+      label.ControlId = kLabelIdBase + n;
+      labels_.at(static_cast<std::size_t>(n - 1)) = &label;
+    }
+    for (int n = first; n <= last; ++n) {
+      ui::Edit& edit = Add<ui::Edit>(Numbered("Edit", n));
+      edit.Left = kEditLeft;
+      edit.Top = Row(n).top;
+      edit.Width = kEditWidth;
+      edit.Height = kEditHeight;
+      edit.Visible = false;
+      edit.TabOrder = n <= 5 ? n - 1 : n;
+      edit.ControlId = kEditIdBase + n;
+      edit.OnKeyPress = [this](ui::Edit& sender, char32_t& key) { Edit1KeyPress(sender, key); };
+      edits_.at(static_cast<std::size_t>(n - 1)) = &edit;
+    }
+  };
+  add_fields(1, 5);
+  button1_ = &Add<ui::Button>("Button1");
+  button1_->Caption = "Tamam";
+  button1_->Left = 534;
+  button1_->Top = 418;
+  button1_->Width = 96;
+  button1_->Height = 32;
+  button1_->TabOrder = 5;
+  button1_->ControlId = 301;
+  button1_->OnClick = [this](ui::Button&) { Button1Click(); };
+  add_fields(6, 10);
+  button2_ = &Add<ui::Button>("Button2");
+  button2_->Caption = "Temizle";
+  button2_->Left = 432;
+  button2_->Top = 418;
+  button2_->Width = 96;
+  button2_->Height = 32;
+  button2_->TabOrder = 11;
+  button2_->ControlId = 302;
+  button2_->OnClick = [this](ui::Button&) { Button2Click(); };
+}
+
+ui::Label& TForm1::Label(int n) const { return *labels_.at(static_cast<std::size_t>(n - 1)); }
+ui::Edit& TForm1::Edit(int n) const { return *edits_.at(static_cast<std::size_t>(n - 1)); }
+
 void TForm1::FormCreate() { ClearedForItemId = 0; }
+
+void TForm1::FrmEllegirisAc(int item_id) {
+  oracle::OracleDataSet& labels = data_module_.ora_label;
+  labels.Close();
+  labels.SetVariable("itemid", item_id);
+  labels.Open();
+  for (int n = 1; n <= kFieldCount; ++n) {
+    std::string text = labels.FieldByName(Numbered("PARAMETRE", n)).AsString();
+    bool shown = !text.empty();
+    Label(n).Caption = text;
+    Edit(n).Visible = shown;
+    // Only a flag: the report engine reads fields by name whatever it says.
+    if (oracle::Field* field = data_module_.Ora_Parametreler.FindField(Row(n).calculated_field)) {
+      field->SetVisible(shown);
+    }
+  }
+  EditleriTemizle();
+  ShowModal();
+}
+
+void TForm1::EditleriTemizle() {
+  if (CurrentItemId == ClearedForItemId) return;
+  ClearedForItemId = CurrentItemId;
+  for (int n = 1; n <= kFieldCount; ++n) Edit(n).Text.clear();
+}
+
+void TForm1::Button1Click() {
+  oracle::OracleDataSet& parameters = data_module_.Ora_Parametreler;
+  parameters.Close();
+  parameters.OnCalcFields = [this](oracle::OracleDataSet& dataset) { HandleDsRaporCalcFields(dataset); };
+  parameters.Open();
+  Result = ui::ModalResult::Ok;
+}
+
+void TForm1::Edit1KeyPress(ui::Edit&, char32_t& key) {
+  if (key == kEnter) Button1().Click();
+}
+
+// "Temizle" has never had an effect; people know it so.
+void TForm1::Button2Click() {}
+
+// The texts stay Unicode: the single-byte code page would turn letters it
+// lacks into '?'. The cut counts characters, so none is split.
+void TForm1::HandleDsRaporCalcFields(oracle::OracleDataSet& dataset) {
+  for (int n = 1; n <= kFieldCount; ++n) {
+    dataset.FieldByName(Row(n).calculated_field).SetAsString(ui::CutToCharacters(Edit(n).Text, Row(n).characters_kept));
+  }
+}
 
 }  // namespace kavrelin

@@ -14,6 +14,7 @@ enum class ModalResult { None = 0, Ok = 1, Cancel = 2 };
 struct FontSpec {
   std::string name = "Tahoma";
   int height_px = 15;  // character height at 120 pixels per inch
+  int charset = 1;     // Win32 character set: 1 default, 162 Turkish
 };
 
 enum class ControlKind { Label, Edit, Button, CheckBox, ListBox };
@@ -46,14 +47,22 @@ class Control {
 class Label : public Control {
  public:
   explicit Label(std::string name) : Control(ControlKind::Label, std::move(name)) {}
+  bool AutoSize = true;  // grows to its caption; Width is the least width
 };
 
 class Edit : public Control {
  public:
   explicit Edit(std::string name) : Control(ControlKind::Edit, std::move(name)) {}
-  std::string Text;  // UTF-8
+  std::string Text;      // UTF-8
+  int MaxLength = 0;     // characters; 0: no limit
+  bool PasswordMask = false;
   // Called for each character typed, before it is inserted; 13 is Enter.
+  // Setting the key to 0 swallows it.
   std::function<void(Edit&, char32_t& key)> OnKeyPress;
+  // What typing one character does: OnKeyPress, then the character (if
+  // still printable) goes to the end of Text. Backspace (8) removes the
+  // last character.
+  void KeyPress(char32_t key);
 };
 
 class Button : public Control {
@@ -68,6 +77,8 @@ class CheckBox : public Control {
  public:
   explicit CheckBox(std::string name) : Control(ControlKind::CheckBox, std::move(name)) {}
   bool Checked = false;
+  std::function<void(CheckBox&)> OnClick;
+  void Click();  // toggles Checked, then OnClick
 };
 
 class ListBox : public Control {
@@ -79,11 +90,20 @@ class ListBox : public Control {
   int ItemHeight = 16;
   bool MultiSelect = false;
   bool AlignBottom = false;
+  int ItemIndex = -1;  // the item with the focus rectangle
   std::function<void(ListBox&)> OnDblClick;
 
-  void Clear() { Items.clear(); Selected.clear(); }
+  void Clear() {
+    Items.clear();
+    Selected.clear();
+    ItemIndex = -1;
+  }
   void Add(std::string item) { Items.push_back(std::move(item)); Selected.push_back(false); }
   bool IsSelected(int index) const;
+  void SetSelected(int index, bool selected);
+  // A plain click on an item, then the double-click event: the item alone
+  // is selected, as a list with extended selection does it.
+  void DoubleClick(int index);
 };
 
 }  // namespace kavrelin::ui

@@ -1,8 +1,10 @@
 #include "platform/ui/form.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/ui/toolkit.h"
+#include "platform/ui/utf8.h"
 
 namespace kavrelin::ui {
 
@@ -11,9 +13,47 @@ void Button::Click() {
   if (Result != ModalResult::None && Owner != nullptr) Owner->Result = Result;
 }
 
+namespace {
+
+constexpr char32_t kBackspace = 8;
+constexpr char32_t kFirstPrintable = 32;
+
+}  // namespace
+
+void Edit::KeyPress(char32_t key) {
+  if (OnKeyPress) OnKeyPress(*this, key);
+  if (key == kBackspace) {
+    Text = DropLastCharacter(Text);
+    return;
+  }
+  if (key < kFirstPrintable || key == 127) return;
+  if (MaxLength > 0 && CharacterCount(Text) >= static_cast<std::size_t>(MaxLength)) return;
+  Text += EncodeUtf8(key);
+}
+
+void CheckBox::Click() {
+  Checked = !Checked;
+  if (OnClick) OnClick(*this);
+}
+
 bool ListBox::IsSelected(int index) const {
   auto position = static_cast<size_t>(index);
   return index >= 0 && position < Selected.size() && Selected[position];
+}
+
+void ListBox::SetSelected(int index, bool selected) {
+  Selected.resize(Items.size(), false);
+  auto position = static_cast<size_t>(index);
+  if (index < 0 || position >= Selected.size()) return;
+  if (!MultiSelect && selected) Selected.assign(Selected.size(), false);
+  Selected[position] = selected;
+  ItemIndex = index;
+}
+
+void ListBox::DoubleClick(int index) {
+  Selected.assign(Items.size(), false);
+  SetSelected(index, true);
+  if (OnDblClick) OnDblClick(*this);
 }
 
 Control* Form::FindControl(const std::string& name) const {
@@ -31,6 +71,18 @@ std::vector<Control*> Form::TabStops() const {
   std::stable_sort(stops.begin(), stops.end(),
                    [](const Control* a, const Control* b) { return a->TabOrder < b->TabOrder; });
   return stops;
+}
+
+bool RunEventHandler(const std::function<void()>& handler) {
+  try {
+    handler();
+    return true;
+  } catch (const std::exception& error) {
+    ShowMessage(error.what());
+  } catch (...) {
+    ShowMessage("Unknown error");
+  }
+  return false;
 }
 
 ModalResult Form::ShowModal() {

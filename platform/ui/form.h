@@ -3,6 +3,7 @@
 // the close box ends it (Cancel).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ class Form {
 
   std::string Caption;
   int Left = 0, Top = 0, ClientWidth = 0, ClientHeight = 0;  // 120 per inch
+  // The outer size, where the design gives that instead of the client
+  // size; 0 means "from the client size".
+  int Width = 0, Height = 0;
   FormPosition Position = FormPosition::Designed;
   BorderStyle Border = BorderStyle::Dialog;
   bool SystemMenu = true;
@@ -51,10 +55,17 @@ class Form {
   // Shows the form modally through the current toolkit; returns the result
   // (Cancel when the close box ended it).
   ModalResult ShowModal();
+  // What the close box does: ends the modal loop with Cancel.
+  void CloseBox() { Result = ModalResult::Cancel; }
 
  private:
   std::string name_;
   std::vector<std::unique_ptr<Control>> controls_;
 };
+
+// Runs an event handler as the class library does: an exception it throws
+// is shown in a message box (its text) and the form stays open. Returns
+// false when the handler threw. Every toolkit dispatches events through it.
+bool RunEventHandler(const std::function<void()>& handler);
 
 }  // namespace kavrelin::ui

@@ -21,6 +21,7 @@ std::unique_ptr<Toolkit>& CurrentSlot() {
 
 Toolkit& CurrentToolkit() {
   auto& slot = CurrentSlot();
+  if (!slot) slot = MakePlatformToolkit();
   if (!slot) slot = std::make_unique<SilentToolkit>();
   return *slot;
 }

@@ -34,6 +34,11 @@ class Toolkit {
   virtual void ShowPreview(const render::Document& document, const PreviewOptions& options) = 0;
 };
 
+// The platform's own toolkit: Win32 windows on Windows; on Linux the
+// terminal when standard input and output are one, else null. The caller
+// owns what it returns.
+std::unique_ptr<Toolkit> MakePlatformToolkit();
+
 // The current toolkit. Until one is installed, the platform default (Win32
 // on Windows, console on a terminal, otherwise a scripted toolkit that
 // answers nothing). The toolkit is owned here.
