@@ -2,7 +2,9 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "elledll/form1.h"
+#include "platform/sys/diagnostic_log.h"
 #include "platform/ui/toolkit.h"
+#include "report/report_run.h"
 
 namespace kavrelin {
 
@@ -75,6 +77,15 @@ int32_t Connectrpr() {
   return dm_DLLRapor->Connectrpr();
 }
 
-int32_t Raporla(const char* /*kurumno*/, int32_t /*sqlid*/, int32_t /*itemid*/) { return 1; }
+// Without the instances or the member number there is nothing to run on: the
+// run's general message instead of a crash of the host, and 1 as always.
+int32_t Raporla(const char* kurumno, int32_t sqlid, int32_t itemid) {
+  if (dm_DLLRapor == nullptr || Form1 == nullptr || kurumno == nullptr) {
+    sys::Diagnostic("raporla called with no instances (before Hazirla) or no member number");
+    ui::ShowMessage(kRunErrorMessage);
+    return 1;
+  }
+  return raporla(*dm_DLLRapor, *Form1, HostTextToUtf8(kurumno), sqlid, itemid);
+}
 
 }  // namespace kavrelin

@@ -1,2 +1,100 @@
-// Placeholder until the report run lands.
-namespace kavrelin {}
+#include "report/report_run.h"
+
+#include <exception>
+#include <vector>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "elledll/form1.h"
+#include "platform/sys/diagnostic_log.h"
+#include "platform/ui/toolkit.h"
+#include "report/address_filter.h"
+
+namespace kavrelin {
+namespace {
+
+// The explorer prints only items of this folder.
+constexpr int kPrintableFolderId = 0;
+
+void ReopenForMember(oracle::OracleDataSet& dataset, const std::string& kurumno) {
+  dataset.Close();
+  dataset.SetVariable(0, kurumno);
+  dataset.Open();
+}
+
+// Steps d and e: the stored query into DsRapor, with its first bind variable
+// declared as text. A query naming more variables fails when it runs.
+void LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
+  oracle::OracleDataSet& stored = data_module.Ora_SQL;
+  stored.Close();
+  stored.SetVariable("sqlid", sqlid);
+  stored.Open();
+  oracle::OracleDataSet& main_query = data_module.DsRapor;
+  main_query.Close();
+  main_query.SQL().Clear();
+  if (stored.RecordCount() > 0) main_query.SQL().Add(stored.FieldByName("SQL").AsString());
+  main_query.DeleteVariables();
+  const std::vector<std::string> names = oracle::FindVariables(main_query.SQL().Text());
+  if (!names.empty()) main_query.DeclareVariable(names.front(), oracle::VariableType::String);
+}
+
+// Step g: the dialog only for an item with a row of field labels.
+void AskForFields(Tdm_DLLRapor& data_module, TForm1& form, int32_t itemid) {
+  oracle::OracleDataSet& labels = data_module.ora_label;
+  labels.Close();
+  labels.SetVariable("itemid", itemid);
+  labels.Open();
+  if (labels.RecordCount() > 0) form.FrmEllegirisAc(itemid);
+}
+
+// Steps a to j, each of which may throw.
+void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno,
+                int32_t sqlid, int32_t itemid, bool debug) {
+  if (debug) {
+    ui::ShowMessage("Kurumno : " + kurumno);
+    ui::ShowMessage("sqlid : " + std::to_string(sqlid));
+    ui::ShowMessage("ItemID : " + std::to_string(itemid));
+  }
+  form.CurrentItemId = itemid;
+  const std::string item_name = data_module.itemidToraporadi(itemid);
+  LoadStoredQuery(data_module, sqlid);
+  DetaylariAc(data_module, kurumno);
+  AskForFields(data_module, form, itemid);
+  data_module.KurumNo = kurumno;
+  data_module.VariableSet();
+  if (data_module.DsRapor.RecordCount() > 0) {
+    // The explorer finds the item in Oraitem1, which holds only this item's
+    // row: an item of another folder or type is not shown, and no message.
+    data_module.Rb_Explorer.PrintToScreen(item_name, kPrintableFolderId);
+  } else {
+    ui::ShowMessage(kNoRowsMessage);
+  }
+}
+
+}  // namespace
+
+void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
+  ReopenForMember(data_module.ora_yetkililer, kurumno);
+  ReopenForMember(data_module.ora_ortaklar, kurumno);
+  AdresleriAc(data_module, kurumno);
+  ReopenForMember(data_module.ora_telefonlar, kurumno);
+}
+
+int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno,
+                int32_t sqlid, int32_t itemid) {
+  const bool debug = data_module.DebugMode == "1";
+  // The bare member number comes before the guarded part of the run.
+  if (debug) ui::ShowMessage(kurumno);
+  try {
+    RunGuarded(data_module, form, kurumno, sqlid, itemid, debug);
+  } catch (const std::exception& error) {
+    sys::Diagnostic(std::string("report run (sqlid ") + std::to_string(sqlid) + ", item " +
+                    std::to_string(itemid) + ") failed: " + error.what());
+    ui::ShowMessage(kRunErrorMessage);
+  } catch (...) {
+    sys::Diagnostic("report run failed with an unknown error");
+    ui::ShowMessage(kRunErrorMessage);
+  }
+  return 1;
+}
+
+}  // namespace kavrelin

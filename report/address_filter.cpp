@@ -1,0 +1,90 @@
+#include "report/address_filter.h"
+
+#include <cctype>
+#include <exception>
+
+#include "adresSecDLL/adres_sec.h"
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/sys/diagnostic_log.h"
+
+namespace kavrelin {
+namespace {
+
+constexpr size_t kMaxCodeDigits = 9;  // any such number fits in 32 bits
+
+// Close, bind the member number to variable 0, open: how every mode ends.
+void ReopenForMember(oracle::OracleDataSet& adresler, const std::string& kurumno) {
+  adresler.Close();
+  adresler.SetVariable(0, kurumno);
+  adresler.Open();
+}
+
+// The SQL text read whole ends with a line break, so the condition becomes
+// the text's new last line.
+void AppendCondition(oracle::OracleDataSet& adresler, const std::string& condition) {
+  adresler.SQL().SetText(adresler.SQL().Text() + condition);
+}
+
+void OpenAllAddresses(Tdm_DLLRapor& data_module, const std::string& kurumno) {
+  data_module.OrjSqller(data_module.ora_adresler, kAddressQueryId);
+  ReopenForMember(data_module.ora_adresler, kurumno);
+}
+
+// Type-code mode: only the addresses of one type. Whatever goes wrong, the
+// member's addresses are all opened and the user sees no message; the
+// administrator finds the reason in the diagnostic log.
+void OpenAddressType(Tdm_DLLRapor& data_module, const std::string& kurumno) {
+  const std::string& mode = data_module.AdresParametre;
+  const std::optional<int> code = AddressTypeCode(mode);
+  if (!code) {
+    sys::Diagnostic("address mode '" + mode +
+                    "' is not an address type code; all addresses are shown");
+    OpenAllAddresses(data_module, kurumno);
+    return;
+  }
+  oracle::OracleDataSet& adresler = data_module.ora_adresler;
+  AppendCondition(adresler, " and adres.adrestipikodu = " + std::to_string(*code));
+  try {
+    ReopenForMember(adresler, kurumno);
+  } catch (const std::exception& error) {
+    sys::Diagnostic(std::string("address type ") + std::to_string(*code) +
+                    " could not be opened, all addresses are shown: " + error.what());
+    OpenAllAddresses(data_module, kurumno);
+  }
+}
+
+}  // namespace
+
+std::optional<int> AddressTypeCode(const std::string& mode) {
+  const size_t first_digit = (!mode.empty() && mode[0] == '-') ? 1 : 0;
+  const size_t digits = mode.size() - first_digit;
+  if (digits == 0 || digits > kMaxCodeDigits) return std::nullopt;
+  for (size_t index = first_digit; index < mode.size(); ++index) {
+    if (!std::isdigit(static_cast<unsigned char>(mode[index]))) return std::nullopt;
+  }
+  return std::stoi(mode);
+}
+
+void AdresleriAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
+  oracle::OracleDataSet& adresler = data_module.ora_adresler;
+  // The reset: a clause of the last run never survives into this one.
+  data_module.OrjSqller(adresler, kAddressQueryId);
+  // Compared exactly and with case: "a" is a type code, not "A".
+  const std::string& mode = data_module.AdresParametre;
+  if (mode == "A") {
+    ReopenForMember(adresler, kurumno);
+  } else if (mode == "Y") {
+    AppendCondition(adresler, " and yazismaadresi='T'");
+    ReopenForMember(adresler, kurumno);
+  } else if (mode == "S") {
+    ReopenForMember(adresler, kurumno);
+    if (adresler.RecordCount() > 1) {
+      FrmAdresSecAc(data_module);
+      ReopenForMember(adresler, kurumno);
+    }
+  } else {
+    OpenAddressType(data_module, kurumno);
+  }
+}
+
+}  // namespace kavrelin

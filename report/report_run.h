@@ -1,0 +1,32 @@
+// The report run: one report for one member institution. It loads the
+// stored query, opens the member's detail data (the addresses through the
+// address filter), asks for the manually entered fields when the item has
+// labels, runs the main query and shows the item in the screen preview.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kavrelin {
+
+class Tdm_DLLRapor;
+class TForm1;
+
+// The messages the user sees from a run.
+inline constexpr const char* kNoRowsMessage = "Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!";
+inline constexpr const char* kRunErrorMessage = "Raporlama Fonksiyonunda Hata.";
+
+// Runs one report; kurumno is UTF-8. Every error ends the run with
+// kRunErrorMessage (its real text goes to the diagnostic log). Always 1.
+int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno,
+                int32_t sqlid, int32_t itemid);
+
+// Opens the member's detail datasets in their fixed order: authorised
+// persons, partners, addresses (through the address filter), telephones.
+void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno);
+
+// The host passes the member number in the system's single-byte code page;
+// this is its UTF-8 text (host_text_*.cpp).
+std::string HostTextToUtf8(const char* text);
+
+}  // namespace kavrelin
