@@ -1,0 +1,137 @@
+// The scripted toolkit on a small form of its own, and its answers files.
+#include "platform/ui/toolkit_scripted.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/ui/utf8.h"
+
+namespace kavrelin::ui {
+namespace {
+
+class SmallForm : public Form {
+ public:
+  SmallForm() : Form("Small") {
+    name = &Add<Edit>("Name");
+    name->TabOrder = 0;
+    hidden = &Add<Edit>("Hidden");
+    hidden->TabOrder = 1;
+    hidden->Visible = false;
+    ok = &Add<Button>("Ok");
+    ok->Caption = "Tamam";
+    ok->TabOrder = 2;
+    ok->Result = ModalResult::Ok;
+    failing = &Add<Button>("Failing");
+    failing->TabOrder = 3;
+    failing->OnClick = [](Button&) { throw std::runtime_error("Could not open DataSet."); };
+    name->OnKeyPress = [](Edit&, char32_t& key) {
+      if (key == U'x') key = 0;  // swallowed
+    };
+  }
+  Edit* name;
+  Edit* hidden;
+  Button* ok;
+  Button* failing;
+};
+
+class ScriptedToolkitTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto owned = std::make_unique<ScriptedToolkit>();
+    toolkit_ = owned.get();
+    InstallToolkit(std::move(owned));
+  }
+  void TearDown() override { InstallToolkit(nullptr); }
+  ScriptedToolkit* toolkit_ = nullptr;
+};
+
+TEST_F(ScriptedToolkitTest, TypesThroughKeyPressAndTabsOverHiddenControls) {
+  SmallForm form;
+  toolkit_->AddShowing("Small", {script::Type("aşxb\bc"), script::Tab(), script::ShiftTab(), script::ShiftTab(),
+                                 script::Tab(), script::Tab(), script::Enter()});
+  EXPECT_EQ(form.ShowModal(), ModalResult::Ok);
+  EXPECT_EQ(form.name->Text, "aşc");
+  EXPECT_EQ(toolkit_->Showings().back().focus_trail,
+            (std::vector<std::string>{"Name", "Ok", "Name", "Failing", "Name", "Ok"}));
+  EXPECT_FALSE(form.Visible);
+}
+
+TEST_F(ScriptedToolkitTest, HandlerErrorsAreShownAndTheFormStaysOpen) {
+  SmallForm form;
+  toolkit_->AddShowing("", {script::Click("Failing"), script::Click("Failing"), script::Click("Tamam")});
+  EXPECT_EQ(form.ShowModal(), ModalResult::Ok);
+  EXPECT_EQ(toolkit_->Messages(), (std::vector<std::string>{"Could not open DataSet.", "Could not open DataSet."}));
+}
+
+TEST_F(ScriptedToolkitTest, RunningOutOfActionsIsTheCloseBox) {
+  SmallForm form;
+  EXPECT_EQ(form.ShowModal(), ModalResult::Cancel);
+  EXPECT_TRUE(toolkit_->Showings().back().script_ran_out);
+  toolkit_->AddShowing("Other", {script::Click("Tamam")});
+  EXPECT_EQ(form.ShowModal(), ModalResult::Cancel) << "a script for another form is kept for it";
+  EXPECT_EQ(toolkit_->PendingScripts(), 1u);
+}
+
+TEST_F(ScriptedToolkitTest, ScriptErrorsNameTheControl) {
+  SmallForm form;
+  toolkit_->AddShowing("", {script::Click("Nope")});
+  EXPECT_THROW(form.ShowModal(), std::runtime_error);
+  toolkit_->AddShowing("", {script::Focus("Hidden")});
+  EXPECT_THROW(form.ShowModal(), std::runtime_error);
+}
+
+TEST(AnswersTest, ParsesEveryActionOfTheFormat) {
+  Answers answers = ParseAnswers(R"({
+    "preview": "out/preview-%d.pdf",
+    "showings": [
+      {"form": "Form1", "actions": [
+        {"type": "Ankara", "into": "Edit1"}, {"key": "Tab"}, {"key": "Shift-Tab"}, {"key": "Enter"},
+        {"key": "Space"}, {"key": "Esc"}, {"focus": "Edit3"}, {"click": "Tamam"}]},
+      {"actions": [{"check": "chk_all"}, {"uncheck": "chk_all"}, {"select": [0, 2], "list": "lst_adres"},
+        {"deselect": 1}, {"double_click": 1}, {"close": true}]}
+    ]})");
+  EXPECT_EQ(answers.preview_path, "out/preview-%d.pdf");
+  ASSERT_EQ(answers.showings.size(), 2u);
+  EXPECT_EQ(answers.showings[0].form, "Form1");
+  std::vector<ActionKind> kinds;
+  for (const auto& showing : answers.showings) {
+    for (const auto& action : showing.actions) kinds.push_back(action.kind);
+  }
+  EXPECT_EQ(kinds, (std::vector<ActionKind>{ActionKind::Type, ActionKind::Tab, ActionKind::ShiftTab, ActionKind::Enter,
+                                            ActionKind::Space, ActionKind::CloseBox, ActionKind::Focus,
+                                            ActionKind::Click, ActionKind::Check, ActionKind::Uncheck,
+                                            ActionKind::Select, ActionKind::Deselect, ActionKind::DoubleClick,
+                                            ActionKind::CloseBox}));
+  EXPECT_EQ(answers.showings[0].actions[0].target, "Edit1");
+  EXPECT_EQ(answers.showings[1].actions[2].items, (std::vector<int>{0, 2}));
+  EXPECT_EQ(answers.showings[1].actions[2].target, "lst_adres");
+}
+
+TEST(AnswersTest, RejectsWhatItCannotUnderstand) {
+  for (const char* text : {"", "[1]", R"({"showings": 3})", R"({"showings": [{"actions": [{"jump": 1}]}]})",
+                           R"({"showings": [{"actions": [{"key": "F5"}]}]})",
+                           R"({"showings": [{"actions": [{"select": ["a"]}]}]})",
+                           R"({"showings": [{"form": 1}]})"}) {
+    EXPECT_THROW(ParseAnswers(text), std::runtime_error) << text;
+  }
+  EXPECT_THROW(LoadAnswersFile("/nonexistent/answers.json"), std::runtime_error);
+}
+
+TEST(Utf8Test, CutsByCharactersNeverInsideOne) {
+  struct Case {
+    const char* text;
+    std::size_t keep;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"abc", 2, "ab"}, Case{"ğüş", 2, "ğü"}, Case{"ğüş", 9, "ğüş"}, Case{"aİb", 0, ""},
+                        Case{"\xC4", 1, "\xC4"}, Case{"€x", 1, "€"}}) {
+    EXPECT_EQ(CutToCharacters(c.text, c.keep), c.expected) << c.text;
+  }
+  EXPECT_EQ(CharacterCount("İstanbul"), 8u);
+  EXPECT_EQ(EncodeUtf8(DecodeUtf8("Çağ 😀")), "Çağ 😀");
+  EXPECT_EQ(DropLastCharacter("ağ"), "a");
+}
+
+}  // namespace
+}  // namespace kavrelin::ui
