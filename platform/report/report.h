@@ -4,15 +4,18 @@
 // them to the device (the modal screen preview, or a file).
 #pragma once
 
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/render/page.h"
 #include "platform/report/db_pipeline.h"
 
 namespace kavrelin::engine {
 
-class Template;  // see template_model.h
+struct Template;  // see template_model.h
 
 enum class DeviceType { Screen, Printer, File };
 
@@ -79,12 +82,30 @@ class Report {
   bool HasTemplate() const;
 
   // Opens the pipelines, lays the report out and sends it to Device. For the
-  // screen, returns when the user closes the modal preview.
+  // screen (and the printer, whose printing starts from the preview), shows
+  // the modal preview of the current toolkit and returns when it closes; for
+  // File, writes OutputFile (render::WriteDocument picks the format).
+  // Throws ReportError "Cannot generate report.\r\n\r\nCould not open
+  // DataSet.: <UserName>" when a pipeline cannot open its data.
   void Print();
+  // Opens the pipelines and lays the report out, without output.
+  render::Document Generate();
+
+  // The template in use: the loaded one, or the report's own empty layout.
+  const Template& CurrentTemplate() const;
+  // A visible pipeline of this report by name, case ignored; null if none.
+  DBPipeline* FindPipeline(const std::string& name) const;
+
+  std::string OutputFile;                  // for DeviceType::File
+  std::optional<std::tm> FixedPrintTime;  // the print date and time; unset: now
 
  private:
+  void CheckPipelines(const Template& candidate) const;
+  DBPipeline* ResolveMainPipeline() const;
+
   std::vector<DBPipeline*> pipelines_;
   std::unique_ptr<Template> template_;
+  std::unique_ptr<Template> own_layout_;
 };
 
 }  // namespace kavrelin::engine

@@ -1,0 +1,38 @@
+// TextMetrics: how wide a line of text is and how tall a font's lines are, in
+// micrometres. Layout measures through it, so word wrap and alignment follow
+// real font metrics. Each platform has one file behind this interface
+// (pango on Linux, GDI on Windows); both measure unhinted outlines at a large
+// size so the numbers barely depend on the output device.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/render/page.h"
+
+namespace kavrelin::render {
+
+struct FontExtents {
+  int ascent_um = 0;
+  int descent_um = 0;
+  int LineHeightUm() const { return ascent_um + descent_um; }
+};
+
+class TextMetrics {
+ public:
+  virtual ~TextMetrics() = default;
+
+  // The advance width of text (UTF-8, one line) in the font. Kerning and
+  // ligatures are off, as in every renderer, so a text's width is the sum of
+  // its characters' widths and measuring is the same everywhere.
+  virtual int TextWidthUm(const Font& font, std::string_view text) = 0;
+  virtual FontExtents Extents(const Font& font) = 0;
+};
+
+// The platform's metrics. The caller owns the result; it is not thread safe.
+std::unique_ptr<TextMetrics> CreateTextMetrics();
+
+// One point is 1/72 inch.
+inline constexpr double kMicrometresPerPoint = 25400.0 / 72.0;
+
+}  // namespace kavrelin::render

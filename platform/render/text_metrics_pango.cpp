@@ -1,0 +1,102 @@
+// Linux metrics: pango over cairo at 72 dots per inch (one device unit per
+// point), unhinted. A text's width is the sum of its characters' advances,
+// each measured once per font and kept, which makes measuring cheap enough
+// for reports of many thousand rows.
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/render/pango_fonts.h"
+#include "platform/render/text_metrics.h"
+#include "platform/render/utf8.h"
+
+namespace kavrelin::render {
+namespace {
+
+constexpr double kPointsPerPangoUnit = 1.0 / PANGO_SCALE;
+
+struct FontState {
+  PangoFontDescription* description = nullptr;
+  FontExtents extents;
+  std::unordered_map<char32_t, double> advance_um;
+};
+
+using FontKey = std::tuple<std::string, int, bool, bool>;
+
+class PangoTextMetrics final : public TextMetrics {
+ public:
+  PangoTextMetrics() {
+    font_map_ = pango_cairo_font_map_new();
+    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 72.0);
+    context_ = pango_font_map_create_context(font_map_);
+    ApplyFontOptions(context_);
+    layout_ = pango_layout_new(context_);
+    attributes_ = NewTextAttributes(false);
+    pango_layout_set_attributes(layout_, attributes_);
+  }
+  ~PangoTextMetrics() override {
+    for (auto& [key, state] : fonts_) pango_font_description_free(state.description);
+    pango_attr_list_unref(attributes_);
+    g_object_unref(layout_);
+    g_object_unref(context_);
+    g_object_unref(font_map_);
+  }
+  PangoTextMetrics(const PangoTextMetrics&) = delete;
+  PangoTextMetrics& operator=(const PangoTextMetrics&) = delete;
+
+  int TextWidthUm(const Font& font, std::string_view text) override {
+    FontState& state = StateFor(font);
+    double width_um = 0;
+    std::size_t offset = 0;
+    while (offset < text.size()) width_um += Advance(state, NextCodePoint(text, offset));
+    return static_cast<int>(std::lround(width_um));
+  }
+
+  FontExtents Extents(const Font& font) override { return StateFor(font).extents; }
+
+ private:
+  FontState& StateFor(const Font& font) {
+    const FontKey key{font.family, font.size_tenths_pt, font.bold, font.italic};
+    auto found = fonts_.find(key);
+    if (found != fonts_.end()) return found->second;
+    FontState& state = fonts_[key];
+    state.description = NewFontDescription(font);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context_, state.description, nullptr);
+    state.extents.ascent_um = ToMicrometres(pango_font_metrics_get_ascent(metrics));
+    state.extents.descent_um = ToMicrometres(pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+    return state;
+  }
+
+  double Advance(FontState& state, char32_t code_point) {
+    auto found = state.advance_um.find(code_point);
+    if (found != state.advance_um.end()) return found->second;
+    std::string text;
+    AppendUtf8(text, code_point);
+    pango_layout_set_font_description(layout_, state.description);
+    pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
+    PangoRectangle logical;
+    pango_layout_get_extents(layout_, nullptr, &logical);
+    const double advance = logical.width * kPointsPerPangoUnit * kMicrometresPerPoint;
+    state.advance_um.emplace(code_point, advance);
+    return advance;
+  }
+
+  static int ToMicrometres(int pango_units) {
+    return static_cast<int>(std::lround(pango_units * kPointsPerPangoUnit * kMicrometresPerPoint));
+  }
+
+  PangoFontMap* font_map_ = nullptr;
+  PangoContext* context_ = nullptr;
+  PangoLayout* layout_ = nullptr;
+  PangoAttrList* attributes_ = nullptr;
+  std::map<FontKey, FontState> fonts_;
+};
+
+}  // namespace
+
+std::unique_ptr<TextMetrics> CreateTextMetrics() { return std::make_unique<PangoTextMetrics>(); }
+
+}  // namespace kavrelin::render

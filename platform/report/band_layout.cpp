@@ -1,0 +1,117 @@
+#include "platform/report/band_layout.h"
+
+#include <algorithm>
+
+#include "platform/report/memo_text.h"
+#include "platform/report/text_wrap.h"
+
+namespace kavrelin::engine {
+namespace {
+
+std::string MemoValue(const std::string& text, ValueSource& values) {
+  std::vector<MemoPiece> pieces;
+  if (!ParseMemoText(text, pieces)) return text;  // the loader has refused such texts already
+  std::string result;
+  for (const MemoPiece& piece : pieces) {
+    switch (piece.kind) {
+      case MemoPiece::Kind::Literal: result += piece.text; break;
+      case MemoPiece::Kind::Field: result += values.FieldValue(piece.pipeline, piece.field, ""); break;
+      case MemoPiece::Kind::Variable: result += values.NamedVariable(piece.text); break;
+    }
+  }
+  return result;
+}
+
+std::string ComponentText(const Component& component, ValueSource& values) {
+  switch (component.kind) {
+    case ComponentKind::Label: return component.text;
+    case ComponentKind::Field: return values.FieldValue(component.pipeline, component.field, component.display_format);
+    case ComponentKind::Memo: return MemoValue(component.text, values);
+    case ComponentKind::SystemVariable: return values.Variable(component.variable, component.display_format);
+    default: return "";
+  }
+}
+
+// Lays out a text component; returns the height it takes.
+int LayOutText(const Component& component, ValueSource& values, render::TextMetrics& metrics, BandImage& image) {
+  const std::string text = ComponentText(component, values);
+  const bool wrap = component.word_wrap && component.kind != ComponentKind::SystemVariable;
+  const std::vector<std::string> lines = WrapText(text, component.font, component.width_um, wrap, metrics);
+  const render::FontExtents extents = metrics.Extents(component.font);
+  const int line_height = std::max(1, extents.LineHeightUm());
+  std::size_t shown = lines.size();
+  if (!component.auto_height) {
+    // A fixed height shows the lines that fit, and always the first.
+    shown = std::max<std::size_t>(1, static_cast<std::size_t>(component.height_um / line_height));
+    shown = std::min(shown, lines.size());
+  }
+  for (std::size_t index = 0; index < shown; ++index) {
+    if (lines[index].empty()) continue;
+    render::TextRun run;
+    run.left_um = component.left_um;
+    run.top_um = component.top_um + static_cast<int>(index) * line_height;
+    run.width_um = component.width_um;
+    run.height_um = line_height;
+    run.baseline_um = extents.ascent_um;
+    run.alignment = component.alignment;
+    run.font = component.font;
+    run.text = lines[index];
+    image.texts.push_back(std::move(run));
+  }
+  const int text_height = static_cast<int>(shown) * line_height;
+  return component.auto_height ? std::max(component.height_um, text_height) : component.height_um;
+}
+
+}  // namespace
+
+BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics) {
+  BandImage image;
+  image.height_um = band.height_um;
+  for (const Component& component : band.components) {
+    int bottom = component.top_um + component.height_um;
+    switch (component.kind) {
+      case ComponentKind::Label:
+      case ComponentKind::Field:
+      case ComponentKind::Memo:
+      case ComponentKind::SystemVariable:
+        bottom = component.top_um + LayOutText(component, values, metrics, image);
+        break;
+      case ComponentKind::Line:
+        image.lines.push_back({component.left_um, component.top_um, component.left_um + component.width_um,
+                               component.top_um + component.height_um, component.pen_width_um, component.pen_color});
+        break;
+      case ComponentKind::Rectangle:
+        image.rects.push_back({component.left_um, component.top_um, component.width_um, component.height_um,
+                               component.pen_width_um, component.pen_color, component.filled, component.fill_color});
+        break;
+      case ComponentKind::SubReport:
+        bottom = component.top_um;
+        break;
+    }
+    image.height_um = std::max(image.height_um, bottom);
+  }
+  return image;
+}
+
+void PlaceImage(const BandImage& image, int left_um, int top_um, render::Page& page) {
+  for (render::RectShape rect : image.rects) {
+    rect.left_um += left_um;
+    rect.top_um += top_um;
+    page.rects.push_back(rect);
+  }
+  for (render::LineShape line : image.lines) {
+    line.x1_um += left_um;
+    line.x2_um += left_um;
+    line.y1_um += top_um;
+    line.y2_um += top_um;
+    page.lines.push_back(line);
+  }
+  for (const render::TextRun& source : image.texts) {
+    render::TextRun run = source;
+    run.left_um += left_um;
+    run.top_um += top_um;
+    page.texts.push_back(std::move(run));
+  }
+}
+
+}  // namespace kavrelin::engine

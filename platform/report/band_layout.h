@@ -1,0 +1,39 @@
+// Band layout: one band with its values filled in, measured. The result's
+// shapes are placed relative to the band's top left corner; the band's
+// height grows with auto-height components. Sub-report components are left
+// to the layout engine, which flows them across pages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/page.h"
+#include "platform/render/text_metrics.h"
+#include "platform/report/template_model.h"
+
+namespace kavrelin::engine {
+
+// Where a band's values come from while it is laid out.
+class ValueSource {
+ public:
+  virtual ~ValueSource() = default;
+  virtual std::string FieldValue(const std::string& pipeline, const std::string& field,
+                                 const std::string& display_format) = 0;
+  virtual std::string Variable(SystemVariableKind kind, const std::string& display_format) = 0;
+  // A memo's {#NAME}; unknown names give "".
+  virtual std::string NamedVariable(const std::string& name) = 0;
+};
+
+struct BandImage {
+  int height_um = 0;
+  std::vector<render::RectShape> rects;
+  std::vector<render::LineShape> lines;
+  std::vector<render::TextRun> texts;
+};
+
+BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics);
+
+// Moves a band image to (left_um, top_um) on a page and adds it there.
+void PlaceImage(const BandImage& image, int left_um, int top_um, render::Page& page);
+
+}  // namespace kavrelin::engine

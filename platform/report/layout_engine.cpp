@@ -1,0 +1,253 @@
+#include "platform/report/layout_engine.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "platform/report/band_layout.h"
+#include "platform/report/name_match.h"
+#include "platform/report/value_format.h"
+
+namespace kavrelin::engine {
+namespace {
+
+constexpr const char* kDateFormat = "dd.mm.yyyy";
+constexpr const char* kTimeFormat = "hh:nn";
+
+// One pass over the data, producing pages.
+class LayoutPass final : public ValueSource {
+ public:
+  LayoutPass(const LayoutRequest& request, int known_page_count)
+      : request_(request), template_(*request.report_template), known_page_count_(known_page_count) {
+    const PageSetup& page = template_.page;
+    body_top_um_ = page.margin_top_um;
+    footer_top_um_ = page.PageHeightUm() - page.margin_bottom_um -
+                     (template_.page_footer ? template_.page_footer->height_um : 0);
+  }
+
+  render::Document Run() {
+    RewindPipelines();
+    StartPage();
+    if (template_.title) PlaceBand(*template_.title, 0);
+    RunDetails();
+    if (template_.summary) PlaceBand(*template_.summary, 0);
+    FinishPage();
+    document_.title = request_.title;
+    return std::move(document_);
+  }
+
+  std::string FieldValue(const std::string& pipeline_name, const std::string& field,
+                         const std::string& display_format) override {
+    DBPipeline* pipeline = request_.find_pipeline(pipeline_name);
+    if (!pipeline || !pipeline->View()) return "";
+    DataView& view = *pipeline->View();
+    const int index = FieldIndex(pipeline, field);
+    if (index < 0) return "";
+    if (pipeline == request_.main_pipeline && read_previous_row_) {
+      const std::size_t slot = static_cast<std::size_t>(index);
+      return slot < previous_row_.size() ? FormatValue(previous_row_[slot], view.FieldKind(index), display_format) : "";
+    }
+    if (!view.Active() || view.Eof()) return "";
+    return FormatValue(view.FieldText(index), view.FieldKind(index), display_format);
+  }
+
+  std::string Variable(SystemVariableKind kind, const std::string& display_format) override {
+    switch (kind) {
+      case SystemVariableKind::PageNumber: return std::to_string(page_number_);
+      case SystemVariableKind::PageCount: return std::to_string(PageCount());
+      case SystemVariableKind::PageNofM:
+        return (display_format.empty() ? std::string("Page ") : display_format) + std::to_string(page_number_) +
+               " / " + std::to_string(PageCount());
+      case SystemVariableKind::PrintDate:
+        return FormatDateTime(request_.print_time, display_format.empty() ? kDateFormat : display_format);
+      case SystemVariableKind::PrintTime:
+        return FormatDateTime(request_.print_time, display_format.empty() ? kTimeFormat : display_format);
+      case SystemVariableKind::PrintDateTime:
+        return FormatDateTime(request_.print_time,
+                              display_format.empty() ? std::string(kDateFormat) + " " + kTimeFormat : display_format);
+    }
+    return "";
+  }
+
+  std::string NamedVariable(const std::string& name) override {
+    static const std::pair<const char*, SystemVariableKind> kNames[] = {
+        {"PAGE", SystemVariableKind::PageNumber},  {"PAGES", SystemVariableKind::PageCount},
+        {"PAGEOFPAGES", SystemVariableKind::PageNofM}, {"DATE", SystemVariableKind::PrintDate},
+        {"TIME", SystemVariableKind::PrintTime},   {"DATETIME", SystemVariableKind::PrintDateTime}};
+    for (const auto& [variable_name, kind] : kNames)
+      if (SameName(name, variable_name)) return Variable(kind, "");
+    return "";
+  }
+
+ private:
+  int PageCount() const { return known_page_count_ > 0 ? known_page_count_ : page_number_; }
+
+  int FieldIndex(DBPipeline* pipeline, const std::string& field) {
+    const auto key = std::make_pair(pipeline, FoldNameCase(field));
+    auto found = field_indexes_.find(key);
+    if (found != field_indexes_.end()) return found->second;
+    const int index = pipeline->FieldIndex(field);
+    field_indexes_.emplace(key, index);
+    return index;
+  }
+
+  void RewindPipelines() {
+    for (const std::string& name : UsedPipelines(template_)) {
+      DBPipeline* pipeline = request_.find_pipeline(name);
+      if (pipeline && pipeline->View() && pipeline->View()->Active()) pipeline->View()->First();
+    }
+  }
+
+  void StartPage() {
+    render::Page page;
+    page.width_um = template_.page.PageWidthUm();
+    page.height_um = template_.page.PageHeightUm();
+    document_.pages.push_back(std::move(page));
+    ++page_number_;
+    cursor_um_ = body_top_um_;
+    if (template_.page_header) {
+      const BandImage image = LayOutBand(*template_.page_header, *this, *request_.metrics);
+      PlaceImage(image, template_.page.margin_left_um, cursor_um_, document_.pages.back());
+      cursor_um_ += image.height_um;
+    }
+    page_body_top_um_ = cursor_um_;
+  }
+
+  void FinishPage() {
+    if (!template_.page_footer) return;
+    const BandImage image = LayOutBand(*template_.page_footer, *this, *request_.metrics);
+    PlaceImage(image, template_.page.margin_left_um, footer_top_um_, document_.pages.back());
+  }
+
+  void NewPage() {
+    FinishPage();
+    StartPage();
+  }
+
+  // Makes room for height below the cursor: a new page unless the page is
+  // still empty (a band taller than a whole page is placed and cut off
+  // rather than pushed on forever).
+  void EnsureRoom(int height_um) {
+    if (cursor_um_ + height_um > footer_top_um_ && cursor_um_ > page_body_top_um_) NewPage();
+  }
+
+  void PlaceBand(const Band& band, int left_offset_um) {
+    const BandImage image = LayOutBand(band, *this, *request_.metrics);
+    EnsureRoom(image.height_um);
+    const int band_top = cursor_um_;
+    const std::size_t band_page = document_.pages.size();
+    PlaceImage(image, template_.page.margin_left_um + left_offset_um, band_top, document_.pages.back());
+    std::vector<const Component*> sub_reports;
+    for (const Component& component : band.components)
+      if (component.kind == ComponentKind::SubReport && component.sub_report) sub_reports.push_back(&component);
+    if (sub_reports.empty()) {
+      cursor_um_ = band_top + image.height_um;
+      return;
+    }
+    std::stable_sort(sub_reports.begin(), sub_reports.end(),
+                     [](const Component* a, const Component* b) { return a->top_um < b->top_um; });
+    cursor_um_ = band_top;
+    for (const Component* component : sub_reports) {
+      if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + component->top_um);
+      RunSubReport(*component->sub_report, left_offset_um + component->left_um);
+    }
+    if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + image.height_um);
+  }
+
+  void RunSubReport(const SubReport& sub_report, int left_offset_um) {
+    DBPipeline* pipeline = request_.find_pipeline(sub_report.pipeline);
+    if (!pipeline || !pipeline->View() || !pipeline->View()->Active()) return;
+    DataView& view = *pipeline->View();
+    view.First();
+    if (view.Eof()) return;  // no rows: the sub-report prints nothing
+    if (sub_report.header) PlaceBand(*sub_report.header, left_offset_um);
+    for (; !view.Eof(); view.Next())
+      if (sub_report.detail) PlaceBand(*sub_report.detail, left_offset_um);
+    view.First();  // footers read the first row, as bands outside do
+    if (sub_report.footer) PlaceBand(*sub_report.footer, left_offset_um);
+  }
+
+  std::vector<std::string> GroupValues() {
+    std::vector<std::string> values;
+    DataView& view = *request_.main_pipeline->View();
+    for (const Group& group : template_.groups) {
+      const int index = FieldIndex(request_.main_pipeline, group.field);
+      values.push_back(index < 0 ? std::string() : view.FieldText(index));
+    }
+    return values;
+  }
+
+  void GroupFooters(std::size_t from_level) {
+    read_previous_row_ = true;
+    for (std::size_t level = template_.groups.size(); level-- > from_level;)
+      if (template_.groups[level].footer) PlaceBand(*template_.groups[level].footer, 0);
+    read_previous_row_ = false;
+  }
+
+  void GroupHeaders(std::size_t from_level, bool first_row) {
+    for (std::size_t level = from_level; level < template_.groups.size(); ++level) {
+      const Group& group = template_.groups[level];
+      if (group.new_page && !first_row && level == from_level) NewPage();
+      if (group.header) PlaceBand(*group.header, 0);
+    }
+  }
+
+  void RememberRow() {
+    DataView& view = *request_.main_pipeline->View();
+    const int count = view.FieldCount();
+    previous_row_.resize(static_cast<std::size_t>(count));
+    for (int index = 0; index < count; ++index) previous_row_[static_cast<std::size_t>(index)] = view.FieldText(index);
+  }
+
+  void RunDetails() {
+    DBPipeline* main = request_.main_pipeline;
+    if (!main || !main->View() || !main->View()->Active()) {
+      if (template_.detail) PlaceBand(*template_.detail, 0);
+      return;
+    }
+    DataView& view = *main->View();
+    std::vector<std::string> previous_values;
+    bool first_row = true;
+    for (view.First(); !view.Eof(); view.Next()) {
+      std::vector<std::string> values = GroupValues();
+      if (first_row) {
+        GroupHeaders(0, true);
+      } else {
+        std::size_t changed = 0;
+        while (changed < values.size() && values[changed] == previous_values[changed]) ++changed;
+        if (changed < values.size()) {
+          GroupFooters(changed);
+          GroupHeaders(changed, false);
+        }
+      }
+      if (template_.detail) PlaceBand(*template_.detail, 0);
+      if (!template_.groups.empty()) RememberRow();
+      previous_values = std::move(values);
+      first_row = false;
+    }
+    if (!first_row) GroupFooters(0);
+  }
+
+  const LayoutRequest& request_;
+  const Template& template_;
+  const int known_page_count_;
+  render::Document document_;
+  int page_number_ = 0;
+  int cursor_um_ = 0;
+  int body_top_um_ = 0;
+  int page_body_top_um_ = 0;
+  int footer_top_um_ = 0;
+  bool read_previous_row_ = false;
+  std::vector<std::string> previous_row_;
+  std::map<std::pair<DBPipeline*, std::string>, int> field_indexes_;
+};
+
+}  // namespace
+
+render::Document LayOutReport(const LayoutRequest& request) {
+  if (!request.two_pass) return LayoutPass(request, 0).Run();
+  const int page_count = static_cast<int>(LayoutPass(request, 0).Run().pages.size());
+  return LayoutPass(request, page_count).Run();
+}
+
+}  // namespace kavrelin::engine

@@ -1,0 +1,26 @@
+// The binary stored form: a short magic prefix, a format version byte and
+// the payload's length (four bytes, little endian), then the template's tree
+// as CBOR. The length lets the loader refuse truncated or padded bytes before
+// it parses anything.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace kavrelin::engine {
+
+inline constexpr std::string_view kBinaryTemplateMagic = "KVTB";
+inline constexpr std::uint8_t kBinaryTemplateVersion = 1;
+inline constexpr std::size_t kBinaryTemplateHeaderSize = 9;  // magic, version, length
+
+// True when bytes begin with the magic prefix (whatever follows).
+bool HasBinaryTemplateMagic(std::string_view bytes);
+// The CBOR payload of a binary template; throws TemplateFormatError when the
+// version or the length does not match.
+std::string_view BinaryTemplatePayload(std::string_view bytes);
+std::string EncodeBinaryTemplate(const nlohmann::json& tree);
+
+}  // namespace kavrelin::engine

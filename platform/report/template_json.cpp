@@ -1,0 +1,399 @@
+#include "platform/report/template_json.h"
+
+#include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <set>
+
+#include "platform/report/memo_text.h"
+#include "platform/report/template_error.h"
+
+namespace kavrelin::engine {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw TemplateFormatError(where + ": " + what);
+}
+
+// Reads one JSON object, refusing keys it was not asked for.
+class ObjectReader {
+ public:
+  ObjectReader(const json& value, std::string where) : value_(value), where_(std::move(where)) {
+    if (!value_.is_object()) Fail(where_, "an object is expected");
+  }
+
+  void Allow(std::initializer_list<const char*> keys) {
+    std::set<std::string> allowed(keys.begin(), keys.end());
+    for (const auto& item : value_.items())
+      if (!allowed.count(item.key())) Fail(where_, "unknown key \"" + item.key() + "\"");
+  }
+
+  const json* Find(const char* key) const {
+    auto found = value_.find(key);
+    return found == value_.end() ? nullptr : &*found;
+  }
+
+  std::string Where(const std::string& key) const { return where_ + "." + key; }
+
+  int Length(const char* key, int fallback, int minimum = 0, int maximum = kMaxLengthUm) const {
+    const json* value = Find(key);
+    if (!value) return fallback;
+    if (!value->is_number_integer()) Fail(Where(key), "a whole number of micrometres is expected");
+    const auto number = value->get<long long>();
+    if (number < minimum || number > maximum)
+      Fail(Where(key), "must lie between " + std::to_string(minimum) + " and " + std::to_string(maximum));
+    return static_cast<int>(number);
+  }
+
+  bool Flag(const char* key, bool fallback) const {
+    const json* value = Find(key);
+    if (!value) return fallback;
+    if (!value->is_boolean()) Fail(Where(key), "true or false is expected");
+    return value->get<bool>();
+  }
+
+  std::string Text(const char* key, const std::string& fallback = "") const {
+    const json* value = Find(key);
+    if (!value) return fallback;
+    if (!value->is_string()) Fail(Where(key), "a string is expected");
+    auto text = value->get<std::string>();
+    if (text.size() > kMaxTextBytes) Fail(Where(key), "text too long");
+    return text;
+  }
+
+  std::string RequiredText(const char* key) const {
+    if (!Find(key)) Fail(where_, "\"" + std::string(key) + "\" is missing");
+    std::string text = Text(key);
+    if (text.empty()) Fail(Where(key), "must not be empty");
+    return text;
+  }
+
+  // One of the given names; returns its index.
+  int Choice(const char* key, std::initializer_list<const char*> names, int fallback) const {
+    if (!Find(key)) return fallback;
+    const std::string text = Text(key);
+    int index = 0;
+    for (const char* name : names) {
+      if (text == name) return index;
+      ++index;
+    }
+    Fail(Where(key), "unknown value \"" + text + "\"");
+  }
+
+ private:
+  const json& value_;
+  std::string where_;
+};
+
+render::Color ReadColor(const ObjectReader& reader, const char* key, render::Color fallback) {
+  if (!reader.Find(key)) return fallback;
+  const std::string text = reader.Text(key);
+  unsigned red = 0, green = 0, blue = 0;
+  char end = 0;
+  if (text.size() != 7 || std::sscanf(text.c_str(), "#%2x%2x%2x%c", &red, &green, &blue, &end) != 3)
+    Fail(reader.Where(key), "a colour \"#RRGGBB\" is expected");
+  return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
+}
+
+std::string ColorText(const render::Color& color) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", color.red, color.green, color.blue);
+  return text;
+}
+
+render::Font ReadFont(const json& value, const std::string& where) {
+  ObjectReader reader(value, where);
+  reader.Allow({"family", "size_pt", "bold", "italic", "underline", "color"});
+  render::Font font;
+  font.family = reader.Text("family", font.family);
+  if (font.family.empty()) Fail(reader.Where("family"), "must not be empty");
+  if (const json* size = reader.Find("size_pt")) {
+    if (!size->is_number()) Fail(reader.Where("size_pt"), "a number of points is expected");
+    const double tenths = std::round(size->get<double>() * 10);
+    if (!(tenths >= 10 && tenths <= kMaxFontTenthsPt)) Fail(reader.Where("size_pt"), "must lie between 1 and 400");
+    font.size_tenths_pt = static_cast<int>(tenths);
+  }
+  font.bold = reader.Flag("bold", false);
+  font.italic = reader.Flag("italic", false);
+  font.underline = reader.Flag("underline", false);
+  font.color = ReadColor(reader, "color", {});
+  return font;
+}
+
+class TreeReader {
+ public:
+  Template Read(const json& document) {
+    ObjectReader reader(document, "template");
+    reader.Allow({"kavrelin_template", "name", "main_pipeline", "page", "title", "page_header", "detail",
+                  "page_footer", "summary", "groups"});
+    const json* version = reader.Find("kavrelin_template");
+    if (!version || !version->is_number_integer() || version->get<long long>() != kTemplateFormatVersion)
+      Fail("template", "\"kavrelin_template\": 1 is missing");
+    Template result;
+    result.name = reader.Text("name");
+    result.main_pipeline = reader.Text("main_pipeline");
+    if (const json* page = reader.Find("page")) result.page = ReadPage(*page);
+    result.title = OptionalBand(reader, "title", 0);
+    result.page_header = OptionalBand(reader, "page_header", 0);
+    result.detail = OptionalBand(reader, "detail", 0);
+    result.page_footer = OptionalBand(reader, "page_footer", 0);
+    result.summary = OptionalBand(reader, "summary", 0);
+    if (const json* groups = reader.Find("groups")) ReadGroups(*groups, result.groups);
+    CheckFits(result);
+    return result;
+  }
+
+ private:
+  static PageSetup ReadPage(const json& value) {
+    ObjectReader reader(value, "template.page");
+    reader.Allow({"paper", "width_um", "height_um", "orientation", "margins_um"});
+    PageSetup page;
+    page.paper_name = reader.Text("paper", page.paper_name);
+    page.width_um = reader.Length("width_um", page.width_um, kMinPageSideUm);
+    page.height_um = reader.Length("height_um", page.height_um, kMinPageSideUm);
+    page.landscape = reader.Choice("orientation", {"portrait", "landscape"}, 0) == 1;
+    if (const json* margins = reader.Find("margins_um")) {
+      ObjectReader margin_reader(*margins, "template.page.margins_um");
+      margin_reader.Allow({"left", "top", "right", "bottom"});
+      page.margin_left_um = margin_reader.Length("left", page.margin_left_um);
+      page.margin_top_um = margin_reader.Length("top", page.margin_top_um);
+      page.margin_right_um = margin_reader.Length("right", page.margin_right_um);
+      page.margin_bottom_um = margin_reader.Length("bottom", page.margin_bottom_um);
+    }
+    if (page.margin_left_um + page.margin_right_um >= page.PageWidthUm() ||
+        page.margin_top_um + page.margin_bottom_um >= page.PageHeightUm())
+      Fail("template.page", "the margins leave no room on the page");
+    return page;
+  }
+
+  std::unique_ptr<Band> OptionalBand(const ObjectReader& reader, const char* key, int depth) {
+    const json* value = reader.Find(key);
+    if (!value) return nullptr;
+    return ReadBand(*value, reader.Where(key), depth);
+  }
+
+  std::unique_ptr<Band> ReadBand(const json& value, const std::string& where, int depth) {
+    ObjectReader reader(value, where);
+    reader.Allow({"height_um", "components"});
+    auto band = std::make_unique<Band>();
+    band->height_um = reader.Length("height_um", 0);
+    const json* components = reader.Find("components");
+    if (!components) return band;
+    if (!components->is_array()) Fail(reader.Where("components"), "an array is expected");
+    for (std::size_t index = 0; index < components->size(); ++index) {
+      if (++component_count_ > kMaxComponents) Fail(where, "too many components");
+      band->components.push_back(
+          ReadComponent((*components)[index], reader.Where("components[" + std::to_string(index) + "]"), depth));
+    }
+    return band;
+  }
+
+  Component ReadComponent(const json& value, const std::string& where, int depth) {
+    ObjectReader reader(value, where);
+    Component component;
+    component.kind = static_cast<ComponentKind>(reader.Choice(
+        "kind", {"label", "field", "memo", "variable", "line", "rectangle", "subreport"}, -1));
+    if (!reader.Find("kind")) Fail(where, "\"kind\" is missing");
+    AllowKeys(reader, component.kind);
+    component.name = reader.Text("name");
+    component.left_um = reader.Length("left_um", 0);
+    component.top_um = reader.Length("top_um", 0);
+    component.width_um = reader.Length("width_um", 0);
+    component.height_um = reader.Length("height_um", 0);
+    if (const json* font = reader.Find("font")) component.font = ReadFont(*font, reader.Where("font"));
+    component.alignment = static_cast<render::Alignment>(reader.Choice("alignment", {"left", "center", "right"}, 0));
+    component.word_wrap = reader.Flag("word_wrap", false);
+    component.auto_height = reader.Flag("auto_height", false);
+    component.pen_width_um = reader.Length("pen_width_um", component.pen_width_um);
+    component.pen_color = ReadColor(reader, "pen_color", {});
+    component.filled = reader.Flag("filled", false);
+    component.fill_color = ReadColor(reader, "fill_color", component.fill_color);
+    ReadKindDetails(reader, component, where, depth);
+    return component;
+  }
+
+  static void AllowKeys(ObjectReader& reader, ComponentKind kind) {
+    switch (kind) {
+      case ComponentKind::Label:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
+                             "word_wrap", "auto_height", "text"});
+      case ComponentKind::Field:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
+                             "word_wrap", "auto_height", "pipeline", "field", "display_format"});
+      case ComponentKind::Memo:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
+                             "word_wrap", "auto_height", "text"});
+      case ComponentKind::SystemVariable:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
+                             "variable", "display_format"});
+      case ComponentKind::Line:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "pen_width_um", "pen_color"});
+      case ComponentKind::Rectangle:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "pen_width_um", "pen_color",
+                             "filled", "fill_color"});
+      case ComponentKind::SubReport:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "pipeline", "header",
+                             "detail", "footer"});
+    }
+  }
+
+  void ReadKindDetails(const ObjectReader& reader, Component& component, const std::string& where, int depth) {
+    switch (component.kind) {
+      case ComponentKind::Label:
+        component.text = reader.Text("text");
+        break;
+      case ComponentKind::Memo: {
+        component.text = reader.Text("text");
+        std::vector<MemoPiece> pieces;
+        if (!ParseMemoText(component.text, pieces)) Fail(reader.Where("text"), "a brace reference is malformed");
+        break;
+      }
+      case ComponentKind::Field:
+        component.pipeline = reader.RequiredText("pipeline");
+        component.field = reader.RequiredText("field");
+        component.display_format = reader.Text("display_format");
+        break;
+      case ComponentKind::SystemVariable:
+        component.variable = static_cast<SystemVariableKind>(reader.Choice(
+            "variable", {"page_number", "page_count", "page_n_of_m", "print_date", "print_time", "print_date_time"}, 0));
+        component.display_format = reader.Text("display_format");
+        break;
+      case ComponentKind::SubReport: {
+        if (depth + 1 > kMaxSubReportDepth) Fail(where, "sub-reports nest too deeply");
+        auto sub_report = std::make_unique<SubReport>();
+        sub_report->pipeline = reader.RequiredText("pipeline");
+        sub_report->header = OptionalBand(reader, "header", depth + 1);
+        sub_report->detail = OptionalBand(reader, "detail", depth + 1);
+        sub_report->footer = OptionalBand(reader, "footer", depth + 1);
+        component.sub_report = std::move(sub_report);
+        break;
+      }
+      case ComponentKind::Line:
+      case ComponentKind::Rectangle:
+        break;
+    }
+  }
+
+  void ReadGroups(const json& value, std::vector<Group>& groups) {
+    if (!value.is_array()) Fail("template.groups", "an array is expected");
+    if (value.size() > kMaxGroups) Fail("template.groups", "too many groups");
+    for (std::size_t index = 0; index < value.size(); ++index) {
+      ObjectReader reader(value[index], "template.groups[" + std::to_string(index) + "]");
+      reader.Allow({"field", "new_page", "header", "footer"});
+      Group group;
+      group.field = reader.RequiredText("field");
+      group.new_page = reader.Flag("new_page", false);
+      group.header = OptionalBand(reader, "header", 0);
+      group.footer = OptionalBand(reader, "footer", 0);
+      groups.push_back(std::move(group));
+    }
+  }
+
+  // The page header and footer must leave room for the other bands, or no
+  // page could ever take a row.
+  static void CheckFits(const Template& result) {
+    const int body = result.page.PageHeightUm() - result.page.margin_top_um - result.page.margin_bottom_um;
+    const int header = result.page_header ? result.page_header->height_um : 0;
+    const int footer = result.page_footer ? result.page_footer->height_um : 0;
+    if (header + footer >= body) Fail("template", "the page header and footer leave no room on the page");
+  }
+
+  std::size_t component_count_ = 0;
+};
+
+// Writing: the inverse of reading, leaving out values equal to the defaults
+// where that keeps templates short.
+json FontToJson(const render::Font& font) {
+  return {{"family", font.family}, {"size_pt", font.size_tenths_pt / 10.0}, {"bold", font.bold},
+          {"italic", font.italic}, {"underline", font.underline}, {"color", ColorText(font.color)}};
+}
+
+json BandToJson(const Band& band);
+
+json ComponentToJson(const Component& component) {
+  static const char* const kKinds[] = {"label", "field", "memo", "variable", "line", "rectangle", "subreport"};
+  static const char* const kAlignments[] = {"left", "center", "right"};
+  static const char* const kVariables[] = {"page_number", "page_count", "page_n_of_m",
+                                           "print_date", "print_time", "print_date_time"};
+  json value = {{"kind", kKinds[static_cast<int>(component.kind)]}, {"left_um", component.left_um},
+                {"top_um", component.top_um}, {"width_um", component.width_um}, {"height_um", component.height_um}};
+  if (!component.name.empty()) value["name"] = component.name;
+  switch (component.kind) {
+    case ComponentKind::Label:
+    case ComponentKind::Memo:
+    case ComponentKind::Field:
+    case ComponentKind::SystemVariable:
+      value["font"] = FontToJson(component.font);
+      value["alignment"] = kAlignments[static_cast<int>(component.alignment)];
+      if (component.kind != ComponentKind::SystemVariable) {
+        value["word_wrap"] = component.word_wrap;
+        value["auto_height"] = component.auto_height;
+      }
+      break;
+    case ComponentKind::Rectangle:
+      value["filled"] = component.filled;
+      value["fill_color"] = ColorText(component.fill_color);
+      [[fallthrough]];
+    case ComponentKind::Line:
+      value["pen_width_um"] = component.pen_width_um;
+      value["pen_color"] = ColorText(component.pen_color);
+      break;
+    case ComponentKind::SubReport:
+      break;
+  }
+  if (component.kind == ComponentKind::Label || component.kind == ComponentKind::Memo) value["text"] = component.text;
+  if (component.kind == ComponentKind::Field) {
+    value["pipeline"] = component.pipeline;
+    value["field"] = component.field;
+  }
+  if (component.kind == ComponentKind::SystemVariable) value["variable"] = kVariables[static_cast<int>(component.variable)];
+  if (!component.display_format.empty()) value["display_format"] = component.display_format;
+  if (component.sub_report) {
+    value["pipeline"] = component.sub_report->pipeline;
+    if (component.sub_report->header) value["header"] = BandToJson(*component.sub_report->header);
+    if (component.sub_report->detail) value["detail"] = BandToJson(*component.sub_report->detail);
+    if (component.sub_report->footer) value["footer"] = BandToJson(*component.sub_report->footer);
+  }
+  return value;
+}
+
+json BandToJson(const Band& band) {
+  json components = json::array();
+  for (const Component& component : band.components) components.push_back(ComponentToJson(component));
+  return {{"height_um", band.height_um}, {"components", std::move(components)}};
+}
+
+}  // namespace
+
+Template TemplateFromJson(const json& document) { return TreeReader().Read(document); }
+
+json TemplateToJson(const Template& report_template) {
+  const PageSetup& page = report_template.page;
+  json document = {{"kavrelin_template", kTemplateFormatVersion}, {"name", report_template.name}};
+  if (!report_template.main_pipeline.empty()) document["main_pipeline"] = report_template.main_pipeline;
+  document["page"] = {{"paper", page.paper_name}, {"width_um", page.width_um}, {"height_um", page.height_um},
+                      {"orientation", page.landscape ? "landscape" : "portrait"},
+                      {"margins_um", {{"left", page.margin_left_um}, {"top", page.margin_top_um},
+                                      {"right", page.margin_right_um}, {"bottom", page.margin_bottom_um}}}};
+  const std::pair<const char*, const std::unique_ptr<Band>*> bands[] = {
+      {"title", &report_template.title}, {"page_header", &report_template.page_header},
+      {"detail", &report_template.detail}, {"page_footer", &report_template.page_footer},
+      {"summary", &report_template.summary}};
+  for (const auto& [key, band] : bands)
+    if (*band) document[key] = BandToJson(**band);
+  if (!report_template.groups.empty()) {
+    json groups = json::array();
+    for (const Group& group : report_template.groups) {
+      json value = {{"field", group.field}, {"new_page", group.new_page}};
+      if (group.header) value["header"] = BandToJson(*group.header);
+      if (group.footer) value["footer"] = BandToJson(*group.footer);
+      groups.push_back(std::move(value));
+    }
+    document["groups"] = std::move(groups);
+  }
+  return document;
+}
+
+}  // namespace kavrelin::engine

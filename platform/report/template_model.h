@@ -1,0 +1,91 @@
+// The template model: what a report template says. Page setup, bands, their
+// components and sub-reports, with all geometry in micrometres from the
+// band's top left corner. The loader (template_loader.h) builds it from the
+// stored text or binary form and checks it; layout reads it.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/page.h"
+
+namespace kavrelin::engine {
+
+struct PageSetup {
+  std::string paper_name = "A4";
+  int width_um = 210000;   // portrait width
+  int height_um = 297000;  // portrait height
+  bool landscape = false;
+  int margin_left_um = 6350, margin_top_um = 6350, margin_right_um = 6350, margin_bottom_um = 6350;
+
+  int PageWidthUm() const { return landscape ? height_um : width_um; }
+  int PageHeightUm() const { return landscape ? width_um : height_um; }
+};
+
+enum class ComponentKind { Label, Field, Memo, SystemVariable, Line, Rectangle, SubReport };
+
+enum class SystemVariableKind { PageNumber, PageCount, PageNofM, PrintDate, PrintTime, PrintDateTime };
+
+struct Band;
+
+// A sub-report: its own pipeline, read from the first row to the last, with
+// its own header, detail (once per row) and footer.
+struct SubReport {
+  std::string pipeline;
+  std::unique_ptr<Band> header;
+  std::unique_ptr<Band> detail;
+  std::unique_ptr<Band> footer;
+};
+
+struct Component {
+  ComponentKind kind = ComponentKind::Label;
+  std::string name;
+  int left_um = 0, top_um = 0, width_um = 0, height_um = 0;
+  render::Font font;
+  render::Alignment alignment = render::Alignment::Left;
+  bool word_wrap = false;
+  bool auto_height = false;  // grows to its wrapped text (and its band with it)
+  std::string text;            // Label: the text; Memo: text with {pipeline.FIELD} and {#VARIABLE}
+  std::string pipeline;        // Field
+  std::string field;           // Field
+  std::string display_format;  // Field
+  SystemVariableKind variable = SystemVariableKind::PageNumber;
+  int pen_width_um = 250;      // Line, Rectangle
+  render::Color pen_color;
+  bool filled = false;         // Rectangle
+  render::Color fill_color{255, 255, 255};
+  std::unique_ptr<SubReport> sub_report;  // SubReport
+};
+
+struct Band {
+  int height_um = 0;
+  std::vector<Component> components;
+};
+
+// A group: a header printed before the first row of each run of equal values
+// of field in the main pipeline, a footer after its last row.
+struct Group {
+  std::string field;
+  bool new_page = false;  // each group after the first starts a new page
+  std::unique_ptr<Band> header;
+  std::unique_ptr<Band> footer;
+};
+
+struct Template {
+  std::string name;
+  std::string main_pipeline;  // empty: the report's own main pipeline
+  PageSetup page;
+  std::unique_ptr<Band> title;
+  std::unique_ptr<Band> page_header;
+  std::unique_ptr<Band> detail;
+  std::unique_ptr<Band> page_footer;
+  std::unique_ptr<Band> summary;
+  std::vector<Group> groups;  // outermost first
+};
+
+// Every pipeline name the template uses (main pipeline, fields, memo
+// references, sub-reports), each once, in order of first use.
+std::vector<std::string> UsedPipelines(const Template& report_template);
+
+}  // namespace kavrelin::engine

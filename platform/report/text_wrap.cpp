@@ -1,0 +1,70 @@
+#include "platform/report/text_wrap.h"
+
+#include "platform/render/utf8.h"
+
+namespace kavrelin::engine {
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    const char letter = text[index];
+    if (letter == '\r' && index + 1 < text.size() && text[index + 1] == '\n') continue;
+    if (letter == '\n' || letter == '\r') lines.emplace_back();
+    else lines.back() += letter;
+  }
+  return lines;
+}
+
+// Breaks a word wider than the width between characters.
+void BreakWord(const std::string& word, const render::Font& font, int width_um, render::TextMetrics& metrics,
+               std::vector<std::string>& out, std::string& current) {
+  std::size_t offset = 0;
+  while (offset < word.size()) {
+    const std::size_t start = offset;
+    render::NextCodePoint(word, offset);
+    const std::string candidate = current + word.substr(start, offset - start);
+    if (!current.empty() && metrics.TextWidthUm(font, candidate) > width_um) {
+      out.push_back(current);
+      current = word.substr(start, offset - start);
+    } else {
+      current = candidate;
+    }
+  }
+}
+
+void WrapLine(const std::string& line, const render::Font& font, int width_um, render::TextMetrics& metrics,
+              std::vector<std::string>& out) {
+  std::string current;
+  std::size_t index = 0;
+  while (index < line.size()) {
+    std::size_t end = line.find(' ', index);
+    if (end == std::string::npos) end = line.size();
+    const std::string word = line.substr(index, end - index);
+    const std::string candidate = current.empty() ? word : current + " " + word;
+    if (metrics.TextWidthUm(font, candidate) <= width_um) {
+      current = candidate;
+    } else if (!current.empty() && metrics.TextWidthUm(font, word) <= width_um) {
+      out.push_back(current);
+      current = word;
+    } else {
+      if (!current.empty()) current += ' ';
+      BreakWord(word, font, width_um, metrics, out, current);
+    }
+    index = end + 1;
+  }
+  out.push_back(current);
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um, bool word_wrap,
+                                  render::TextMetrics& metrics) {
+  std::vector<std::string> lines = SplitLines(text);
+  if (!word_wrap || width_um <= 0) return lines;
+  std::vector<std::string> wrapped;
+  for (const std::string& line : lines) WrapLine(line, font, width_um, metrics, wrapped);
+  return wrapped;
+}
+
+}  // namespace kavrelin::engine

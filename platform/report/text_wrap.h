@@ -1,0 +1,17 @@
+// Word wrap: breaks a text into the lines that fit a width in a font.
+// Explicit line breaks ("\n", "\r\n") always break; with wrapping on, lines
+// break at blanks, and a word wider than the whole width breaks between
+// characters. Without wrapping only explicit breaks count.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/render/text_metrics.h"
+
+namespace kavrelin::engine {
+
+std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um, bool word_wrap,
+                                  render::TextMetrics& metrics);
+
+}  // namespace kavrelin::engine

@@ -1,0 +1,20 @@
+// Display formats: how a field's value or a print date becomes text.
+// Numbers: a pattern of '#' and '0' placeholders with an optional grouping
+// and decimal separator, "#,##0.00" (1,234.50) or "#.##0,00" (1.234,50).
+// Dates and times: the tokens yyyy, yy, mm, dd, hh, nn (minutes), ss and any
+// other characters as they stand, "dd.mm.yyyy hh:nn". An empty format gives
+// the value as the data view reads it (dates as dd.mm.yyyy).
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "platform/report/data_view.h"
+
+namespace kavrelin::engine {
+
+std::string FormatValue(const std::string& value, ValueKind kind, const std::string& display_format);
+std::string FormatNumber(double value, const std::string& pattern);
+std::string FormatDateTime(const std::tm& time, const std::string& pattern);
+
+}  // namespace kavrelin::engine
