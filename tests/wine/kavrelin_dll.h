@@ -1,0 +1,36 @@
+// The Kavrelin.dll of this build, loaded into a Win32 test program with
+// LoadLibrary, as the host application loads it. Each LoadedKavrelin loads
+// the library and frees it again, so a test that holds the only one starts
+// from a freshly loaded library: both references empty.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kavrelin::testing {
+
+// The DLL's path as this program opens it (Wine's DOS name of the file the
+// build produced).
+std::wstring KavrelinDllPath();
+
+class LoadedKavrelin {
+ public:
+  // Throws std::runtime_error with the loader's error code on failure.
+  LoadedKavrelin();
+  ~LoadedKavrelin();
+  LoadedKavrelin(const LoadedKavrelin&) = delete;
+  LoadedKavrelin& operator=(const LoadedKavrelin&) = delete;
+
+  HMODULE Module() const { return module_; }
+  // The export's address, or nullptr when the table has no such entry.
+  const void* ByName(const char* name) const;
+  const void* ByOrdinal(unsigned ordinal) const;
+  // As ByName, but throws std::runtime_error when the export is missing.
+  const void* Require(const char* name) const;
+
+ private:
+  HMODULE module_;
+};
+
+}  // namespace kavrelin::testing
