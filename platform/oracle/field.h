@@ -55,6 +55,10 @@ class Field {
   void SetSize(int size) { def_.size = size; }
 
  private:
+  friend class OracleDataSet;
+  // Set at every open: declared fields keep their object across opens.
+  void SetColumnIndex(int column_index) { column_index_ = column_index; }
+
   OracleDataSet& dataset_;
   FieldDef def_;
   int column_index_;

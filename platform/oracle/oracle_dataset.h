@@ -10,10 +10,12 @@
 
 #include "platform/oracle/field.h"
 #include "platform/oracle/string_list.h"
+#include "platform/oracle/variable_list.h"
 
 namespace kavrelin::oracle {
 
 class OracleSession;
+struct ColumnDescription;
 
 // The variable types callers declare, with the access layer's type codes.
 enum class VariableType { Integer = 3, String = 5 };
@@ -88,9 +90,21 @@ class OracleDataSet {
   Cursor& CurrentCursor();
 
  private:
+  void Execute();
+  void BuildFields(const std::vector<ColumnDescription>& columns);
+  void MatchDeclaredFields(const std::vector<ColumnDescription>& columns,
+                           const std::vector<std::string>& names);
+  // Fetches one more row into the cursor; false at the end of the rows.
+  bool FetchRow();
+  // Loads the current row: calculated fields are computed here.
+  void RowChanged();
+
   OracleSession& session_;
   std::string name_;
   StringList sql_;
+  VariableList variables_;
+  std::vector<FieldDef> declared_fields_;
+  std::vector<std::unique_ptr<Field>> fields_;
   bool query_all_records_ = true;
   bool trim_string_fields_ = true;
   bool wait_pointer_ = false;

@@ -1,29 +1,62 @@
-// Placeholder session until the ODBC layer lands: never connects.
 #include "platform/oracle/oracle_session.h"
 
 #include <algorithm>
 
+#include "platform/oracle/odbc_connection.h"
+#include "platform/oracle/odbc_locale.h"
+#include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/oracle/sqlite_store_guard.h"
 
 namespace kavrelin::oracle {
 
-class OdbcConnection {};
-
 OracleSession::OracleSession() = default;
-OracleSession::~OracleSession() = default;
 
-void OracleSession::LogOn() { throw OracleError("Not implemented"); }
-void OracleSession::LogOff() { connection_.reset(); }
-bool OracleSession::Connected() const { return connection_ != nullptr; }
-void OracleSession::SetConnected(bool connected) {
-  if (connected) LogOn(); else LogOff();
+OracleSession::~OracleSession() { LogOff(); }
+
+void OracleSession::LogOn() {
+  LogOff();
+  {
+    UnicodeConversionScope conversion;
+    std::unique_ptr<OdbcConnection> connection =
+        OdbcConnection::Connect(logon_database_, logon_username_, logon_password_);
+    if (connection->SessionDialect() == Dialect::SQLite) PrepareSqliteStore(*connection);
+    connection_ = std::move(connection);
+  }
+  if (AfterLogOn) AfterLogOn(*this);
 }
+
+void OracleSession::LogOff() {
+  if (!connection_) return;
+  if (rollback_on_disconnect_) connection_->Rollback();
+  // A dataset may close another from its handlers; walk a copy.
+  std::vector<OracleDataSet*> datasets = datasets_;
+  for (OracleDataSet* dataset : datasets) dataset->Close();
+  connection_.reset();
+}
+
+bool OracleSession::Connected() const { return connection_ != nullptr; }
+
+void OracleSession::SetConnected(bool connected) {
+  if (connected == Connected()) return;
+  if (connected) {
+    LogOn();
+  } else {
+    LogOff();
+  }
+}
+
 OdbcConnection& OracleSession::Connection() {
   if (!connection_) throw OracleError("Not logged on");
   return *connection_;
 }
-Dialect OracleSession::SessionDialect() const { return Dialect::Other; }
+
+Dialect OracleSession::SessionDialect() const {
+  return connection_ ? connection_->SessionDialect() : Dialect::Other;
+}
+
 void OracleSession::Attach(OracleDataSet& dataset) { datasets_.push_back(&dataset); }
+
 void OracleSession::Detach(OracleDataSet& dataset) {
   datasets_.erase(std::remove(datasets_.begin(), datasets_.end(), &dataset), datasets_.end());
 }

@@ -1,0 +1,28 @@
+// How a column's value becomes the text a field shows: numbers in their
+// plain decimal form, dates in one fixed form.
+#pragma once
+
+#include <string>
+
+#include "platform/oracle/odbc_text.h"
+
+namespace kavrelin::oracle {
+
+// "12" for 12, 12.0, "1.2E1" or "012"; "-0.5" for "-.50"; "0" for "-0".
+// No exponent and no trailing zeros after the point. Text that is no number
+// is returned unchanged, so nothing the driver gives is lost.
+std::string PlainNumber(const std::string& text);
+
+// "YYYY-MM-DD HH:MM:SS", or "YYYY-MM-DD" when the time is midnight. The
+// fraction of a second is dropped.
+std::string FormatDateTime(const SQL_TIMESTAMP_STRUCT& value);
+
+// A date kept as text (SQLite): "YYYY-MM-DD", optionally followed by
+// " HH:MM" or "THH:MM" with seconds and a fraction, in the form above. Other
+// text is returned unchanged.
+std::string NormaliseDateText(const std::string& text);
+
+// Trailing blanks (spaces) removed.
+void TrimTrailingBlanks(std::string& text);
+
+}  // namespace kavrelin::oracle

@@ -1,0 +1,114 @@
+#include "platform/oracle/odbc_connection.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/oracle/odbc_diagnostics.h"
+#include "platform/oracle/odbc_locale.h"
+#include "platform/oracle/odbc_statement.h"
+#include "platform/oracle/oracle_error.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+// A driver might echo what it was given; a password is never shown. Very
+// short passwords are left alone so that ordinary words of a message stay
+// readable; they cannot be told apart from the message's own text anyway.
+constexpr size_t kShortestScrubbedPassword = 3;
+
+std::string WithoutPassword(std::string message, const std::string& password) {
+  if (password.size() < kShortestScrubbedPassword) return message;
+  for (size_t at = message.find(password); at != std::string::npos;
+       at = message.find(password, at)) {
+    message.replace(at, password.size(), "***");
+  }
+  return message;
+}
+
+SQLSMALLINT WideLength(const WideText& text) { return static_cast<SQLSMALLINT>(text.size()); }
+
+}  // namespace
+
+Dialect DialectFromDbmsName(const std::string& dbms_name) {
+  std::string upper = dbms_name;
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  if (upper.find("ORACLE") != std::string::npos) return Dialect::Oracle;
+  if (upper.find("SQLITE") != std::string::npos) return Dialect::SQLite;
+  if (upper.find("POSTGRES") != std::string::npos) return Dialect::PostgreSQL;
+  return Dialect::Other;
+}
+
+std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
+                                                        const std::string& user,
+                                                        const std::string& password) {
+  UnicodeConversionScope conversion;
+  std::unique_ptr<OdbcConnection> connection(new OdbcConnection());
+  if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &connection->environment_))) {
+    throw OracleError("Cannot allocate an ODBC environment");
+  }
+  SQLSetEnvAttr(connection->environment_, SQL_ATTR_ODBC_VERSION,
+                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OV_ODBC3)), 0);
+  CheckOdbc(SQLAllocHandle(SQL_HANDLE_DBC, connection->environment_, &connection->connection_),
+            SQL_HANDLE_ENV, connection->environment_, "Cannot allocate an ODBC connection");
+  WideText wide_dsn = ToWide(dsn);
+  WideText wide_user = ToWide(user);
+  WideText wide_password = ToWide(password);
+  SQLRETURN result = SQLConnectW(connection->connection_, wide_dsn.data(), WideLength(wide_dsn),
+                                 wide_user.data(), WideLength(wide_user), wide_password.data(),
+                                 WideLength(wide_password));
+  std::fill(wide_password.begin(), wide_password.end(), SQLWCHAR{0});
+  if (!Succeeded(result)) {
+    Diagnostic diagnostic = ReadDiagnostic(SQL_HANDLE_DBC, connection->connection_);
+    std::string message = diagnostic.message.empty()
+                              ? "Cannot connect to the data source " + dsn
+                              : WithoutPassword(diagnostic.message, password);
+    throw OracleError(message, diagnostic.native_error);
+  }
+  connection->connected_ = true;
+  connection->ReadDialect();
+  return connection;
+}
+
+OdbcConnection::~OdbcConnection() {
+  if (connected_) SQLDisconnect(connection_);
+  if (connection_ != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, connection_);
+  if (environment_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, environment_);
+}
+
+void OdbcConnection::ReadDialect() {
+  SQLWCHAR name[256] = {};
+  SQLSMALLINT length = 0;
+  if (Succeeded(SQLGetInfoW(connection_, SQL_DBMS_NAME, name, sizeof(name), &length))) {
+    size_t characters = static_cast<size_t>(length) / sizeof(SQLWCHAR);
+    dbms_name_ = FromWide(name, std::min<size_t>(characters, 255));
+  }
+  dialect_ = DialectFromDbmsName(dbms_name_);
+}
+
+void OdbcConnection::Rollback() noexcept {
+  if (connected_) SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK);
+}
+
+std::vector<std::vector<std::string>> OdbcConnection::Run(
+    const std::string& sql, const std::vector<std::string>& parameters) {
+  OdbcStatement statement(*this);
+  statement.Prepare(sql);
+  for (size_t index = 0; index < parameters.size(); ++index) {
+    statement.BindText(static_cast<int>(index) + 1, parameters[index], 0);
+  }
+  statement.Execute();
+  std::vector<std::vector<std::string>> rows;
+  const int columns = statement.ColumnCount();
+  std::string value;
+  while (columns > 0 && statement.Fetch()) {
+    std::vector<std::string>& row = rows.emplace_back();
+    for (int column = 1; column <= columns; ++column) {
+      if (!statement.GetText(column, value)) value.clear();
+      row.push_back(value);
+    }
+  }
+  return rows;
+}
+
+}  // namespace kavrelin::oracle

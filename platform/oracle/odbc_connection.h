@@ -1,0 +1,55 @@
+// OdbcConnection: the environment and connection handles of one logon. It
+// connects with SQLConnectW only, so the data source name, user and password
+// travel as three separate values and none of them can add a connection
+// attribute.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/oracle/odbc_text.h"
+#include "platform/oracle/oracle_session.h"
+
+namespace kavrelin::oracle {
+
+class OdbcConnection {
+ public:
+  // Throws OracleError with the driver's message; the password never
+  // appears in it. The caller owns the connection; destroying it
+  // disconnects.
+  static std::unique_ptr<OdbcConnection> Connect(const std::string& dsn, const std::string& user,
+                                                 const std::string& password);
+  ~OdbcConnection();
+  OdbcConnection(const OdbcConnection&) = delete;
+  OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+  SQLHDBC Handle() const { return connection_; }
+  // SQL_DBMS_NAME, as the driver reports it ("Oracle", "SQLite", "PostgreSQL").
+  const std::string& DbmsName() const { return dbms_name_; }
+  Dialect SessionDialect() const { return dialect_; }
+
+  // Rolls back the open transaction, if any; errors are ignored because
+  // this runs while logging off.
+  void Rollback() noexcept;
+
+  // Runs a statement the layer itself issues, with text parameters bound to
+  // its `?` markers, and returns the rows as text (null reads as empty).
+  std::vector<std::vector<std::string>> Run(const std::string& sql,
+                                            const std::vector<std::string>& parameters = {});
+
+ private:
+  OdbcConnection() = default;
+  void ReadDialect();
+
+  SQLHENV environment_ = SQL_NULL_HENV;
+  SQLHDBC connection_ = SQL_NULL_HDBC;
+  bool connected_ = false;
+  std::string dbms_name_;
+  Dialect dialect_ = Dialect::Other;
+};
+
+// Maps SQL_DBMS_NAME to the dialect whose SQL the layer adapts to.
+Dialect DialectFromDbmsName(const std::string& dbms_name);
+
+}  // namespace kavrelin::oracle

@@ -1,0 +1,26 @@
+// Drivers without wide-character functions (the SQLite driver is one) get
+// their text from the driver manager, which converts UTF-16 to the charset
+// of the process locale at each call. UnicodeConversionScope makes that
+// charset UTF-8 while it lives, so the driver receives and returns UTF-8
+// (what it stores); every operation of the layer that calls ODBC holds one.
+//
+// Natively LC_CTYPE is C.UTF-8 for the scope and is put back after it. On Windows the driver
+// manager is odbc32 and there is nothing to do; under Wine the i386
+// unixODBC sees Wine's own locale, which the environment must make UTF-8
+// (LC_ALL=C.UTF-8 or a UTF-8 LANG).
+#pragma once
+
+namespace kavrelin::oracle {
+
+class UnicodeConversionScope {
+ public:
+  UnicodeConversionScope();
+  ~UnicodeConversionScope();
+  UnicodeConversionScope(const UnicodeConversionScope&) = delete;
+  UnicodeConversionScope& operator=(const UnicodeConversionScope&) = delete;
+
+ private:
+  void* previous_ = nullptr;  // the saved locale name, owned
+};
+
+}  // namespace kavrelin::oracle

@@ -1,0 +1,153 @@
+#include "platform/oracle/odbc_statement.h"
+
+#include <algorithm>
+
+#include "platform/oracle/odbc_connection.h"
+#include "platform/oracle/odbc_diagnostics.h"
+#include "platform/oracle/oracle_error.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+constexpr size_t kChunkCharacters = 4096;
+constexpr SQLSMALLINT kNameCapacity = 256;
+
+}  // namespace
+
+OdbcStatement::OdbcStatement(OdbcConnection& connection) : chunk_(kChunkCharacters, 0) {
+  CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &statement_), SQL_HANDLE_DBC,
+            connection.Handle(), "Cannot allocate an ODBC statement");
+}
+
+OdbcStatement::~OdbcStatement() {
+  if (statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+}
+
+void OdbcStatement::Fail(SQLRETURN result, const char* fallback) {
+  CheckOdbc(result, SQL_HANDLE_STMT, statement_, fallback);
+  throw OracleError(fallback);
+}
+
+void OdbcStatement::Prepare(const std::string& sql) {
+  WideText wide = ToWide(sql);
+  SQLRETURN result = SQLPrepareW(statement_, wide.data(), static_cast<SQLINTEGER>(wide.size()));
+  if (!Succeeded(result)) Fail(result, "The statement cannot be prepared");
+}
+
+void OdbcStatement::BindText(int position, const std::optional<std::string>& value,
+                             int max_characters) {
+  WideText& text = text_parameters_.emplace_back(value ? ToWide(*value) : WideText());
+  text.push_back(0);
+  SQLLEN& indicator = indicators_.emplace_back(
+      value ? static_cast<SQLLEN>((text.size() - 1) * sizeof(SQLWCHAR)) : SQL_NULL_DATA);
+  SQLULEN column_size = text.size() - 1;
+  if (max_characters > 0 && static_cast<SQLULEN>(max_characters) > column_size) {
+    column_size = static_cast<SQLULEN>(max_characters);
+  }
+  if (column_size == 0) column_size = 1;
+  SQLRETURN result = SQLBindParameter(
+      statement_, static_cast<SQLUSMALLINT>(position), SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+      column_size, 0, text.data(), static_cast<SQLLEN>(text.size() * sizeof(SQLWCHAR)), &indicator);
+  if (!Succeeded(result)) Fail(result, "A variable cannot be bound");
+}
+
+void OdbcStatement::BindInteger(int position, std::optional<int> value) {
+  SQLINTEGER& number = integer_parameters_.emplace_back(value ? *value : 0);
+  SQLLEN& indicator = indicators_.emplace_back(value ? 0 : SQL_NULL_DATA);
+  SQLRETURN result =
+      SQLBindParameter(statement_, static_cast<SQLUSMALLINT>(position), SQL_PARAM_INPUT,
+                       SQL_C_SLONG, SQL_INTEGER, 0, 0, &number, 0, &indicator);
+  if (!Succeeded(result)) Fail(result, "A variable cannot be bound");
+}
+
+void OdbcStatement::Execute() {
+  SQLRETURN result = SQLExecute(statement_);
+  if (result == SQL_NO_DATA) return;  // a statement without rows
+  if (!Succeeded(result)) Fail(result, "The statement cannot be run");
+}
+
+int OdbcStatement::ColumnCount() {
+  SQLSMALLINT count = 0;
+  SQLRETURN result = SQLNumResultCols(statement_, &count);
+  if (!Succeeded(result)) Fail(result, "The columns cannot be counted");
+  return count;
+}
+
+ColumnDescription OdbcStatement::Describe(int column) {
+  ColumnDescription description;
+  SQLWCHAR name[kNameCapacity] = {};
+  SQLSMALLINT name_length = 0;
+  SQLSMALLINT nullable = SQL_NULLABLE_UNKNOWN;
+  SQLRETURN result = SQLDescribeColW(statement_, static_cast<SQLUSMALLINT>(column), name,
+                                     kNameCapacity, &name_length, &description.sql_type,
+                                     &description.size, &description.decimal_digits, &nullable);
+  if (!Succeeded(result)) Fail(result, "The column cannot be described");
+  description.name = FromWide(name, std::min<size_t>(static_cast<size_t>(name_length), kNameCapacity - 1));
+  description.nullable = nullable != SQL_NO_NULLS;
+  SQLWCHAR type_name[kNameCapacity] = {};
+  SQLSMALLINT type_length = 0;
+  if (Succeeded(SQLColAttributeW(statement_, static_cast<SQLUSMALLINT>(column), SQL_DESC_TYPE_NAME,
+                                 type_name, sizeof(type_name), &type_length, nullptr))) {
+    size_t characters = static_cast<size_t>(type_length) / sizeof(SQLWCHAR);
+    description.type_name = FromWide(type_name, std::min<size_t>(characters, kNameCapacity - 1));
+  }
+  return description;
+}
+
+bool OdbcStatement::Fetch() {
+  SQLRETURN result = SQLFetch(statement_);
+  if (result == SQL_NO_DATA) return false;
+  if (!Succeeded(result)) Fail(result, "The rows cannot be fetched");
+  return true;
+}
+
+bool OdbcStatement::GetText(int column, std::string& value) {
+  whole_.clear();
+  const SQLLEN capacity = static_cast<SQLLEN>(chunk_.size() * sizeof(SQLWCHAR));
+  for (;;) {
+    SQLLEN indicator = 0;
+    SQLRETURN result = SQLGetData(statement_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR,
+                                  chunk_.data(), capacity, &indicator);
+    if (result == SQL_NO_DATA) break;
+    if (!Succeeded(result)) Fail(result, "A value cannot be read");
+    if (indicator == SQL_NULL_DATA) return false;
+    const bool truncated = result == SQL_SUCCESS_WITH_INFO &&
+                           (indicator == SQL_NO_TOTAL || indicator >= capacity);
+    size_t characters = truncated ? chunk_.size() - 1
+                                  : static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
+    whole_.append(chunk_.data(), characters);
+    if (!truncated) break;
+  }
+  value = FromWide(whole_);
+  return true;
+}
+
+bool OdbcStatement::GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value) {
+  SQLLEN indicator = 0;
+  SQLRETURN result = SQLGetData(statement_, static_cast<SQLUSMALLINT>(column),
+                                SQL_C_TYPE_TIMESTAMP, &value, sizeof(value), &indicator);
+  if (!Succeeded(result)) Fail(result, "A date cannot be read");
+  return indicator != SQL_NULL_DATA;
+}
+
+bool OdbcStatement::GetBinary(int column, std::string& value) {
+  value.clear();
+  char buffer[kChunkCharacters];
+  for (;;) {
+    SQLLEN indicator = 0;
+    SQLRETURN result = SQLGetData(statement_, static_cast<SQLUSMALLINT>(column), SQL_C_BINARY,
+                                  buffer, sizeof(buffer), &indicator);
+    if (result == SQL_NO_DATA) break;
+    if (!Succeeded(result)) Fail(result, "A value cannot be read");
+    if (indicator == SQL_NULL_DATA) return false;
+    const bool truncated = result == SQL_SUCCESS_WITH_INFO &&
+                           (indicator == SQL_NO_TOTAL || indicator > static_cast<SQLLEN>(sizeof(buffer)));
+    value.append(buffer, truncated ? sizeof(buffer) : static_cast<size_t>(indicator));
+    if (!truncated) break;
+  }
+  return true;
+}
+
+void OdbcStatement::CloseCursor() noexcept { SQLFreeStmt(statement_, SQL_CLOSE); }
+
+}  // namespace kavrelin::oracle

@@ -1,0 +1,25 @@
+// Text at the ODBC edge: the layer keeps UTF-8 inside and hands the driver
+// manager UTF-16 (SQLWCHAR), the only form every driver and Wine's bridge
+// accept through the W functions.
+#pragma once
+
+#include "platform/oracle/odbc_api.h"
+
+#include <string>
+
+namespace kavrelin::oracle {
+
+using WideText = std::basic_string<SQLWCHAR>;
+
+// Invalid UTF-8 sequences become U+FFFD; nothing is dropped silently.
+WideText ToWide(const std::string& utf8);
+// Unpaired surrogates become U+FFFD.
+std::string FromWide(const SQLWCHAR* text, size_t length);
+inline std::string FromWide(const WideText& text) { return FromWide(text.data(), text.size()); }
+
+// Number of characters (code points) of a UTF-8 text, and its first
+// `count` characters: field sizes count characters, not bytes.
+size_t CharacterCount(const std::string& utf8);
+std::string FirstCharacters(const std::string& utf8, size_t count);
+
+}  // namespace kavrelin::oracle

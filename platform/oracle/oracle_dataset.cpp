@@ -1,0 +1,293 @@
+#include "platform/oracle/oracle_dataset.h"
+
+#include "platform/oracle/column_type.h"
+#include "platform/oracle/dataset_cursor.h"
+#include "platform/oracle/dialect_adapter.h"
+#include "platform/oracle/field_value.h"
+#include "platform/oracle/odbc_connection.h"
+#include "platform/oracle/odbc_locale.h"
+#include "platform/oracle/oracle_error.h"
+#include "platform/oracle/oracle_session.h"
+#include "platform/oracle/sql_tokenizer.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+// The longest string variable the layer binds, as declared by type 5.
+constexpr int kLongestStringVariable = 4000;
+
+bool SameName(const std::string& left, const std::string& right) {
+  return UpperAscii(left) == UpperAscii(right);
+}
+
+// Column names as Oracle gives them: upper case, and a repeated name
+// followed by "_1", "_2", ... so that every field name is unique.
+std::vector<std::string> FieldNamesOf(const std::vector<ColumnDescription>& columns) {
+  std::vector<std::string> names;
+  auto taken = [&names](const std::string& name) {
+    for (const std::string& existing : names) {
+      if (existing == name) return true;
+    }
+    return false;
+  };
+  for (const ColumnDescription& column : columns) {
+    std::string name = UpperAscii(column.name);
+    if (taken(name)) {
+      std::string candidate;
+      for (int suffix = 1; candidate.empty() || taken(candidate); ++suffix) {
+        candidate = name;
+        candidate += '_';
+        candidate += std::to_string(suffix);
+      }
+      name = candidate;
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace
+
+OracleDataSet::OracleDataSet(OracleSession& session, std::string name)
+    : session_(session), name_(std::move(name)), cursor_(std::make_unique<Cursor>()) {
+  session_.Attach(*this);
+  sql_.SetOnChange([this] { Close(); });
+}
+
+OracleDataSet::~OracleDataSet() {
+  Close();
+  session_.Detach(*this);
+}
+
+void OracleDataSet::DeleteVariables() { variables_.Clear(); }
+void OracleDataSet::DeclareVariable(const std::string& name, VariableType type) {
+  variables_.Declare(name, type);
+}
+void OracleDataSet::SetVariable(int position, const std::string& value) { variables_.Set(position, value); }
+void OracleDataSet::SetVariable(const std::string& name, const std::string& value) {
+  variables_.Set(name, value);
+}
+void OracleDataSet::SetVariable(int position, int value) { variables_.Set(position, value); }
+void OracleDataSet::SetVariable(const std::string& name, int value) { variables_.Set(name, value); }
+int OracleDataSet::VariableCount() const { return variables_.Count(); }
+std::string OracleDataSet::VariableName(int position) const { return variables_.At(position).name; }
+
+void OracleDataSet::DeclareField(FieldDef def) {
+  if (declared_fields_.empty()) fields_.clear();  // column fields of an open without declarations
+  declared_fields_.push_back(def);
+  fields_.push_back(std::make_unique<Field>(*this, def, -1));
+}
+
+void OracleDataSet::AddCalculatedField(const std::string& name, int size) {
+  FieldDef def;
+  def.name = name;
+  def.type = FieldType::String;
+  def.size = size;
+  def.calculated = true;
+  DeclareField(def);
+}
+
+void OracleDataSet::SetActive(bool active) {
+  if (active) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+void OracleDataSet::Open() {
+  if (active_) return;
+  if (!session_.Connected()) throw OracleError("Not logged on");
+  try {
+    UnicodeConversionScope conversion;
+    Execute();
+  } catch (...) {
+    cursor_ = std::make_unique<Cursor>();
+    if (declared_fields_.empty()) fields_.clear();
+    throw;
+  }
+  active_ = true;
+}
+
+void OracleDataSet::Close() {
+  if (!active_) return;
+  active_ = false;
+  cursor_ = std::make_unique<Cursor>();
+  if (declared_fields_.empty()) fields_.clear();
+}
+
+void OracleDataSet::Execute() {
+  PositionalStatement adapted = AdaptStatement(sql_.Text(), session_.SessionDialect());
+  auto statement = std::make_unique<OdbcStatement>(session_.Connection());
+  statement->Prepare(adapted.sql);
+  for (size_t index = 0; index < adapted.markers.size(); ++index) {
+    const Variable* variable = variables_.Find(adapted.markers[index]);
+    if (variable == nullptr) {
+      throw OracleError("Variable " + NormaliseVariableName(adapted.markers[index]) + " not declared");
+    }
+    const int position = static_cast<int>(index) + 1;
+    if (variable->type == VariableType::Integer) {
+      statement->BindInteger(position, variable->integer);
+    } else {
+      statement->BindText(position, variable->text, kLongestStringVariable);
+    }
+  }
+  statement->Execute();
+  std::vector<ColumnDescription> columns;
+  const int column_count = statement->ColumnCount();
+  for (int column = 1; column <= column_count; ++column) columns.push_back(statement->Describe(column));
+
+  cursor_ = std::make_unique<Cursor>();
+  cursor_->statement = std::move(statement);
+  cursor_->rows = std::make_unique<RowStore>(column_count);
+  cursor_->dates_as_text = session_.SessionDialect() == Dialect::SQLite;
+  for (const ColumnDescription& column : columns) {
+    cursor_->columns.push_back(ColumnReader{ColumnTypeOf(column).type, false});
+  }
+  BuildFields(columns);
+  if (query_all_records_) {
+    while (FetchRow()) {
+    }
+  } else {
+    FetchRow();
+  }
+  cursor_->current = 0;
+  cursor_->eof = !cursor_->HasRow();
+  if (!cursor_->eof) RowChanged();
+}
+
+void OracleDataSet::BuildFields(const std::vector<ColumnDescription>& columns) {
+  const std::vector<std::string> names = FieldNamesOf(columns);
+  if (!declared_fields_.empty()) {
+    MatchDeclaredFields(columns, names);
+    return;
+  }
+  fields_.clear();
+  for (size_t index = 0; index < columns.size(); ++index) {
+    ColumnType type = ColumnTypeOf(columns[index]);
+    FieldDef def;
+    def.name = names[index];
+    def.type = type.type;
+    def.size = type.size;
+    def.required = !columns[index].nullable;
+    fields_.push_back(std::make_unique<Field>(*this, def, static_cast<int>(index)));
+    cursor_->columns[index].needed = true;
+  }
+}
+
+void OracleDataSet::MatchDeclaredFields(const std::vector<ColumnDescription>& columns,
+                                        const std::vector<std::string>& names) {
+  for (const std::unique_ptr<Field>& field : fields_) {
+    if (field->Calculated()) continue;
+    size_t index = 0;
+    while (index < names.size() && !SameName(names[index], field->FieldName())) ++index;
+    if (index == names.size()) throw OracleError("Field '" + field->FieldName() + "' not found");
+    ColumnType type = ColumnTypeOf(columns[index]);
+    if (!FieldTypeFits(field->DataType(), type.type)) {
+      throw OracleError("Type mismatch for field '" + field->FieldName() + "', expecting: " +
+                        FieldTypeName(field->DataType()) + " actual: " + FieldTypeName(type.type));
+    }
+    if (field->DataType() == FieldType::String && type.type == FieldType::String && type.size > 0 &&
+        field->Size() > type.size) {
+      field->SetSize(type.size);
+    }
+    field->SetColumnIndex(static_cast<int>(index));
+    cursor_->columns[index].needed = true;
+  }
+}
+
+bool OracleDataSet::FetchRow() {
+  Cursor& cursor = *cursor_;
+  if (!cursor.statement) return false;
+  if (!cursor.statement->Fetch()) {
+    cursor.statement.reset();
+    return false;
+  }
+  RowStore& rows = *cursor.rows;
+  std::string value;
+  for (size_t index = 0; index < cursor.columns.size(); ++index) {
+    const ColumnReader& reader = cursor.columns[index];
+    const int column = static_cast<int>(index) + 1;
+    bool present = false;
+    if (!reader.needed) {
+      present = false;
+    } else if (reader.type == FieldType::Blob) {
+      present = cursor.statement->GetBinary(column, value);
+    } else if (reader.type == FieldType::DateTime && !cursor.dates_as_text) {
+      SQL_TIMESTAMP_STRUCT timestamp{};
+      present = cursor.statement->GetTimestamp(column, timestamp);
+      if (present) value = FormatDateTime(timestamp);
+    } else {
+      present = cursor.statement->GetText(column, value);
+      if (present && reader.type == FieldType::DateTime) value = NormaliseDateText(value);
+      if (present && (reader.type == FieldType::Integer || reader.type == FieldType::Number)) {
+        value = PlainNumber(value);
+      }
+      if (present && reader.type == FieldType::String && trim_string_fields_) TrimTrailingBlanks(value);
+    }
+    if (present) {
+      rows.AddValue(value);
+    } else {
+      rows.AddNull();
+    }
+  }
+  rows.EndRow();
+  return true;
+}
+
+void OracleDataSet::RowChanged() {
+  cursor_->calculated.clear();
+  if (OnCalcFields) OnCalcFields(*this);
+}
+
+int OracleDataSet::RecordCount() const { return active_ ? cursor_->rows->RowCount() : 0; }
+
+void OracleDataSet::First() {
+  if (!active_) return;
+  cursor_->current = 0;
+  cursor_->eof = !cursor_->HasRow();
+  if (!cursor_->eof) RowChanged();
+}
+
+void OracleDataSet::Next() {
+  if (!active_ || cursor_->eof) return;
+  bool fetched = cursor_->current + 1 < cursor_->rows->RowCount();
+  if (!fetched) {
+    UnicodeConversionScope conversion;
+    fetched = FetchRow();
+  }
+  if (!fetched) {
+    cursor_->eof = true;
+    return;
+  }
+  ++cursor_->current;
+  RowChanged();
+}
+
+bool OracleDataSet::Eof() const { return !active_ || cursor_->eof; }
+
+int OracleDataSet::FieldCount() const { return static_cast<int>(fields_.size()); }
+
+Field& OracleDataSet::Fields(int index) {
+  if (index < 0 || index >= FieldCount()) {
+    throw OracleError("Field index " + std::to_string(index) + " out of range");
+  }
+  return *fields_[static_cast<size_t>(index)];
+}
+
+Field& OracleDataSet::FieldByName(const std::string& name) {
+  Field* field = FindField(name);
+  if (field == nullptr) throw OracleError("Field '" + name + "' not found");
+  return *field;
+}
+
+Field* OracleDataSet::FindField(const std::string& name) {
+  for (const std::unique_ptr<Field>& field : fields_) {
+    if (SameName(field->FieldName(), name)) return field.get();
+  }
+  return nullptr;
+}
+
+OracleDataSet::Cursor& OracleDataSet::CurrentCursor() { return *cursor_; }
+
+}  // namespace kavrelin::oracle

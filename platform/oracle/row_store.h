@@ -1,0 +1,45 @@
+// RowStore: the fetched rows of a dataset, as UTF-8 text. Each row is one
+// record in a large block: the end offset of every value (the top bit marks
+// a null), then the values. Four bytes per value beside the data itself keep
+// a full fetch close to the size of the data.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kavrelin::oracle {
+
+class RowStore {
+ public:
+  explicit RowStore(int column_count = 0);
+  RowStore(const RowStore&) = delete;
+  RowStore& operator=(const RowStore&) = delete;
+
+  int ColumnCount() const { return column_count_; }
+  int RowCount() const { return static_cast<int>(rows_.size()); }
+
+  // Builds the next row: exactly ColumnCount() values, then EndRow.
+  void AddValue(std::string_view value);
+  void AddNull();
+  void EndRow();
+
+  std::string_view Value(int row, int column) const;
+  bool IsNull(int row, int column) const;
+
+ private:
+  uint32_t Offset(int row, size_t index) const;
+  char* Allocate(size_t size);
+
+  int column_count_;
+  std::vector<uint32_t> pending_offsets_;
+  std::string pending_data_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t block_used_ = 0;
+  size_t block_size_ = 0;
+  std::vector<const char*> rows_;
+};
+
+}  // namespace kavrelin::oracle
