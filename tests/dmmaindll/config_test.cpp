@@ -1,0 +1,155 @@
+// Configuration and logon against the demo store through the real SQLite
+// ODBC driver, with the server name where an administrator puts it: a .reg
+// file natively, the real registry under Wine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/toolkit_scripted.h"
+#include "tests/platform/sys/registry_writer.h"
+#include "tests/support/sqlite_store.h"
+
+namespace kavrelin {
+namespace {
+
+using testing::RegistryType;
+
+// ODBC data source names are at most 32 characters: a short name per test.
+std::string ShortStoreName() {
+  return "dm" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 1000000);
+}
+
+class Logon : public ::testing::Test {
+ protected:
+  Logon() : store_(ShortStoreName()), registry_("SOFTWARE\\VELMORA\\APP") {}
+
+  void SetUp() override {
+#ifndef _WIN32
+    // Keep the account settings of whoever runs the tests out of them.
+    setenv("KAVRELIN_SETTINGS", (store_.Folder() + "/no-settings").c_str(), 1);
+#endif
+    auto toolkit = std::make_unique<ui::ScriptedToolkit>();
+    toolkit_ = toolkit.get();
+    ui::InstallToolkit(std::move(toolkit));
+    for (const char* schema : {"rapor", "adr", "uye"}) {
+      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/schema/") + schema + ".sql");
+      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/seed/") + schema + ".sql");
+    }
+    dsn_ = store_.DataSourceName();
+  }
+
+  void SetDefinition(const std::string& id, const std::string& value) {
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + value + "' WHERE TANIMID = '" + id + "'");
+  }
+  const std::vector<std::string>& Messages() const { return toolkit_->Messages(); }
+
+  testing::SqliteStore store_;
+  testing::RegistryWriter registry_;
+  ui::ScriptedToolkit* toolkit_ = nullptr;
+  std::string dsn_;
+  Tdm_DLLRapor module_;
+};
+
+TEST_F(Logon, LogsOnAndReadsBothDefinitions) {
+  registry_.Set("ServerName", RegistryType::String, dsn_);
+  EXPECT_EQ(module_.Connectrpr(), 1);
+  EXPECT_TRUE(module_.euOracleSession.Connected());
+  EXPECT_EQ(module_.euOracleSession.LogonUsername(), "Rapor");
+  EXPECT_EQ(module_.ServerName, dsn_);
+  EXPECT_EQ(module_.DebugMode, "0");
+  EXPECT_EQ(module_.AdresParametre, "A");
+  EXPECT_TRUE(module_.OraFolder.Active());
+  EXPECT_TRUE(module_.Ora_SqlListesi.Active());
+  EXPECT_TRUE(module_.template_.Active());
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Logon, DebugMessageOnlyForExactlyOne) {
+  registry_.Set("ServerName", RegistryType::String, dsn_);
+  SetDefinition("DEBUG_MODE", "1");
+  EXPECT_EQ(module_.Connectrpr(), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Bağlantı Sağlandı.Db İsmi " + dsn_});
+
+  for (const char* value : {"01", " 1", "0"}) {
+    SetDefinition("DEBUG_MODE", value);
+    Tdm_DLLRapor module;
+    EXPECT_EQ(module.Connectrpr(), 1) << value;
+  }
+  store_.Execute("rapor", "DELETE FROM tanim WHERE TANIMID = 'DEBUG_MODE'");
+  Tdm_DLLRapor without_row;
+  EXPECT_EQ(without_row.Connectrpr(), 1);
+  EXPECT_EQ(without_row.DebugMode, "");
+  EXPECT_EQ(Messages().size(), 1u);
+}
+
+TEST_F(Logon, ServerNameOfEachValueType) {
+  // A DWORD gives its decimal text, a binary value its bytes: both name the
+  // data source as they stand.
+  testing::RegisterSqliteDataSource("42", store_.SchemaFile("rapor"));
+  registry_.SetDword("ServerName", 42);
+  EXPECT_EQ(module_.Connectrpr(), 1);
+  EXPECT_EQ(module_.ServerName, "42");
+
+  registry_.Set("ServerName", RegistryType::Binary, dsn_);
+  Tdm_DLLRapor binary;
+  EXPECT_EQ(binary.Connectrpr(), 1);
+  EXPECT_EQ(binary.ServerName, dsn_);
+  EXPECT_TRUE(Messages().empty());
+
+  // An expandable string is used with its percent signs as they stand.
+  registry_.Set("ServerName", RegistryType::ExpandString, "%KAVRELIN_DSN%");
+  Tdm_DLLRapor expandable;
+  EXPECT_EQ(expandable.Connectrpr(), 0);
+  EXPECT_EQ(expandable.ServerName, "%KAVRELIN_DSN%");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Bağlantı Hatası"});
+}
+
+TEST_F(Logon, EmptyServerNameStillAttemptsTheLogon) {
+  registry_.Set("ServerName", RegistryType::String, "");
+  EXPECT_EQ(module_.Connectrpr(), 0);
+  EXPECT_EQ(module_.ServerName, "");
+  EXPECT_FALSE(module_.euOracleSession.Connected());
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Bağlantı Hatası"});
+}
+
+TEST_F(Logon, UnreadableServerNameGivesZeroWithoutMessageOrLogon) {
+  struct Case {
+    const char* label;
+    std::function<void()> arrange;
+  };
+  const Case cases[] = {
+      {"key missing", [&] { registry_.DeleteKey(); }},
+      {"value missing", [&] { registry_.Set("OtherName", RegistryType::String, dsn_); }},
+      {"multi-string", [&] { registry_.Set("ServerName", RegistryType::MultiString, dsn_ + "\nsecond"); }},
+  };
+  for (const Case& failure : cases) {
+    SCOPED_TRACE(failure.label);
+    registry_.DeleteKey();
+    failure.arrange();
+    Tdm_DLLRapor module;
+    EXPECT_EQ(module.Connectrpr(), 0);
+    EXPECT_EQ(module.ServerName, "");
+    EXPECT_FALSE(module.euOracleSession.Connected());
+    EXPECT_EQ(module.euOracleSession.LogonDatabase(), "");
+  }
+  EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Logon, MissingStoreTableUndoesTheLogon) {
+  registry_.Set("ServerName", RegistryType::String, dsn_);
+  for (const char* table : {"tanim", "template"}) {
+    SCOPED_TRACE(table);
+    store_.Execute("rapor", std::string("ALTER TABLE ") + table + " RENAME TO " + table + "_gone");
+    Tdm_DLLRapor module;
+    EXPECT_EQ(module.Connectrpr(), 0);
+    EXPECT_FALSE(module.euOracleSession.Connected());
+    store_.Execute("rapor", std::string("ALTER TABLE ") + table + "_gone RENAME TO " + table);
+  }
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Bağlantı Hatası", "Bağlantı Hatası"}));
+}
+
+}  // namespace
+}  // namespace kavrelin
