@@ -21,6 +21,13 @@ void ReopenForMember(oracle::OracleDataSet& dataset, const std::string& kurumno)
   dataset.Open();
 }
 
+// Where a run stopped, for the diagnostic log: the dataset being opened or
+// the step being taken.
+std::string& RunStage() {
+  static std::string stage;
+  return stage;
+}
+
 // Steps d and e: the stored query into DsRapor, with its first bind variable
 // declared as text. A query naming more variables fails when it runs.
 void LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
@@ -55,12 +62,17 @@ void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
     ui::ShowMessage("ItemID : " + std::to_string(itemid));
   }
   form.CurrentItemId = itemid;
+  RunStage() = "Oraitem1";
   const std::string item_name = data_module.itemidToraporadi(itemid);
+  RunStage() = "Ora_SQL";
   LoadStoredQuery(data_module, sqlid);
   DetaylariAc(data_module, kurumno);
+  RunStage() = "ora_label";
   AskForFields(data_module, form, itemid);
   data_module.KurumNo = kurumno;
+  RunStage() = "DsRapor";
   data_module.VariableSet();
+  RunStage() = "Rb_Explorer";
   if (data_module.DsRapor.RecordCount() > 0) {
     // The explorer finds the item in Oraitem1, which holds only this item's
     // row: an item of another folder or type is not shown, and no message.
@@ -73,9 +85,13 @@ void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
 }  // namespace
 
 void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
+  RunStage() = "ora_yetkililer";
   ReopenForMember(data_module.ora_yetkililer, kurumno);
+  RunStage() = "ora_ortaklar";
   ReopenForMember(data_module.ora_ortaklar, kurumno);
+  RunStage() = "ora_adresler";
   AdresleriAc(data_module, kurumno);
+  RunStage() = "ora_telefonlar";
   ReopenForMember(data_module.ora_telefonlar, kurumno);
 }
 
@@ -84,14 +100,15 @@ int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
   const bool debug = data_module.DebugMode == "1";
   // The bare member number comes before the guarded part of the run.
   if (debug) ui::ShowMessage(kurumno);
+  RunStage() = "start";
   try {
     RunGuarded(data_module, form, kurumno, sqlid, itemid, debug);
   } catch (const std::exception& error) {
     sys::Diagnostic(std::string("report run (sqlid ") + std::to_string(sqlid) + ", item " +
-                    std::to_string(itemid) + ") failed: " + error.what());
+                    std::to_string(itemid) + ") failed at " + RunStage() + ": " + error.what());
     ui::ShowMessage(kRunErrorMessage);
   } catch (...) {
-    sys::Diagnostic("report run failed with an unknown error");
+    sys::Diagnostic("report run failed at " + RunStage() + " with an unknown error");
     ui::ShowMessage(kRunErrorMessage);
   }
   return 1;

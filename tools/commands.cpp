@@ -1,11 +1,14 @@
 // The table of subcommands. Each subcommand lives in a file of its own and
 // adds one line here.
 #include "tools/command.h"
+#include "tools/report_command.h"
 
 namespace kavrelin::tools {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
+      {"report", "one member's reports through the loaded library, as the host runs them", RunReportCommand},
+      {"render", "reports for one or many members in this process (batch jobs)", RunRenderCommand},
   };
   return commands;
 }

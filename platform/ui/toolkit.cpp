@@ -1,5 +1,12 @@
 #include "platform/ui/toolkit.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "platform/sys/diagnostic_log.h"
+#include "platform/ui/toolkit_scripted.h"
+
 namespace kavrelin::ui {
 namespace {
 
@@ -12,6 +19,50 @@ class SilentToolkit final : public Toolkit {
   void ShowPreview(const render::Document&, const PreviewOptions&) override {}
 };
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// A scripted toolkit for a program that loads the library headless (the
+// kavrelin report command): it also prints each message box to stderr.
+class EnvironmentToolkit final : public Toolkit {
+ public:
+  explicit EnvironmentToolkit(Answers answers) : scripted_(std::move(answers)) {}
+  ModalResult ShowModal(Form& form) override { return scripted_.ShowModal(form); }
+  void ShowMessage(const std::string& text) override {
+    std::fprintf(stderr, "message: %s\n", text.c_str());
+    scripted_.ShowMessage(text);
+  }
+  void ShowPreview(const render::Document& document, const PreviewOptions& options) override {
+    scripted_.ShowPreview(document, options);
+  }
+
+ private:
+  ScriptedToolkit scripted_;
+};
+
+// The loading program's choice, read once when the first toolkit is needed:
+// KAVRELIN_TOOLKIT=scripted answers from the answers file KAVRELIN_ANSWERS
+// (none: every form is closed) and writes each preview to
+// KAVRELIN_PREVIEW_OUT ("%d" is its number) when set. Any other value, or
+// none, leaves the choice to the platform.
+std::unique_ptr<Toolkit> MakeEnvironmentToolkit() {
+  if (Environment("KAVRELIN_TOOLKIT") != "scripted") return nullptr;
+  Answers answers;
+  try {
+    if (const std::string path = Environment("KAVRELIN_ANSWERS"); !path.empty()) {
+      answers = LoadAnswersFile(path);
+    }
+  } catch (const std::exception& error) {
+    sys::Diagnostic(std::string("answers file not used: ") + error.what());
+  }
+  if (const std::string out = Environment("KAVRELIN_PREVIEW_OUT"); !out.empty()) {
+    answers.preview_path = out;
+  }
+  return std::make_unique<EnvironmentToolkit>(std::move(answers));
+}
+
 std::unique_ptr<Toolkit>& CurrentSlot() {
   static std::unique_ptr<Toolkit> toolkit;
   return toolkit;
@@ -21,6 +72,7 @@ std::unique_ptr<Toolkit>& CurrentSlot() {
 
 Toolkit& CurrentToolkit() {
   auto& slot = CurrentSlot();
+  if (!slot) slot = MakeEnvironmentToolkit();
   if (!slot) slot = MakePlatformToolkit();
   if (!slot) slot = std::make_unique<SilentToolkit>();
   return *slot;

@@ -1,0 +1,297 @@
+// The report run end to end, natively: the library's boundary functions over
+// a SQLite store built from store/ through the real ODBC driver, with the
+// dialogs, message boxes and preview answered by the scripted toolkit.
+#include "report/report_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boundary/lifecycle.h"
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/ui/toolkit_scripted.h"
+#include "tests/support/sqlite_store.h"
+
+namespace kavrelin {
+namespace {
+
+namespace script = ui::script;
+
+constexpr int kSheetItem = 1;      // "Üye Bilgi Formu", no field labels
+constexpr int kFieldsItem = 2;     // "Faaliyet Belgesi", with field labels
+constexpr int kOtherFolderItem = 3;
+constexpr int kSheetSql = 1;
+constexpr int kTwoVariableSql = 90;
+constexpr const char* kThreeAddressMember = "1003";  // 70020, 70021, 70022
+constexpr const char* kOneAddressMember = "1002";    // 70010
+
+// One template for both items: the member's title, every address the
+// report receives, and the first two manually entered fields.
+constexpr const char* kTemplate = R"({"kavrelin_template": 1, "name": "test",
+ "title": {"height_um": 10000, "components": [
+   {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI",
+    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 6000},
+   {"kind": "subreport", "pipeline": "adresler", "top_um": 6000, "width_um": 180000,
+    "height_um": 4000, "detail": {"height_um": 4000, "components": [
+      {"kind": "memo", "text": "ADRES {adresler.ADRESNO} {adresler.ADRESSATIRI1}",
+       "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}}]},
+ "summary": {"height_um": 8000, "components": [
+   {"kind": "memo", "text": "ALAN1={parametreler.Parametre1} ALAN2={parametreler.parametre2}",
+    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}})";
+
+std::string SourceFile(const std::string& relative) {
+  return std::string(KAVRELIN_SOURCE_DIR) + "/" + relative;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char character : text) {
+    quoted += character;
+    if (character == '\'') quoted += '\'';
+  }
+  return quoted + "'";
+}
+
+class ReportRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* schema : {"adr", "uye", "rapor"}) {
+      store_.ExecuteFile(schema, SourceFile(std::string("store/schema/") + schema + ".sql"));
+      store_.ExecuteFile(schema, SourceFile(std::string("store/seed/") + schema + ".sql"));
+    }
+    store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + Quoted(kTemplate));
+    store_.Execute("rapor",
+                   "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
+                   "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
+    WriteRegistry(store_.DataSourceName());
+    Definitions("0", "A");
+  }
+
+  void TearDown() override {
+    Kapat();
+    ui::InstallToolkit(nullptr);
+  }
+
+  // The registry file an administrator would write, ServerName = the DSN.
+  void WriteRegistry(const std::string& dsn) {
+    const std::string path = store_.Folder() + "/registry.reg";
+    std::ofstream file(path);
+    file << "Windows Registry Editor Version 5.00\r\n\r\n"
+         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
+         << "\"ServerName\"=\"" << dsn << "\"\r\n";
+    setenv("KAVRELIN_REGISTRY", path.c_str(), 1);
+    setenv("KAVRELIN_SETTINGS", (store_.Folder() + "/no-settings").c_str(), 1);
+  }
+
+  void Definitions(const std::string& debug_mode, const std::string& address_mode) {
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + Quoted(debug_mode) +
+                                " WHERE TANIMID = 'DEBUG_MODE'");
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + Quoted(address_mode) +
+                                " WHERE TANIMID = 'ADRES_PARAMETRE'");
+  }
+
+  // Logs on with a fresh scripted toolkit; the logon's own messages are
+  // dropped so that each test sees only the run's.
+  ui::ScriptedToolkit& LogOn() {
+    ui::InstallToolkit(std::make_unique<ui::ScriptedToolkit>());
+    EXPECT_EQ(Connectrpr(), 1);
+    auto toolkit = std::make_unique<ui::ScriptedToolkit>();
+    ui::ScriptedToolkit& scripted = *toolkit;
+    ui::InstallToolkit(std::move(toolkit));
+    return scripted;
+  }
+
+  static std::string PreviewText(const ui::ScriptedToolkit& toolkit) {
+    std::string text;
+    for (const auto& page : toolkit.Previews().back().pages) text += page.PlainText();
+    return text;
+  }
+
+  static std::vector<std::string> ShownForms(const ui::ScriptedToolkit& toolkit) {
+    std::vector<std::string> forms;
+    for (const auto& showing : toolkit.Showings()) forms.push_back(showing.form);
+    return forms;
+  }
+
+  static std::string AddressSql() { return dm_DLLRapor->ora_adresler.SQL().Text(); }
+
+  // ODBC data source names are short: the test's name is hashed.
+  static std::string ShortName() {
+    return "rr" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 100000000);
+  }
+  testing::SqliteStore store_{ShortName()};
+};
+
+std::vector<std::string> AddressLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while ((start = text.find("ADRES ", start)) != std::string::npos) {
+    const size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start + 6, 5));
+    start = end == std::string::npos ? text.size() : end;
+  }
+  return lines;
+}
+
+TEST_F(ReportRunTest, DebugModeShowsTheArgumentsAndTheItemCountBeforeAnyDialog) {
+  Definitions("1", "S");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  toolkit.OnShow = [&toolkit](ui::Form&) {
+    EXPECT_EQ(toolkit.Messages().size(), 5u) << "the messages come before the first dialog";
+  };
+  toolkit.AddShowing("frm_adressec", {script::Check("chk_all"), script::Click("Tamam")});
+  toolkit.AddShowing("Form1", {script::Click("Tamam")});
+  EXPECT_EQ(Raporla(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
+  const std::vector<std::string> expected = {
+      "1003", "Kurumno : 1003", "sqlid : 1", "ItemID : 2",
+      "Dataset\"e Gelen Rapor Sayısı Func:itemidToraporadi  =1"};
+  EXPECT_EQ(toolkit.Messages(), expected);
+  EXPECT_EQ(toolkit.Previews().size(), 1u);
+}
+
+TEST_F(ReportRunTest, DebugModeOffShowsOnlyThePreview) {
+  ui::ScriptedToolkit& toolkit = LogOn();
+  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_TRUE(toolkit.Messages().empty());
+  EXPECT_TRUE(toolkit.Showings().empty());
+  ASSERT_EQ(toolkit.Previews().size(), 1u);
+  const std::string text = PreviewText(toolkit);
+  EXPECT_NE(text.find("Karadeniz Tekstil Sanayi ve Ticaret A.Ş."), std::string::npos) << text;
+  const std::vector<std::string> all = {"70001", "70002", "70003", "70004"};
+  EXPECT_EQ(AddressLines(text), all);
+}
+
+TEST_F(ReportRunTest, DialogsComeInOrderAndTheReportHoldsThePickedAddressesAndTypedFields) {
+  Definitions("0", "S");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  bool main_query_ran_before_dialogs = false;
+  toolkit.OnShow = [&](ui::Form&) {
+    main_query_ran_before_dialogs |= dm_DLLRapor->DsRapor.Active();
+  };
+  toolkit.AddShowing("frm_adressec", {script::Select({0, 2}), script::Click("Tamam")});
+  toolkit.AddShowing("Form1", {script::TypeInto("Edit1", "2026/77"),
+                               script::TypeInto("Edit2", "Ankara Valiliği"), script::Click("Tamam")});
+  EXPECT_EQ(Raporla(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
+  EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"frm_adressec", "Form1"}));
+  EXPECT_FALSE(main_query_ran_before_dialogs);
+  ASSERT_EQ(toolkit.Previews().size(), 1u);
+  const std::string text = PreviewText(toolkit);
+  EXPECT_EQ(AddressLines(text), (std::vector<std::string>{"70020", "70022"}));
+  EXPECT_NE(text.find("ALAN1=2026/77 ALAN2=Ankara Valiliği"), std::string::npos) << text;
+}
+
+TEST_F(ReportRunTest, NoRowsShowsTheMessageAfterTheDialogsAndNoPreview) {
+  Definitions("0", "A");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  toolkit.AddShowing("Form1", {script::Click("Tamam")});
+  EXPECT_EQ(Raporla("9999", kSheetSql, kFieldsItem), 1);
+  EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"Form1"}));
+  EXPECT_EQ(toolkit.Messages(), (std::vector<std::string>{kNoRowsMessage}));
+  EXPECT_TRUE(toolkit.Previews().empty());
+  EXPECT_TRUE(dm_DLLRapor->ora_telefonlar.Active());
+}
+
+TEST_F(ReportRunTest, ItemsThatCannotBePrintedEndSilently) {
+  ui::ScriptedToolkit& toolkit = LogOn();
+  for (const int item : {12345, kOtherFolderItem}) {
+    EXPECT_EQ(Raporla("1001", kSheetSql, item), 1);
+    EXPECT_TRUE(dm_DLLRapor->DsRapor.Active()) << "the main query still runs for item " << item;
+  }
+  EXPECT_TRUE(toolkit.Messages().empty());
+  EXPECT_TRUE(toolkit.Previews().empty());
+}
+
+TEST_F(ReportRunTest, AMissingOrUnrunnableStoredQueryShowsTheGeneralError) {
+  Definitions("0", "S");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  toolkit.AddShowing("frm_adressec", {script::Check("chk_all"), script::Click("Tamam")});
+  EXPECT_EQ(Raporla(kThreeAddressMember, 4711, kSheetItem), 1);
+  EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"frm_adressec"}))
+      << "the error comes after the detail datasets and the dialogs";
+  EXPECT_EQ(Raporla("1001", kTwoVariableSql, kSheetItem), 1);
+  EXPECT_EQ(toolkit.Messages(), (std::vector<std::string>{kRunErrorMessage, kRunErrorMessage}));
+  EXPECT_TRUE(toolkit.Previews().empty());
+}
+
+TEST_F(ReportRunTest, WithoutInstancesOrMemberNumberTheGeneralErrorInsteadOfACrash) {
+  auto toolkit = std::make_unique<ui::ScriptedToolkit>();
+  ui::ScriptedToolkit& scripted = *toolkit;
+  ui::InstallToolkit(std::move(toolkit));
+  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  ASSERT_EQ(Hazirla(), 1);
+  EXPECT_EQ(Raporla(nullptr, kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1) << "not logged on";
+  EXPECT_EQ(scripted.Messages(),
+            (std::vector<std::string>{kRunErrorMessage, kRunErrorMessage, kRunErrorMessage}));
+}
+
+struct AddressCase {
+  const char* mode;
+  const char* member;
+  std::vector<ui::ScriptAction> dialog;  // empty: the dialog must not show
+  std::vector<std::string> addresses;
+  const char* last_sql_line;             // the address SQL's last line after the run
+};
+
+class AddressModeTest : public ReportRunTest, public ::testing::WithParamInterface<int> {};
+
+const std::vector<AddressCase>& AddressCases() {
+  static const std::vector<AddressCase> cases = {
+      {"A", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
+      {"Y", "1001", {}, {"70001", "70003"}, " and yazismaadresi='T'"},
+      {"S", kOneAddressMember, {}, {"70010"}, "ADRES.KURUMNO = :KURUMNO"},
+      {"S", kThreeAddressMember, {script::Check("chk_all"), script::Select({1}), script::Click("Tamam")},
+       {"70020", "70021", "70022"}, "ADRES.KURUMNO = :KURUMNO"},
+      {"S", kThreeAddressMember, {script::Select({1, 2}), script::Click("Tamam")},
+       {"70021", "70022"}, " and adres.adresno in (70021,70022 )"},
+      {"2", "1001", {}, {"70002"}, " and adres.adrestipikodu = 2"},
+      {"a", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
+      {"", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
+      {"2 or 1=1", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
+  };
+  return cases;
+}
+
+std::string LastLine(const std::string& text) {
+  const size_t end = text.size() - 2;  // the final CR LF
+  const size_t start = text.rfind("\r\n", end - 1);
+  const std::string line = text.substr(start == std::string::npos ? 0 : start + 2, end - (start + 2));
+  return line;
+}
+
+TEST_P(AddressModeTest, OpensTheAddressesTheModeChooses) {
+  const AddressCase& address_case = AddressCases()[static_cast<size_t>(GetParam())];
+  Definitions("0", address_case.mode);
+  ui::ScriptedToolkit& toolkit = LogOn();
+  if (!address_case.dialog.empty()) toolkit.AddShowing("frm_adressec", address_case.dialog);
+  EXPECT_EQ(Raporla(address_case.member, kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(toolkit.Showings().size(), address_case.dialog.empty() ? 0u : 1u);
+  EXPECT_TRUE(toolkit.Messages().empty());
+  ASSERT_EQ(toolkit.Previews().size(), 1u);
+  EXPECT_EQ(AddressLines(PreviewText(toolkit)), address_case.addresses);
+  const std::string sql = AddressSql();
+  EXPECT_NE(LastLine(sql).find(address_case.last_sql_line), std::string::npos) << sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, AddressModeTest,
+                         ::testing::Range(0, static_cast<int>(AddressCases().size())));
+
+TEST_F(ReportRunTest, TwoRunsInCorrespondenceModeCarryTheClauseOnce) {
+  Definitions("0", "Y");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  const std::string sql = AddressSql();
+  const std::string clause = " and yazismaadresi='T'";
+  EXPECT_EQ(sql.find(clause), sql.rfind(clause)) << sql;
+  ASSERT_EQ(toolkit.Previews().size(), 2u);
+  EXPECT_EQ(AddressLines(PreviewText(toolkit)), (std::vector<std::string>{"70001", "70003"}));
+}
+
+}  // namespace
+}  // namespace kavrelin

@@ -1,0 +1,126 @@
+// The kavrelin report and render subcommands as a user runs them: the real
+// program, the real library loaded at run time, a SQLite store through the
+// real ODBC driver, and an answers file for the dialogs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "tests/support/sqlite_store.h"
+#include "tools/report_options.h"
+
+namespace kavrelin {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+class ReportCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* schema : {"adr", "uye", "rapor"}) {
+      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+    }
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
+    store_.Execute("rapor",
+                   "UPDATE rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"name\": \"t\", "
+                   "\"title\": {\"height_um\": 5000, \"components\": [{\"kind\": \"field\", "
+                   "\"pipeline\": \"Pip_Rapor\", \"field\": \"KURUMUNVANI\", \"width_um\": 150000, "
+                   "\"height_um\": 5000}, {\"kind\": \"subreport\", \"pipeline\": \"adresler\", "
+                   "\"detail\": {\"height_um\": 5000, \"components\": [{\"kind\": \"memo\", "
+                   "\"text\": \"ADRES {adresler.ADRESNO}\", \"width_um\": 150000, "
+                   "\"height_um\": 5000}]}}]}}'");
+    registry_ = store_.Folder() + "/registry.reg";
+    WriteFile(registry_, "Windows Registry Editor Version 5.00\r\n\r\n"
+                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
+                         "\"ServerName\"=\"" + store_.DataSourceName() + "\"\r\n");
+    answers_ = store_.Folder() + "/answers.json";
+    WriteFile(answers_, R"({"showings": [{"form": "frm_adressec", "actions": [
+      {"select": [0, 2]}, {"click": "Tamam"}]}]})");
+  }
+
+  // Runs the command with the test's registry and ini files; its exit code.
+  int Run(const std::string& arguments) {
+    const std::string command = "KAVRELIN_REGISTRY='" + registry_ + "' KAVRELIN_SETTINGS=/nonexistent '" +
+                                std::string(KAVRELIN_TOOL) + "' " + arguments + " </dev/null >'" +
+                                store_.Folder() + "/stdout' 2>'" + store_.Folder() + "/stderr'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Stderr() { return ReadFile(store_.Folder() + "/stderr"); }
+
+  // ODBC data source names are short: the test's name is hashed.
+  static std::string ShortName() {
+    return "rc" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 100000000);
+  }
+  testing::SqliteStore store_{ShortName()};
+  std::string registry_;
+  std::string answers_;
+};
+
+TEST_F(ReportCommandTest, ReportLoadsTheLibraryAnswersTheDialogAndWritesThePreview) {
+  const std::string out = store_.Folder() + "/sheet.txt";
+  ASSERT_EQ(Run("report --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + out +
+                "' --library '" + KAVRELIN_LIBRARY + "'"),
+            0)
+      << Stderr();
+  const std::string text = ReadFile(out);
+  EXPECT_NE(text.find("Anadolu Makine İmalat A.Ş."), std::string::npos) << text;
+  EXPECT_NE(text.find("ADRES 70020"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ADRES 70021"), std::string::npos) << text;
+  EXPECT_NE(text.find("ADRES 70022"), std::string::npos) << text;
+}
+
+TEST_F(ReportCommandTest, AFailedLogonIsTheExitCode) {
+  WriteFile(registry_, "Windows Registry Editor Version 5.00\r\n\r\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"NoSuchDsn\"\r\n");
+  EXPECT_EQ(Run("report --member 1001 --sql 1 --item 1 --library '" + std::string(KAVRELIN_LIBRARY) + "'"), 1);
+  EXPECT_NE(Stderr().find("message: Bağlantı Hatası"), std::string::npos) << Stderr();
+}
+
+TEST_F(ReportCommandTest, RenderWritesOneFilePerMemberWithAProgressLine) {
+  const std::string members = store_.Folder() + "/members.txt";
+  WriteFile(members, "# demo members\n1001\n\n1002\n9999\n");
+  const std::string out = store_.Folder() + "/batch.txt";
+  ASSERT_EQ(Run("render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'"), 0) << Stderr();
+  EXPECT_NE(ReadFile(store_.Folder() + "/batch-1001-1.txt").find("ADRES 70004"), std::string::npos);
+  EXPECT_NE(ReadFile(store_.Folder() + "/batch-1002-1.txt").find("ADRES 70010"), std::string::npos);
+  const std::string progress = Stderr();
+  EXPECT_NE(progress.find("[3/3] member 9999, item 1: no report"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("message: Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!"),
+            std::string::npos);
+}
+
+TEST(ReportOptionsTest, RefusesWhatCannotBeRun) {
+  const std::vector<tools::Arguments> wrong = {
+      {"--sql", "1", "--item", "1"},
+      {"--member", "1", "--item", "1"},
+      {"--member", "1", "--sql", "x", "--item", "1"},
+      {"--member", "1", "--sql", "1", "--item", "1", "--out", "a.doc"},
+      {"--member", "1", "--member", "2", "--sql", "1", "--item", "1"},
+      {"--member", "1", "--sql", "1", "--item"},
+  };
+  for (const auto& arguments : wrong) {
+    EXPECT_THROW(tools::ParseReportOptions(arguments, false), tools::UsageError) << arguments.size();
+  }
+}
+
+TEST(ReportOptionsTest, BatchFileNamesKeepMemberNumbersInsideTheFolder) {
+  EXPECT_EQ(tools::PreviewFileFor("out/a.pdf", false, "1001", 1), "out/a.pdf");
+  EXPECT_EQ(tools::PreviewFileFor("out/a.pdf", true, "1001", 1), "out/a-1001-1.pdf");
+  EXPECT_EQ(tools::PreviewFileFor("out/a.pdf", true, "../x", 2), "out/a-___x-2.pdf");
+}
+
+}  // namespace
+}  // namespace kavrelin

@@ -1,0 +1,30 @@
+// The library keeps its own C runtime, which copies the process environment
+// when it is loaded: the variables are set in the process environment block
+// before the library is loaded.
+#include <windows.h>
+#include <io.h>
+
+#include <string>
+
+#include "platform/sys/code_page.h"
+#include "tools/report_command.h"
+#include "tools/report_terminal.h"
+
+namespace kavrelin::tools {
+namespace {
+
+std::wstring Wide(const std::string& text) {
+  const std::u16string wide = sys::Utf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+}  // namespace
+
+bool IsInteractiveTerminal() { return _isatty(0) != 0 && _isatty(1) != 0; }
+
+void SetLibraryEnvironment(const char* name, const std::string& value) {
+  SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+  _putenv_s(name, value.c_str());
+}
+
+}  // namespace kavrelin::tools
