@@ -1,1 +1,469 @@
+#include "platform/ui/preview_win32.h"
 
+#include <windows.h>
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "platform/render/render_gdi.h"
+#include "platform/render/text_search.h"
+#include "platform/ui/win32_util.h"
+
+namespace kavrelin::ui {
+namespace {
+
+using win32::Scale;
+using win32::Wide;
+
+constexpr wchar_t kPreviewClass[] = L"KavrelinPreview";
+constexpr wchar_t kPageViewClass[] = L"KavrelinPageView";
+constexpr std::array<int, 9> kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
+constexpr int kToolbarHeight = 40;   // design pixels
+constexpr int kOutlineWidth = 240;   // design pixels
+constexpr int kPageMargin = 16;      // screen pixels around the page
+
+struct ToolButton {
+  int id;
+  const wchar_t* caption;
+  int width;  // design pixels
+};
+
+constexpr std::array<ToolButton, 9> kButtons{{
+    {kPreviewFirst, L"|<", 40},
+    {kPreviewPrior, L"<", 40},
+    {kPreviewNext, L">", 40},
+    {kPreviewLast, L">|", 40},
+    {kPreviewZoomOut, L"-", 40},
+    {kPreviewZoomIn, L"+", 40},
+    {kPreviewOutlineToggle, L"Outline", 90},
+    {kPreviewPrint, L"Print", 80},
+    {kPreviewClose, L"Close", 80},
+}};
+
+class PreviewWindow {
+ public:
+  PreviewWindow(const render::Document& document, const PreviewOptions& options)
+      : document_(document), options_(options), dpi_(win32::ScreenDpi()),
+        zoom_(std::clamp(options.zoom_percent, kZoomSteps.front(), kZoomSteps.back())),
+        outline_visible_(options.outline_enabled && options.outline_visible) {}
+  ~PreviewWindow() {
+    if (window_ != nullptr) DestroyWindow(window_);
+    if (font_ != nullptr) DeleteObject(font_);
+  }
+  PreviewWindow(const PreviewWindow&) = delete;
+  PreviewWindow& operator=(const PreviewWindow&) = delete;
+
+  void Run() {
+    RegisterClasses();
+    window_ = CreateWindowExW(0, kPreviewClass, Wide(options_.caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                              CW_USEDEFAULT, CW_USEDEFAULT, Scale(900, dpi_), Scale(700, dpi_),
+                              win32::InnermostModalWindow(), nullptr, GetModuleHandleW(nullptr), this);
+    font_ = CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    CreateChildren();
+    ShowPage(0);
+    ShowWindow(window_, options_.maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
+    Layout();
+    SetForegroundWindow(window_);
+    SetFocus(page_view_);
+    win32::RunModalLoop(window_, closed_, true);
+  }
+
+ private:
+  static void RegisterClasses() {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXW frame{};
+    frame.cbSize = sizeof(frame);
+    frame.lpfnWndProc = &PreviewWindow::FrameProc;
+    frame.hInstance = GetModuleHandleW(nullptr);
+    frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frame.lpszClassName = kPreviewClass;
+    RegisterClassExW(&frame);
+    WNDCLASSEXW view = frame;
+    view.lpfnWndProc = &PreviewWindow::PageViewProc;
+    view.hbrBackground = nullptr;
+    view.lpszClassName = kPageViewClass;
+    RegisterClassExW(&view);
+    registered = true;
+  }
+
+  HWND Child(const wchar_t* window_class, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
+    HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    return child;
+  }
+
+  void CreateChildren() {
+    for (const ToolButton& button : kButtons) {
+      if (button.id == kPreviewOutlineToggle && !options_.outline_enabled) continue;
+      Child(L"BUTTON", button.caption, WS_TABSTOP | BS_PUSHBUTTON, button.id);
+    }
+    page_label_ = Child(L"STATIC", L"", SS_CENTERIMAGE, kPreviewPageLabel);
+    zoom_label_ = Child(L"STATIC", L"", SS_CENTERIMAGE, kPreviewZoomLabel);
+    if (options_.text_search_enabled) {
+      search_edit_ = Child(L"EDIT", Wide(options_.default_search_text).c_str(), WS_TABSTOP | ES_AUTOHSCROLL,
+                           kPreviewSearchText, WS_EX_CLIENTEDGE);
+      Child(L"BUTTON", L"Find", WS_TABSTOP | BS_PUSHBUTTON, kPreviewFind);
+    }
+    outline_ = Child(WC_TREEVIEWW, L"", WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS,
+                     kPreviewOutline, WS_EX_CLIENTEDGE);
+    FillOutline();
+    ShowWindow(outline_, outline_visible_ ? SW_SHOW : SW_HIDE);
+    page_view_ = Child(kPageViewClass, L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, kPreviewPageView);
+  }
+
+  void FillOutline() {
+    std::wstring title = Wide(document_.title.empty() ? std::string("Report") : document_.title);
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.pszText = title.data();
+    insert.item.lParam = -1;
+    auto root = reinterpret_cast<HTREEITEM>(SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    for (std::size_t index = 0; index < document_.pages.size(); ++index) {
+      std::wstring text = L"Page " + std::to_wstring(index + 1);
+      insert.hParent = root;
+      insert.item.pszText = text.data();
+      insert.item.lParam = static_cast<LPARAM>(index);
+      page_nodes_.push_back(
+          reinterpret_cast<HTREEITEM>(SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert))));
+    }
+    SendMessageW(outline_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+  }
+
+  void Layout() {
+    RECT client{};
+    GetClientRect(window_, &client);
+    int bar = Scale(kToolbarHeight, dpi_);
+    int gap = Scale(4, dpi_);
+    int height = bar - 2 * gap;
+    int x = gap;
+    auto place = [&](HWND child, int width) {
+      if (child == nullptr) return;
+      MoveWindow(child, x, gap, width, height, TRUE);
+      x += width + gap;
+    };
+    for (const ToolButton& button : kButtons) {
+      place(GetDlgItem(window_, button.id), Scale(button.width, dpi_));
+      if (button.id == kPreviewLast) place(page_label_, Scale(130, dpi_));
+      if (button.id == kPreviewZoomIn) place(zoom_label_, Scale(60, dpi_));
+    }
+    place(search_edit_, Scale(200, dpi_));
+    place(GetDlgItem(window_, kPreviewFind), Scale(70, dpi_));
+    int outline_width = outline_visible_ ? Scale(kOutlineWidth, dpi_) : 0;
+    MoveWindow(outline_, 0, bar, outline_width, client.bottom - bar, TRUE);
+    MoveWindow(page_view_, outline_width, bar, client.right - outline_width, client.bottom - bar, TRUE);
+    UpdateScrollBars();
+  }
+
+  int PageCount() const { return static_cast<int>(document_.pages.size()); }
+
+  render::GdiTarget Target() const {
+    render::GdiTarget target;
+    target.dpi_x = dpi_;
+    target.dpi_y = dpi_;
+    target.zoom_percent = zoom_;
+    target.origin_x_px = kPageMargin - scroll_x_;
+    target.origin_y_px = kPageMargin - scroll_y_;
+    return target;
+  }
+
+  SIZE PageSize() const {
+    if (document_.pages.empty()) return {0, 0};
+    const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
+    render::GdiTarget target = Target();
+    return {render::GdiPixelsX(target, page.width_um), render::GdiPixelsY(target, page.height_um)};
+  }
+
+  void ShowPage(int index) {
+    if (PageCount() == 0) {
+      SetWindowTextW(page_label_, L"No pages");
+      SetWindowTextW(page_view_, L"");
+      return;
+    }
+    page_index_ = std::clamp(index, 0, PageCount() - 1);
+    scroll_y_ = 0;
+    const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
+    SetWindowTextW(page_view_, Wide(page.PlainText()).c_str());
+    std::wstring label = L"Page " + std::to_wstring(page_index_ + 1) + L" of " + std::to_wstring(PageCount());
+    SetWindowTextW(page_label_, label.c_str());
+    std::wstring zoom = std::to_wstring(zoom_) + L"%";
+    SetWindowTextW(zoom_label_, zoom.c_str());
+    if (static_cast<std::size_t>(page_index_) < page_nodes_.size()) {
+      SendMessageW(outline_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page_nodes_[static_cast<std::size_t>(page_index_)]));
+    }
+    UpdateScrollBars();
+    InvalidateRect(page_view_, nullptr, TRUE);
+  }
+
+  void Zoom(int direction) {
+    auto step = std::find(kZoomSteps.begin(), kZoomSteps.end(), zoom_);
+    auto position = step == kZoomSteps.end() ? 3 : step - kZoomSteps.begin();
+    position = std::clamp<std::ptrdiff_t>(position + direction, 0, static_cast<std::ptrdiff_t>(kZoomSteps.size()) - 1);
+    zoom_ = kZoomSteps[static_cast<std::size_t>(position)];
+    scroll_x_ = scroll_y_ = 0;
+    ShowPage(page_index_);
+  }
+
+  void UpdateScrollBars() {
+    if (page_view_ == nullptr) return;
+    RECT view{};
+    GetClientRect(page_view_, &view);
+    SIZE page = PageSize();
+    auto set = [&](int bar, int content, int visible, int& position) {
+      position = std::clamp(position, 0, std::max(0, content - visible));
+      SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL | SIF_DISABLENOSCROLL, 0, content, static_cast<UINT>(std::max(visible, 0)), position, 0};
+      SetScrollInfo(page_view_, bar, &info, TRUE);
+    };
+    set(SB_HORZ, page.cx + 2 * kPageMargin, view.right, scroll_x_);
+    set(SB_VERT, page.cy + 2 * kPageMargin, view.bottom, scroll_y_);
+  }
+
+  void Scroll(int bar, WPARAM request) {
+    RECT view{};
+    GetClientRect(page_view_, &view);
+    int& position = bar == SB_HORZ ? scroll_x_ : scroll_y_;
+    int page = bar == SB_HORZ ? view.right : view.bottom;
+    int line = Scale(20, dpi_);
+    switch (LOWORD(request)) {
+      case SB_LINEUP: position -= line; break;
+      case SB_LINEDOWN: position += line; break;
+      case SB_PAGEUP: position -= page; break;
+      case SB_PAGEDOWN: position += page; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: {
+        SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        GetScrollInfo(page_view_, bar, &info);
+        position = info.nTrackPos;
+        break;
+      }
+      default: return;
+    }
+    UpdateScrollBars();
+    InvalidateRect(page_view_, nullptr, TRUE);
+  }
+
+  void Paint(HDC dc) {
+    RECT view{};
+    GetClientRect(page_view_, &view);
+    FillRect(dc, &view, GetSysColorBrush(COLOR_APPWORKSPACE));
+    if (PageCount() == 0) return;
+    render::GdiTarget target = Target();
+    SIZE page_size = PageSize();
+    RECT paper{target.origin_x_px, target.origin_y_px, target.origin_x_px + page_size.cx, target.origin_y_px + page_size.cy};
+    FillRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    FrameRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
+    render::DrawPageGdi(dc, page, target);
+    if (has_match_ && static_cast<int>(match_.page_index) == page_index_ && match_.run_index < page.texts.size()) {
+      const render::TextRun& run = page.texts[match_.run_index];
+      RECT mark{target.origin_x_px + render::GdiPixelsX(target, run.left_um),
+                target.origin_y_px + render::GdiPixelsY(target, run.top_um),
+                target.origin_x_px + render::GdiPixelsX(target, run.left_um + run.width_um),
+                target.origin_y_px + render::GdiPixelsY(target, run.top_um + run.height_um)};
+      InvertRect(dc, &mark);
+    }
+  }
+
+  void Find() {
+    if (search_edit_ == nullptr) return;
+    std::string query = win32::Narrow(win32::WindowText(search_edit_));
+    render::TextMatch from;
+    if (has_match_) {
+      from = match_;
+      from.byte_offset += 1;
+    } else {
+      from.page_index = static_cast<std::size_t>(page_index_);
+    }
+    render::TextMatch found;
+    if (!render::FindNext(document_, query, from, found)) {
+      has_match_ = false;
+      std::wstring text = L"Text not found: " + Wide(query);
+      MessageBoxW(window_, text.c_str(), Wide(options_.caption).c_str(), MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    match_ = found;
+    has_match_ = true;
+    if (static_cast<int>(found.page_index) != page_index_) ShowPage(static_cast<int>(found.page_index));
+    InvalidateRect(page_view_, nullptr, TRUE);
+  }
+
+  // Through the Windows print dialog, each page drawn by the GDI renderer at
+  // the printer's resolution.
+  void Print() {
+    PRINTDLGW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = window_;
+    dialog.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
+    dialog.nFromPage = 1;
+    dialog.nToPage = static_cast<WORD>(std::max(1, PageCount()));
+    dialog.nMinPage = 1;
+    dialog.nMaxPage = dialog.nToPage;
+    if (!PrintDlgW(&dialog)) {
+      if (CommDlgExtendedError() != 0) MessageBoxW(window_, L"No printer is available.", Wide(options_.caption).c_str(), MB_OK);
+      return;
+    }
+    int first = 0, last = PageCount() - 1;
+    if ((dialog.Flags & PD_PAGENUMS) != 0) {
+      first = dialog.nFromPage - 1;
+      last = std::min(last, dialog.nToPage - 1);
+    }
+    HDC printer = dialog.hDC;
+    std::wstring title = Wide(document_.title.empty() ? std::string("Report") : document_.title);
+    DOCINFOW info{sizeof(DOCINFOW), title.c_str(), nullptr, nullptr, 0};
+    bool ok = StartDocW(printer, &info) > 0;
+    render::GdiTarget target;
+    target.dpi_x = GetDeviceCaps(printer, LOGPIXELSX);
+    target.dpi_y = GetDeviceCaps(printer, LOGPIXELSY);
+    target.origin_x_px = -GetDeviceCaps(printer, PHYSICALOFFSETX);
+    target.origin_y_px = -GetDeviceCaps(printer, PHYSICALOFFSETY);
+    for (int index = first; ok && index <= last; ++index) {
+      ok = StartPage(printer) > 0;
+      if (ok) render::DrawPageGdi(printer, document_.pages[static_cast<std::size_t>(index)], target);
+      ok = ok && EndPage(printer) > 0;
+    }
+    if (ok) {
+      EndDoc(printer);
+    } else {
+      AbortDoc(printer);
+      MessageBoxW(window_, L"Printing failed.", Wide(options_.caption).c_str(), MB_OK | MB_ICONERROR);
+    }
+    DeleteDC(printer);
+    if (dialog.hDevMode != nullptr) GlobalFree(dialog.hDevMode);
+    if (dialog.hDevNames != nullptr) GlobalFree(dialog.hDevNames);
+  }
+
+  void OnCommand(int id) {
+    switch (id) {
+      case kPreviewFirst: ShowPage(0); break;
+      case kPreviewPrior: ShowPage(page_index_ - 1); break;
+      case kPreviewNext: ShowPage(page_index_ + 1); break;
+      case kPreviewLast: ShowPage(PageCount() - 1); break;
+      case kPreviewZoomOut: Zoom(-1); break;
+      case kPreviewZoomIn: Zoom(+1); break;
+      case kPreviewOutlineToggle:
+        outline_visible_ = !outline_visible_;
+        ShowWindow(outline_, outline_visible_ ? SW_SHOW : SW_HIDE);
+        Layout();
+        break;
+      case kPreviewFind: Find(); break;
+      case IDOK:  // Enter: in the search text it searches
+        if (GetFocus() == search_edit_) Find();
+        break;
+      case kPreviewPrint: Print(); break;
+      case kPreviewClose:
+      case IDCANCEL: closed_ = true; break;
+      default: break;
+    }
+  }
+
+  bool OnKey(WPARAM key) {
+    switch (key) {
+      case VK_NEXT: ShowPage(page_index_ + 1); return true;
+      case VK_PRIOR: ShowPage(page_index_ - 1); return true;
+      case VK_HOME: ShowPage(0); return true;
+      case VK_END: ShowPage(PageCount() - 1); return true;
+      case VK_DOWN: Scroll(SB_VERT, SB_LINEDOWN); return true;
+      case VK_UP: Scroll(SB_VERT, SB_LINEUP); return true;
+      case VK_ADD: Zoom(+1); return true;
+      case VK_SUBTRACT: Zoom(-1); return true;
+      default: return false;
+    }
+  }
+
+  static PreviewWindow* Self(HWND window, UINT message, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+      auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    return reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  }
+
+  static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    PreviewWindow* self = Self(window, message, lparam);
+    if (self != nullptr) {
+      switch (message) {
+        case WM_SIZE: self->Layout(); return 0;
+        case WM_COMMAND: self->OnCommand(LOWORD(wparam)); return 0;
+        case WM_NOTIFY: {
+          const auto* header = reinterpret_cast<const NMHDR*>(lparam);
+          if (header->idFrom == kPreviewOutline && header->code == TVN_SELCHANGEDW) {
+            const auto* change = reinterpret_cast<const NMTREEVIEWW*>(lparam);
+            if (change->itemNew.lParam >= 0 && change->itemNew.lParam != self->page_index_) {
+              self->ShowPage(static_cast<int>(change->itemNew.lParam));
+            }
+          }
+          return 0;
+        }
+        case WM_CLOSE: self->closed_ = true; return 0;
+        case WM_NCDESTROY: SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
+        default: break;
+      }
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  static LRESULT CALLBACK PageViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    PreviewWindow* self = Self(window, message, lparam);
+    if (self != nullptr) {
+      switch (message) {
+        case WM_PAINT: {
+          PAINTSTRUCT paint;
+          HDC dc = BeginPaint(window, &paint);
+          self->Paint(dc);
+          EndPaint(window, &paint);
+          return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_SIZE: self->UpdateScrollBars(); return 0;
+        case WM_VSCROLL: self->Scroll(SB_VERT, wparam); return 0;
+        case WM_HSCROLL: self->Scroll(SB_HORZ, wparam); return 0;
+        case WM_MOUSEWHEEL: self->Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? SB_LINEUP : SB_LINEDOWN); return 0;
+        case WM_LBUTTONDOWN: SetFocus(window); return 0;
+        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_KEYDOWN:
+          if (self->OnKey(wparam)) return 0;
+          break;
+        case WM_NCDESTROY: SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
+        default: break;
+      }
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+
+  const render::Document& document_;
+  PreviewOptions options_;
+  int dpi_;
+  int zoom_;
+  bool outline_visible_;
+  bool closed_ = false;
+  int page_index_ = 0;
+  int scroll_x_ = 0, scroll_y_ = 0;
+  bool has_match_ = false;
+  render::TextMatch match_;
+  HWND window_ = nullptr;
+  HWND page_view_ = nullptr;
+  HWND outline_ = nullptr;
+  HWND search_edit_ = nullptr;
+  HWND page_label_ = nullptr;
+  HWND zoom_label_ = nullptr;
+  HFONT font_ = nullptr;
+  std::vector<HTREEITEM> page_nodes_;
+};
+
+}  // namespace
+
+void ShowPreviewWindow(const render::Document& document, const PreviewOptions& options) {
+  PreviewWindow window(document, options);
+  window.Run();
+}
+
+}  // namespace kavrelin::ui

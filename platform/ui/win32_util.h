@@ -1,0 +1,62 @@
+// Helpers the Win32 toolkit and its preview share: UTF-8 <-> UTF-16 at the
+// window edge, and the 120 pixels per inch of the designs scaled to the
+// screen. Windows build only.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace kavrelin::ui::win32 {
+
+inline std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+  return wide;
+}
+
+inline std::string Narrow(const std::wstring& text) {
+  if (text.empty()) return {};
+  int length =
+      WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), length, nullptr,
+                      nullptr);
+  return narrow;
+}
+
+inline std::wstring WindowText(HWND window) {
+  int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The designs are laid out at 120 pixels per inch.
+constexpr int kDesignDpi = 120;
+
+inline int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+inline int Scale(int design_pixels, int dpi) { return MulDiv(design_pixels, dpi, kDesignDpi); }
+
+// The modal windows of this thread, innermost last: message boxes and
+// nested forms are owned by the innermost.
+HWND InnermostModalWindow();
+void PushModalWindow(HWND window);
+void PopModalWindow();
+
+// Runs a modal loop for window until *done: the owner (the host's window or
+// an outer modal one) is disabled meanwhile and activated again after.
+// A WM_QUIT ends the loop early and is posted again for the host's loop;
+// the result is then false.
+bool RunModalLoop(HWND window, const bool& done, bool dialog_keys);
+
+}  // namespace kavrelin::ui::win32
