@@ -72,7 +72,10 @@ std::string TwoDigits(int value) {
 std::string FormatNumber(double value, const std::string& pattern) {
   const NumberPattern format = ReadPattern(pattern);
   char digits[400];
-  std::snprintf(digits, sizeof digits, "%.*f", format.decimals, std::fabs(value));
+  // Halves round away from zero, as people expect of money, not to even.
+  const double scale = std::pow(10.0, format.decimals);
+  const double magnitude = std::fabs(value) < 1e15 ? std::round(std::fabs(value) * scale) / scale : std::fabs(value);
+  std::snprintf(digits, sizeof digits, "%.*f", format.decimals, magnitude);
   std::string text = digits;
   const std::size_t point = text.find('.');
   std::string integer = text.substr(0, point);

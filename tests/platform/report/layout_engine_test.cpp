@@ -1,0 +1,179 @@
+#include "platform/report/layout_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/text_metrics.h"
+#include "platform/report/report.h"
+#include "platform/report/value_format.h"
+#include "tests/platform/report/in_memory_data_view_fake.h"
+
+namespace kavrelin::engine {
+namespace {
+
+using testing::InMemoryDataViewFake;
+
+std::string Label(const std::string& text, int top_um = 0, int width_um = 80000) {
+  return R"({"kind": "label", "text": ")" + text + R"(", "top_um": )" + std::to_string(top_um) +
+         R"(, "width_um": )" + std::to_string(width_um) + R"(, "height_um": 5000})";
+}
+std::string Field(const std::string& pipeline, const std::string& field, int left_um = 0) {
+  return R"({"kind": "field", "pipeline": ")" + pipeline + R"(", "field": ")" + field + R"(", "left_um": )" +
+         std::to_string(left_um) + R"(, "width_um": 60000, "height_um": 5000})";
+}
+std::string BandOf(int height_um, const std::string& components) {
+  return R"({"height_um": )" + std::to_string(height_um) + R"(, "components": [)" + components + "]}";
+}
+
+std::vector<std::vector<std::string>> Rows(int count, const std::string& prefix) {
+  std::vector<std::vector<std::string>> rows;
+  for (int index = 1; index <= count; ++index) rows.push_back({prefix + std::to_string(index), ""});
+  return rows;
+}
+
+struct LayoutFixture : ::testing::Test {
+  InMemoryDataViewFake members{{{"GRUP"}, {"UNVAN"}}, {}};
+  InMemoryDataViewFake phones{{{"TELEFON"}}, {}};
+  DBPipeline main{"Pip_Rapor", &members};
+  DBPipeline phone_pipeline{"telefonlar", &phones};
+  Report report;
+
+  void SetUp() override {
+    report.MainPipeline = &main;
+    report.AddPipeline(&main);
+    report.AddPipeline(&phone_pipeline);
+    report.FixedPrintTime = std::tm{};
+    report.FixedPrintTime->tm_year = 126;
+    report.FixedPrintTime->tm_mon = 0;
+    report.FixedPrintTime->tm_mday = 2;
+  }
+
+  render::Document Run(const std::string& bands) {
+    report.LoadFromBytes(R"({"kavrelin_template": 1, "name": "Deneme", )" + bands + "}");
+    return report.Generate();
+  }
+};
+
+TEST_F(LayoutFixture, BandsComeInTheirOrder) {
+  members.SetRows({{"A", "Ahmet"}, {"A", "Ayşe"}, {"B", "Bülent"}});
+  const render::Document document = Run(
+      R"("page_header": )" + BandOf(6000, Label("Başlık")) + R"(, "title": )" + BandOf(6000, Label("Rapor adı")) +
+      R"(, "groups": [{"field": "GRUP", "header": )" + BandOf(6000, Field("Pip_Rapor", "GRUP")) +
+      R"(, "footer": )" + BandOf(6000, Label("Grup sonu") + "," + Field("Pip_Rapor", "GRUP", 90000)) + "}]" +
+      R"(, "detail": )" + BandOf(6000, Field("Pip_Rapor", "UNVAN")) +
+      R"(, "summary": )" + BandOf(6000, Label("Özet")) + R"(, "page_footer": )" +
+      BandOf(6000, R"({"kind": "variable", "variable": "print_date", "width_um": 50000, "height_um": 5000})"));
+  ASSERT_EQ(document.pages.size(), 1u);
+  EXPECT_EQ(document.pages[0].PlainText(),
+            "Başlık\nRapor adı\nA\nAhmet\nAyşe\nGrup sonu A\nB\nBülent\nGrup sonu B\nÖzet\n02.01.2026\n");
+  // The page footer sits at the foot of the page, above the bottom margin.
+  const render::TextRun& footer = document.pages[0].texts.back();
+  EXPECT_EQ(footer.top_um, 297000 - 6350 - 6000);
+}
+
+TEST_F(LayoutFixture, PageBreaksKeepEveryBandInsideTheBody) {
+  members.SetRows(Rows(100, "Üye "));
+  const render::Document document = Run(R"("page_header": )" + BandOf(10000, Label("Başlık")) +
+                                        R"(, "detail": )" + BandOf(10000, Field("Pip_Rapor", "GRUP")) +
+                                        R"(, "page_footer": )" + BandOf(10000, Label("Alt")));
+  // Body: 297000 - 2 * 6350 - 2 * 10000 = 264300, so 26 rows a page.
+  ASSERT_EQ(document.pages.size(), 4u);
+  EXPECT_EQ(document.pages[0].texts.size(), 26u + 2u);
+  EXPECT_EQ(document.pages[1].PlainText().rfind("Başlık\nÜye 27\nÜye 28\n", 0), 0u);
+  for (const render::Page& page : document.pages)
+    for (const render::TextRun& run : page.texts)
+      EXPECT_LE(run.top_um + 10000, 297000 - 6350) << run.text;
+}
+
+TEST_F(LayoutFixture, ASubReportStretchesItsBandAndBreaksAcrossPages) {
+  members.SetRows({{"A", "Çiçek Ltd."}});
+  std::vector<std::vector<std::string>> numbers;
+  for (int index = 1; index <= 60; ++index) numbers.push_back({std::string("0212 555 ").append(std::to_string(1000 + index))});
+  phones.SetRows(numbers);
+  const std::string sub_report = R"({"kind": "subreport", "pipeline": "TELEFONLAR", "left_um": 10000, "top_um": 6000,
+      "header": )" + BandOf(6000, Label("Telefonlar")) + R"(, "detail": )" +
+                                 BandOf(6000, Field("telefonlar", "TELEFON")) + R"(, "footer": )" +
+                                 BandOf(6000, Label("Telefon sonu")) + "}";
+  const render::Document document =
+      Run(R"("detail": )" + BandOf(12000, Field("Pip_Rapor", "UNVAN") + "," + sub_report) + R"(, "summary": )" +
+          BandOf(6000, Label("Özet")));
+  // The sub-report starts 6 mm into its band; below that the first page has
+  // room for its header and 45 rows of 6 mm (284.3 mm of body in all).
+  ASSERT_EQ(document.pages.size(), 2u);
+  const std::string first = document.pages[0].PlainText();
+  const std::string second = document.pages[1].PlainText();
+  EXPECT_EQ(first.rfind("Çiçek Ltd.\nTelefonlar\n0212 555 1001\n", 0), 0u) << first;
+  EXPECT_EQ(second.rfind("0212 555 1046\n", 0), 0u) << second;
+  EXPECT_NE(second.find("0212 555 1060\nTelefon sonu\nÖzet\n"), std::string::npos) << second;
+  EXPECT_EQ(document.pages[1].texts[0].left_um, 6350 + 10000);  // the sub-report keeps its offset
+}
+
+TEST_F(LayoutFixture, PageNofMIsRightOnEveryPage) {
+  members.SetRows(Rows(60, "Üye "));
+  const render::Document document = Run(
+      R"("detail": )" + BandOf(10000, Field("Pip_Rapor", "GRUP")) + R"(, "page_footer": )" +
+      BandOf(6000, R"({"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 60000, "height_um": 5000},
+                      {"kind": "memo", "text": "{#PAGE}/{#PAGES}", "left_um": 100000, "width_um": 60000, "height_um": 5000})"));
+  ASSERT_EQ(document.pages.size(), 3u);
+  EXPECT_NE(document.pages[0].PlainText().find("Sayfa 1 / 3 1/3\n"), std::string::npos);
+  EXPECT_NE(document.pages[2].PlainText().find("Sayfa 3 / 3 3/3\n"), std::string::npos);
+}
+
+TEST_F(LayoutFixture, WrappedMemoGrowsAndPushesTheNextBandDown) {
+  members.SetRows({{"A", "Şirketimizin ortaklarından değerli üyemiz İzmir Ticaret Odası'nın yıllık aidat borcu"}});
+  const render::Document document =
+      Run(R"("detail": )" + BandOf(5000, R"({"kind": "memo", "text": "Sayın {Pip_Rapor.UNVAN},", "width_um": 40000,
+          "height_um": 5000, "word_wrap": true, "auto_height": true})") + R"(, "summary": )" + BandOf(5000, Label("Son")));
+  const render::Page& page = document.pages.at(0);
+  ASSERT_GE(page.texts.size(), 4u);
+  const std::unique_ptr<render::TextMetrics> metrics = render::CreateTextMetrics();
+  std::string joined;
+  for (std::size_t index = 0; index + 1 < page.texts.size(); ++index) {
+    EXPECT_LE(metrics->TextWidthUm(page.texts[index].font, page.texts[index].text), 40000) << page.texts[index].text;
+    if (index > 0) joined += ' ';
+    joined.append(page.texts[index].text);
+  }
+  EXPECT_EQ(joined, "Sayın Şirketimizin ortaklarından değerli üyemiz İzmir Ticaret Odası'nın yıllık aidat borcu,");
+  const render::TextRun& last_line = page.texts[page.texts.size() - 2];
+  EXPECT_EQ(page.texts.back().text, "Son");
+  EXPECT_EQ(page.texts.back().top_um, last_line.top_um + last_line.height_um);
+}
+
+TEST_F(LayoutFixture, SameInputGivesTheSamePages) {
+  members.SetRows(Rows(40, "Işıl "));
+  const std::string bands = R"("detail": )" + BandOf(8000, Field("Pip_Rapor", "GRUP") + "," +
+                                                         R"({"kind": "rectangle", "width_um": 180000, "height_um": 8000})");
+  const render::Document first = Run(bands);
+  const render::Document second = Run(bands);
+  ASSERT_EQ(first.pages.size(), second.pages.size());
+  for (std::size_t index = 0; index < first.pages.size(); ++index) {
+    ASSERT_EQ(first.pages[index].texts.size(), second.pages[index].texts.size());
+    for (std::size_t run = 0; run < first.pages[index].texts.size(); ++run) {
+      EXPECT_EQ(first.pages[index].texts[run].top_um, second.pages[index].texts[run].top_um);
+      EXPECT_EQ(first.pages[index].texts[run].text, second.pages[index].texts[run].text);
+    }
+  }
+}
+
+TEST(ValueFormatTest, FormatsNumbersAndDates) {
+  const struct {
+    std::string value;
+    ValueKind kind;
+    std::string format;
+    std::string expected;
+  } cases[] = {
+      {"1234567.5", ValueKind::Number, "#,##0.00", "1,234,567.50"},
+      {"1234567.5", ValueKind::Number, "#.##0,00", "1.234.567,50"},
+      {"-0.004", ValueKind::Number, "0.00", "0.00"},
+      {"-12.5", ValueKind::Number, "0", "-13"},
+      {"42", ValueKind::Integer, "", "42"},
+      {"2026-03-09 14:05:00", ValueKind::DateTime, "", "09.03.2026"},
+      {"2026-03-09 14:05:00", ValueKind::DateTime, "dd/mm/yy hh:nn", "09/03/26 14:05"},
+      {"Ankara", ValueKind::Text, "#,##0", "Ankara"},
+  };
+  for (const auto& item : cases) EXPECT_EQ(FormatValue(item.value, item.kind, item.format), item.expected) << item.value;
+}
+
+}  // namespace
+}  // namespace kavrelin::engine

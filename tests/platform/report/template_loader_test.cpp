@@ -1,0 +1,139 @@
+#include "platform/report/template_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/report/template_cbor.h"
+#include "platform/report/template_error.h"
+
+namespace kavrelin::engine {
+namespace {
+
+const char* const kLetterTemplate = R"({
+  "kavrelin_template": 1,
+  "name": "Üye Belgesi",
+  "main_pipeline": "Pip_Rapor",
+  "page": {"paper": "A4", "orientation": "portrait",
+           "margins_um": {"left": 20000, "top": 15000, "right": 20000, "bottom": 15000}},
+  "page_header": {"height_um": 12000, "components": [
+    {"kind": "label", "left_um": 0, "top_um": 0, "width_um": 170000, "height_um": 6000,
+     "text": "İSTANBUL TİCARET ODASI", "alignment": "center",
+     "font": {"family": "DejaVu Sans", "size_pt": 14, "bold": true, "color": "#1F3A93"}},
+    {"kind": "line", "left_um": 0, "top_um": 9000, "width_um": 170000, "height_um": 0, "pen_width_um": 300}]},
+  "detail": {"height_um": 8000, "components": [
+    {"kind": "memo", "left_um": 0, "top_um": 0, "width_um": 170000, "height_um": 5000,
+     "text": "Sayın {yetkililer.YETKILIADI},", "word_wrap": true, "auto_height": true},
+    {"kind": "field", "left_um": 120000, "top_um": 0, "width_um": 50000, "height_um": 5000,
+     "pipeline": "Pip_Rapor", "field": "AIDAT", "display_format": "#.##0,00", "alignment": "right"},
+    {"kind": "subreport", "left_um": 0, "top_um": 6000, "width_um": 170000, "height_um": 0,
+     "pipeline": "telefonlar", "detail": {"height_um": 5000, "components": [
+       {"kind": "field", "left_um": 0, "top_um": 0, "width_um": 60000, "height_um": 5000,
+        "pipeline": "telefonlar", "field": "TELEFON"}]}}]},
+  "page_footer": {"height_um": 8000, "components": [
+    {"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "left_um": 0, "top_um": 0,
+     "width_um": 170000, "height_um": 5000, "alignment": "right"},
+    {"kind": "rectangle", "left_um": 0, "top_um": 0, "width_um": 170000, "height_um": 7000, "filled": false}]},
+  "groups": [{"field": "KURUMNO", "new_page": true,
+              "header": {"height_um": 6000, "components": []}}]
+})";
+
+TEST(TemplateLoaderTest, ReadsTheTextFormAndBothFormsRoundTrip) {
+  const Template loaded = LoadTemplate(kLetterTemplate);
+  EXPECT_EQ(loaded.name, "Üye Belgesi");
+  EXPECT_EQ(loaded.main_pipeline, "Pip_Rapor");
+  EXPECT_EQ(loaded.page.margin_left_um, 20000);
+  ASSERT_TRUE(loaded.page_header);
+  EXPECT_EQ(loaded.page_header->components[0].font.size_tenths_pt, 140);
+  EXPECT_TRUE(loaded.page_header->components[0].font.bold);
+  EXPECT_EQ(loaded.page_header->components[0].font.color, (render::Color{0x1F, 0x3A, 0x93}));
+  ASSERT_TRUE(loaded.detail);
+  ASSERT_EQ(loaded.detail->components.size(), 3u);
+  EXPECT_EQ(loaded.detail->components[2].sub_report->pipeline, "telefonlar");
+  EXPECT_EQ(loaded.groups.at(0).field, "KURUMNO");
+  EXPECT_EQ(UsedPipelines(loaded), (std::vector<std::string>{"Pip_Rapor", "yetkililer", "telefonlar"}));
+
+  const std::string text = SaveTemplateText(loaded);
+  const std::string binary = SaveTemplateBinary(loaded);
+  EXPECT_TRUE(HasBinaryTemplateMagic(binary));
+  EXPECT_EQ(SaveTemplateText(LoadTemplate(text)), text);
+  EXPECT_EQ(SaveTemplateText(LoadTemplate(binary)), text);
+}
+
+std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+
+std::string WithDetail(const std::string& component) {
+  return R"({"kavrelin_template": 1, "detail": {"height_um": 5000, "components": [)" + component + "]}}";
+}
+
+TEST(TemplateLoaderTest, RefusesBadTextTemplates) {
+  const std::string big(kMaxTemplateBytes + 1, ' ');
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"truncated", std::string(kLetterTemplate).substr(0, 300)},
+      {"not JSON", "Sayın yetkili"},
+      {"a JSON array", "[1, 2]"},
+      {"no version", R"({"detail": {"height_um": 1000}})"},
+      {"unknown version", R"({"kavrelin_template": 7})"},
+      {"unknown key", R"({"kavrelin_template": 1, "detial": {}})"},
+      {"unknown kind", WithDetail(R"({"kind": "chart"})")},
+      {"no kind", WithDetail(R"({"left_um": 0})")},
+      {"key of another kind", WithDetail(R"({"kind": "line", "text": "x"})")},
+      {"field without pipeline", WithDetail(R"({"kind": "field", "field": "AD"})")},
+      {"absurd size", WithDetail(R"({"kind": "label", "width_um": 99999999999})")},
+      {"negative position", WithDetail(R"({"kind": "label", "left_um": -5})")},
+      {"fractional micrometres", WithDetail(R"({"kind": "label", "left_um": 1.5})")},
+      {"font size zero", WithDetail(R"({"kind": "label", "font": {"size_pt": 0}})")},
+      {"bad colour", WithDetail(R"({"kind": "label", "font": {"color": "red"}})")},
+      {"bad memo reference", WithDetail(R"({"kind": "memo", "text": "Sayın {yetkililer.}"})")},
+      {"unclosed memo brace", WithDetail(R"({"kind": "memo", "text": "Sayın {yetkililer.AD"})")},
+      {"margins fill the page", R"({"kavrelin_template": 1, "page": {"margins_um": {"left": 150000, "right": 150000}}})"},
+      {"header and footer fill the page",
+       R"({"kavrelin_template": 1, "page_header": {"height_um": 150000}, "page_footer": {"height_um": 150000}})"},
+      {"deeply nested", Nested(100000)},
+      {"too large", big},
+  };
+  for (const auto& bad : cases) {
+    try {
+      LoadTemplate(bad.bytes);
+      ADD_FAILURE() << bad.what << ": loaded";
+    } catch (const TemplateFormatError& error) {
+      EXPECT_STREQ(error.what(), "Invalid Template Format") << bad.what;
+      EXPECT_FALSE(error.Detail().empty()) << bad.what;
+    }
+  }
+}
+
+TEST(TemplateLoaderTest, RefusesBadBinaryTemplates) {
+  const std::string good = SaveTemplateBinary(LoadTemplate(kLetterTemplate));
+  std::string wrong_version = good;
+  wrong_version[4] = 9;
+  std::string bad_utf8 = EncodeBinaryTemplate({{"kavrelin_template", 1}, {"name", "\xC4"}});
+  const std::string nested = EncodeBinaryTemplate(nlohmann::json::parse(Nested(200)));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"header only", good.substr(0, 6)},
+      {"truncated", good.substr(0, good.size() - 1)},
+      {"padded", good + "x"},
+      {"wrong version", wrong_version},
+      {"text that is not UTF-8", bad_utf8},
+      {"deeply nested", nested},
+      {"a claimed huge array", std::string("KVTB\x01\x05\x00\x00\x00", 9) + std::string("\x9B\xFF\xFF\xFF\xFF", 5)},
+  };
+  for (const auto& bad : cases) {
+    try {
+      LoadTemplate(bad.bytes);
+      ADD_FAILURE() << bad.what << ": loaded";
+    } catch (const TemplateFormatError& error) {
+      EXPECT_STREQ(error.what(), "Invalid Template Format") << bad.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kavrelin::engine
