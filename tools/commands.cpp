@@ -2,6 +2,7 @@
 // adds one line here.
 #include "tools/command.h"
 #include "tools/report_command.h"
+#include "tools/store_command.h"
 
 namespace kavrelin::tools {
 
@@ -9,6 +10,9 @@ const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
       {"report", "one member's reports through the loaded library, as the host runs them", RunReportCommand},
       {"render", "reports for one or many members in this process (batch jobs)", RunRenderCommand},
+      {"store", "builds the demo report store (store init DIR)", RunStoreCommand},
+      {"template", "moves a template between a file and rb_item, or checks it", RunTemplateCommand},
+      {"config", "writes the report account settings", RunConfigCommand},
   };
   return commands;
 }

@@ -1,0 +1,22 @@
+#!/bin/sh
+# The demo store as an administrator builds it: "kavrelin store init", then
+# every stored template checked against the fields the store really gives,
+# and one template moved out of rb_item and back.
+set -eu
+kavrelin=$1
+folder=$2
+rm -rf "$folder"
+"$kavrelin" store init "$folder" >/dev/null
+for item in 1 2 3 4; do
+  "$kavrelin" template check "$folder" "$item" --member 1001
+done
+"$kavrelin" template export "$folder" 2 "$folder/2.json"
+"$kavrelin" template import "$folder" 2 "$folder/2.json"
+# A template naming a field no dataset gives is reported.
+"$kavrelin" template export "$folder" 1 "$folder/1.json"
+sed 's/"YETKILISOYADI"/"SOYAD"/' "$folder/1.json" > "$folder/1-bad.json"
+if "$kavrelin" template check "$folder" 1 "$folder/1-bad.json" > "$folder/bad.out"; then
+  echo "a wrong field was not reported" >&2
+  exit 1
+fi
+grep -q "pipeline yetkililer has no field SOYAD" "$folder/bad.out"

@@ -1,0 +1,92 @@
+// kavrelin config on Windows: writes the report account settings under the
+// library's registry key, the password as a DPAPI blob bound to this machine.
+// Needs an administrator (HKEY_LOCAL_MACHINE). The password is read from
+// standard input, never from the command line.
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "platform/sys/code_page.h"
+#include "platform/sys/secret.h"
+#include "tools/store_command.h"
+
+namespace kavrelin::tools {
+namespace {
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: kavrelin config [--user NAME] [--password-stdin] [--log-file PATH]\n\n"
+               "Writes the report account settings under HKEY_LOCAL_MACHINE%s\n"
+               "(administrator). With --password-stdin the password is the first line of\n"
+               "standard input; it is stored protected for this machine (DPAPI).\n",
+               sys::kSettingsKey);
+}
+
+std::wstring Wide(const std::string& text) {
+  const std::u16string wide = sys::Utf8ToUtf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
+
+bool SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
+  return RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) ==
+         ERROR_SUCCESS;
+}
+
+bool SetText(HKEY key, const wchar_t* name, const std::string& text) {
+  const std::wstring wide = Wide(text);
+  return SetValue(key, name, REG_SZ, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+}
+
+}  // namespace
+
+int RunConfigCommand(const Arguments& arguments) {
+  std::string user = sys::kDefaultReportUserName;
+  std::string log_file;
+  bool password_from_stdin = false;
+  for (size_t index = 0; index < arguments.size(); ++index) {
+    if (arguments[index] == "--user" && index + 1 < arguments.size()) {
+      user = arguments[++index];
+    } else if (arguments[index] == "--log-file" && index + 1 < arguments.size()) {
+      log_file = arguments[++index];
+    } else if (arguments[index] == "--password-stdin") {
+      password_from_stdin = true;
+    } else {
+      PrintUsage(arguments[index] == "--help" ? stdout : stderr);
+      return arguments[index] == "--help" ? 0 : 2;
+    }
+  }
+  std::string blob;
+  if (password_from_stdin) {
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    try {
+      blob = sys::ProtectSecret(password);
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "kavrelin config: %s\n", error.what());
+      return 1;
+    }
+  }
+  HKEY key = nullptr;
+  const std::wstring path = Wide(std::string(sys::kSettingsKey).substr(1));
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS) {
+    std::fprintf(stderr, "kavrelin config: cannot open HKEY_LOCAL_MACHINE%s (administrator needed)\n",
+                 sys::kSettingsKey);
+    return 1;
+  }
+  bool written = SetText(key, L"ReportUserName", user);
+  if (password_from_stdin) written = written && SetValue(key, L"ReportPassword", REG_BINARY, blob.data(), blob.size());
+  if (!log_file.empty()) written = written && SetText(key, L"LogFile", log_file);
+  RegCloseKey(key);
+  if (!written) {
+    std::fprintf(stderr, "kavrelin config: the settings could not be written\n");
+    return 1;
+  }
+  std::printf("settings written under HKEY_LOCAL_MACHINE%s\n", sys::kSettingsKey);
+  return 0;
+}
+
+}  // namespace kavrelin::tools

@@ -1,0 +1,112 @@
+// kavrelin store init DIR: the demo report store from the scripts in store/.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/report/template_loader.h"
+#include "tools/store_command.h"
+#include "tools/store_database.h"
+
+namespace kavrelin::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kSchemas[] = {"rapor", "adr", "uye"};
+constexpr const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+void PrintUsage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: kavrelin store init DIR [--scripts STORE_SOURCE]\n\n"
+               "Builds the demo report store in DIR (rapor.db, adr.db, uye.db) from the\n"
+               "schema, seed and template files of STORE_SOURCE (default: %s)\n"
+               "and prints the ODBC data source entry to put into odbc.ini.\n",
+               KAVRELIN_STORE_SOURCE_DIR);
+}
+
+// The templates of store/templates, named <ITEM_ID>-<name>.json, by item id.
+std::vector<std::pair<int, fs::path>> TemplateFiles(const fs::path& folder) {
+  std::vector<std::pair<int, fs::path>> files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    const size_t dash = name.find('-');
+    if (entry.path().extension() != ".json" || dash == 0 || dash == std::string::npos ||
+        name.find_first_not_of("0123456789") != dash) {
+      continue;
+    }
+    files.emplace_back(std::stoi(name.substr(0, dash)), entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void Build(const fs::path& target, const fs::path& source) {
+  for (const char* schema : kSchemas) {
+    StoreDatabase database((target / (std::string(schema) + ".db")).string(), true);
+    database.Execute(ReadWholeFile((source / "schema" / (std::string(schema) + ".sql")).string()));
+    database.Execute(ReadWholeFile((source / "seed" / (std::string(schema) + ".sql")).string()));
+  }
+  StoreDatabase rapor((target / "rapor.db").string(), false);
+  for (const auto& [item_id, path] : TemplateFiles(source / "templates")) {
+    const std::string text = ReadWholeFile(path.string());
+    try {
+      engine::LoadTemplate(text);
+    } catch (const std::exception& error) {
+      throw StoreError(path.string() + ": " + error.what());
+    }
+    rapor.WriteTemplate(item_id, text);
+  }
+}
+
+int Init(const fs::path& target, const fs::path& source) {
+  std::error_code error;
+  fs::create_directories(target, error);
+  for (const char* schema : kSchemas) {
+    if (fs::exists(target / (std::string(schema) + ".db"))) {
+      std::fprintf(stderr, "kavrelin store: %s already holds a store (%s.db); remove it first\n",
+                   target.c_str(), schema);
+      return 1;
+    }
+  }
+  try {
+    Build(target, source);
+  } catch (const std::exception& failure) {
+    for (const char* schema : kSchemas) fs::remove(target / (std::string(schema) + ".db"), error);
+    std::fprintf(stderr, "kavrelin store: %s\n", failure.what());
+    return 1;
+  }
+  const fs::path database = fs::absolute(target / "rapor.db");
+  std::printf(
+      "Store built in %s.\n\nODBC data source (odbc.ini):\n\n[Kavrelin]\nDescription = Kavrelin demo report store\n"
+      "Driver      = %s\nDatabase    = %s\n\nThen point ServerName (HKLM\\SOFTWARE\\VELMORA\\APP, or the .reg file in "
+      "KAVRELIN_REGISTRY) at Kavrelin.\n",
+      target.c_str(), kDriver, database.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunStoreCommand(const Arguments& arguments) {
+  if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
+    PrintUsage(arguments.empty() ? stderr : stdout);
+    return arguments.empty() ? 2 : 0;
+  }
+  fs::path source = KAVRELIN_STORE_SOURCE_DIR;
+  std::vector<std::string> positional;
+  for (size_t index = 0; index < arguments.size(); ++index) {
+    if (arguments[index] == "--scripts" && index + 1 < arguments.size()) {
+      source = arguments[++index];
+    } else {
+      positional.push_back(arguments[index]);
+    }
+  }
+  if (positional.size() != 2 || positional[0] != "init") {
+    PrintUsage(stderr);
+    return 2;
+  }
+  return Init(positional[1], source);
+}
+
+}  // namespace kavrelin::tools
