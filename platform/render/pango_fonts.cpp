@@ -20,10 +20,9 @@ void ApplyFontOptions(PangoContext* context) {
   cairo_font_options_destroy(options);
 }
 
-PangoAttrList* NewTextAttributes(bool underline) {
+PangoAttrList* NewTextAttributes() {
   PangoAttrList* attributes = pango_attr_list_new();
   pango_attr_list_insert(attributes, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
-  if (underline) pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   return attributes;
 }
 

@@ -14,8 +14,8 @@ namespace kavrelin::render {
 PangoFontDescription* NewFontDescription(const Font& font);
 // Applies the shared font options to a pango context.
 void ApplyFontOptions(PangoContext* context);
-// Attributes that switch kerning and ligatures off (and underline when asked);
+// Attributes that switch kerning and ligatures off;
 // the caller owns the list (pango_attr_list_unref).
-PangoAttrList* NewTextAttributes(bool underline);
+PangoAttrList* NewTextAttributes();
 
 }  // namespace kavrelin::render

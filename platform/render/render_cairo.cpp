@@ -15,6 +15,8 @@ namespace {
 
 constexpr double kMicrometresPerInch = 25400.0;
 constexpr double kPdfPointsPerMicrometre = 72.0 / kMicrometresPerInch;
+constexpr double kUnderlineOffsetPerEm = 0.11;
+constexpr double kUnderlineThicknessPerEm = 0.065;
 
 void SetColor(cairo_t* cairo, const Color& color) {
   cairo_set_source_rgb(cairo, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
@@ -29,13 +31,11 @@ class PagePainter {
     context_ = pango_font_map_create_context(font_map_);
     ApplyFontOptions(context_);
     layout_ = pango_layout_new(context_);
-    plain_ = NewTextAttributes(false);
-    underlined_ = NewTextAttributes(true);
+    plain_ = NewTextAttributes();
   }
   ~PagePainter() {
     for (auto& [key, description] : fonts_) pango_font_description_free(description);
     pango_attr_list_unref(plain_);
-    pango_attr_list_unref(underlined_);
     g_object_unref(layout_);
     g_object_unref(context_);
     g_object_unref(font_map_);
@@ -78,7 +78,7 @@ class PagePainter {
   void PaintText(cairo_t* cairo, const TextRun& run) {
     if (run.text.empty()) return;
     pango_layout_set_font_description(layout_, Description(run.font));
-    pango_layout_set_attributes(layout_, run.font.underline ? underlined_ : plain_);
+    pango_layout_set_attributes(layout_, plain_);
     pango_layout_set_text(layout_, run.text.c_str(), static_cast<int>(run.text.size()));
     PangoRectangle logical;
     pango_layout_get_extents(layout_, nullptr, &logical);
@@ -93,7 +93,18 @@ class PagePainter {
     cairo_move_to(cairo, 0, -layout_baseline_pt);
     SetColor(cairo, run.font.color);
     pango_cairo_show_layout(cairo, layout_);
+    if (run.font.underline) PaintUnderline(cairo, logical.width / static_cast<double>(PANGO_SCALE), run.font);
     cairo_restore(cairo);
+  }
+
+  // Drawn here rather than by pango, whose underline comes out misplaced
+  // and far too thick on a scaled cairo context. In points, from the
+  // baseline.
+  static void PaintUnderline(cairo_t* cairo, double width_pt, const Font& font) {
+    const double size_pt = font.size_tenths_pt / 10.0;
+    const double thickness_pt = size_pt * kUnderlineThicknessPerEm;
+    cairo_rectangle(cairo, 0, size_pt * kUnderlineOffsetPerEm, width_pt, thickness_pt);
+    cairo_fill(cairo);
   }
 
   PangoFontDescription* Description(const Font& font) {
@@ -107,7 +118,6 @@ class PagePainter {
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
   PangoAttrList* plain_ = nullptr;
-  PangoAttrList* underlined_ = nullptr;
   std::map<std::tuple<std::string, int, bool, bool>, PangoFontDescription*> fonts_;
 };
 

@@ -33,7 +33,7 @@ class PangoTextMetrics final : public TextMetrics {
     context_ = pango_font_map_create_context(font_map_);
     ApplyFontOptions(context_);
     layout_ = pango_layout_new(context_);
-    attributes_ = NewTextAttributes(false);
+    attributes_ = NewTextAttributes();
     pango_layout_set_attributes(layout_, attributes_);
   }
   ~PangoTextMetrics() override {

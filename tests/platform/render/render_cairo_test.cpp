@@ -1,0 +1,160 @@
+#include "platform/render/render_cairo.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/render/document_writer.h"
+#include "platform/render/render_text.h"
+#include "platform/render/text_metrics.h"
+
+namespace kavrelin::render {
+namespace {
+
+const std::string kGoldenDir = KAVRELIN_GOLDEN_DIR;
+const std::string kOutputDir = KAVRELIN_TEST_OUTPUT_DIR;
+const char* const kTurkishLetters = "ÇĞİÖŞÜ çğıöşü Iı İi";
+
+TextRun Run(int left_um, int top_um, const std::string& text, Font font = {}, Alignment alignment = Alignment::Left) {
+  const std::unique_ptr<TextMetrics> metrics = CreateTextMetrics();
+  TextRun run;
+  run.left_um = left_um;
+  run.top_um = top_um;
+  run.width_um = 120000;
+  run.height_um = metrics->Extents(font).LineHeightUm();
+  run.baseline_um = metrics->Extents(font).ascent_um;
+  run.alignment = alignment;
+  run.font = font;
+  run.text = text;
+  return run;
+}
+
+// A small page that uses every kind of shape and the Turkish letters.
+Page GoldenPage() {
+  Page page;
+  page.width_um = 105000;  // A6
+  page.height_um = 148000;
+  page.rects.push_back({8000, 8000, 89000, 20000, 400, {31, 58, 147}, true, {230, 236, 250}});
+  page.lines.push_back({8000, 34000, 97000, 34000, 300, {200, 0, 0}});
+  Font title;
+  title.size_tenths_pt = 140;
+  title.bold = true;
+  title.color = {31, 58, 147};
+  page.texts.push_back(Run(10000, 12000, "İZMİR TİCARET ODASI", title));
+  Font italic;
+  italic.italic = true;
+  italic.underline = true;
+  page.texts.push_back(Run(10000, 40000, "Sayın Işıl Çağlayan,", italic));
+  page.texts.push_back(Run(10000, 50000, kTurkishLetters));
+  Font serif;
+  serif.family = "DejaVu Serif";
+  page.texts.push_back(Run(-25000, 60000, "1.234,50 TL", serif, Alignment::Right));
+  return page;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  std::array<char, 4096> chunk{};
+  std::size_t read = 0;
+  while ((read = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), read);
+  pclose(pipe);
+  return output;
+}
+
+bool UpdatingGoldens() { return std::getenv("KAVRELIN_UPDATE_GOLDEN") != nullptr; }
+
+TEST(RenderCairoTest, PdfReadsBackWithEveryTurkishLetterAndEmbedsItsFonts) {
+  Document document;
+  document.title = "Üye Belgesi";
+  document.pages = {GoldenPage(), GoldenPage()};
+  const std::string path = kOutputDir + "/turkish.pdf";
+  WriteDocument(document, path);
+  const std::string text = RunCommand("pdftotext -layout '" + path + "' -");
+  EXPECT_NE(text.find("İZMİR TİCARET ODASI"), std::string::npos) << text;
+  EXPECT_NE(text.find("Sayın Işıl Çağlayan,"), std::string::npos) << text;
+  EXPECT_NE(text.find(kTurkishLetters), std::string::npos) << text;
+  EXPECT_NE(text.find('\f'), std::string::npos);  // two pages
+  const std::string fonts = RunCommand("pdffonts '" + path + "'");
+  EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find(" no  "), std::string::npos) << "a font is not embedded:\n" << fonts;
+}
+
+TEST(RenderCairoTest, GoldenPageAsText) {
+  Document document;
+  document.pages = {GoldenPage()};
+  const std::string text = RenderText(document);
+  if (UpdatingGoldens()) WriteTextFile(text, kGoldenDir + "/golden_page.txt");
+  EXPECT_EQ(text, ReadFile(kGoldenDir + "/golden_page.txt"));
+}
+
+// Compares two images pixel by pixel: a pixel differs when a channel differs
+// by more than kChannelTolerance; at most kDifferingShare of them may.
+constexpr int kChannelTolerance = 48;
+constexpr double kDifferingShare = 0.005;
+
+TEST(RenderCairoTest, GoldenPageAsPngWithinTolerance) {
+  const std::string actual_path = kOutputDir + "/golden_page.png";
+  const std::string golden_path = kGoldenDir + "/golden_page.png";
+  WritePng(GoldenPage(), actual_path, kDefaultPngDpi);
+  if (UpdatingGoldens()) WriteTextFile(ReadFile(actual_path), golden_path);
+  cairo_surface_t* actual = cairo_image_surface_create_from_png(actual_path.c_str());
+  cairo_surface_t* golden = cairo_image_surface_create_from_png(golden_path.c_str());
+  ASSERT_EQ(cairo_surface_status(golden), CAIRO_STATUS_SUCCESS) << golden_path;
+  const int width = cairo_image_surface_get_width(actual);
+  const int height = cairo_image_surface_get_height(actual);
+  ASSERT_EQ(width, cairo_image_surface_get_width(golden));
+  ASSERT_EQ(height, cairo_image_surface_get_height(golden));
+  ASSERT_EQ(width, 397);  // 105 mm at 96 dpi
+  cairo_surface_flush(actual);
+  cairo_surface_flush(golden);
+  const int stride = cairo_image_surface_get_stride(actual);
+  const unsigned char* actual_data = cairo_image_surface_get_data(actual);
+  const unsigned char* golden_data = cairo_image_surface_get_data(golden);
+  long differing = 0;
+  long inked = 0;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const std::size_t at = static_cast<std::size_t>(row * stride + column * 4);
+      bool differs = false;
+      for (std::size_t channel = 0; channel < 3; ++channel)
+        differs = differs || std::abs(actual_data[at + channel] - golden_data[at + channel]) > kChannelTolerance;
+      differing += differs ? 1 : 0;
+      inked += actual_data[at] < 128 ? 1 : 0;
+    }
+  }
+  cairo_surface_destroy(actual);
+  cairo_surface_destroy(golden);
+  EXPECT_GT(inked, 1000);  // the page is really drawn
+  EXPECT_LE(static_cast<double>(differing), kDifferingShare * width * height) << differing << " pixels differ";
+}
+
+TEST(RenderCairoTest, WriterChoosesByExtensionAndRefusesOthers) {
+  Document document;
+  document.pages = {GoldenPage(), GoldenPage()};
+  WriteDocument(document, kOutputDir + "/pages.PNG");
+  EXPECT_FALSE(ReadFile(kOutputDir + "/pages.PNG").empty());
+  EXPECT_FALSE(ReadFile(kOutputDir + "/pages-2.png").empty());
+  WriteDocument(document, kOutputDir + "/pages.txt");
+  EXPECT_EQ(ReadFile(kOutputDir + "/pages.txt"), RenderText(document));
+  EXPECT_THROW(WriteDocument(document, kOutputDir + "/pages.docx"), std::runtime_error);
+  EXPECT_THROW(WriteDocument(document, kOutputDir + "/missing/folder/x.pdf"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace kavrelin::render
