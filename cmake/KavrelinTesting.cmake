@@ -10,16 +10,37 @@ else()
 endif()
 include(GoogleTest)
 
-# kavrelin_test(name SOURCES... DEPS ...): one test program, registered with
-# ctest. On Windows it runs under the cross-compiling emulator (Wine).
+# Under the sanitizers, unixODBC loads libodbcinst for every connection and
+# unloads it again; the ini cache it keeps then looks leaked, with no module
+# left to name in a suppression. Linking libodbcinst into each test program
+# keeps it loaded, so that memory stays reachable and LeakSanitizer stays on
+# for everything else.
+if(KAVRELIN_SANITIZE)
+  find_library(KAVRELIN_ODBCINST_LIBRARY odbcinst REQUIRED)
+endif()
+
+# kavrelin_test(name SOURCES... DEPS ... [TIMEOUT s] [LABELS ...]
+#               [NOT_UNDER_SANITIZER]): one test program, registered with
+# ctest. On Windows it runs under the cross-compiling emulator (Wine). A
+# test marked NOT_UNDER_SANITIZER (one that measures time or memory, or
+# that the sanitizer runtime cannot host) is neither built by default nor
+# registered in the sanitizer build; its target still exists there.
 function(kavrelin_test name)
-  cmake_parse_arguments(arg "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(arg "NOT_UNDER_SANITIZER" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_DEPS} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   kavrelin_warnings(${name})
   if(WIN32)
     target_link_options(${name} PRIVATE -static)
+  endif()
+  if(KAVRELIN_SANITIZE)
+    target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed"
+                        ${KAVRELIN_ODBCINST_LIBRARY} "LINKER:--pop-state")
+  endif()
+  if(KAVRELIN_SANITIZE AND arg_NOT_UNDER_SANITIZER)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+    return()
   endif()
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
