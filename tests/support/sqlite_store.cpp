@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -204,7 +206,13 @@ std::string SqliteStore::DataSourceName() {
 }
 
 std::string SqliteStore::DataSourceName(const std::string& schema) {
-  return RegisterSqliteDataSource("kv_" + name_ + "_" + SafeName(schema), SchemaFile(schema));
+  // Data source names are short (SQL_MAX_DSN_LENGTH is 32): a hash of the
+  // store's name stands for it.
+  uint32_t hash = 2166136261U;
+  for (char ch : name_) hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619U;
+  char prefix[16];
+  std::snprintf(prefix, sizeof(prefix), "kv%08x_", hash);
+  return RegisterSqliteDataSource(prefix + SafeName(schema).substr(0, 20), SchemaFile(schema));
 }
 
 }  // namespace kavrelin::testing

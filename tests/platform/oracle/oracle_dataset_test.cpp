@@ -1,0 +1,217 @@
+#include "platform/oracle/oracle_dataset.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/oracle/oracle_error.h"
+#include "platform/oracle/oracle_session.h"
+#include "tests/support/sqlite_store.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+const char kTurkish[] = "İı Şş Ğğ Çç Öö Üü";
+
+class OracleDataSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_.Execute("rapor",
+                   "create table rb_item (item_id NUMBER(10), item_name VARCHAR2(60), modified NUMBER,"
+                   " template CLOB, raporadi VARCHAR2(100), olusturma DATE);"
+                   "insert into rb_item values (1, 'Üye Listesi   ', 12.0, 'x', 'İlk', '2024-03-09');"
+                   "insert into rb_item values (2, '" + std::string(kTurkish) + "', 1.5E1, null, null,"
+                   " '2024-03-09 14:05:00');"
+                   "insert into rb_item values (3, null, -0.25, null, 'Son', null)");
+    store_.Execute("adr",
+                   "create table kurum (kurumno NUMBER(10), kurumunvani VARCHAR2(100));"
+                   "create table kisi (kisino NUMBER(10), adi VARCHAR2(50), soyadi VARCHAR2(50));"
+                   "create table ortaklar (kurumno NUMBER(10), ortakkisino NUMBER(10),"
+                   " ortakkurumno NUMBER(10), pay NUMBER);"
+                   "insert into kurum values (1, 'Ana Kurum'); insert into kurum values (2, 'Ortak AŞ');"
+                   "insert into kisi values (10, 'Ayşe', 'Öztürk');"
+                   "insert into ortaklar values (1, 10, null, 50);"
+                   "insert into ortaklar values (1, null, 2, 30);"
+                   "insert into ortaklar values (1, null, null, 20);"
+                   "insert into ortaklar values (2, 10, null, 100)");
+    session_.SetLogonDatabase(store_.DataSourceName());
+    session_.LogOn();
+  }
+
+  std::string OpenError(OracleDataSet& dataset) {
+    try {
+      dataset.Open();
+    } catch (const OracleError& error) {
+      return error.what();
+    }
+    return "(opened)";
+  }
+
+  std::vector<std::string> Column(OracleDataSet& dataset, const std::string& field) {
+    std::vector<std::string> values;
+    for (dataset.First(); !dataset.Eof(); dataset.Next()) values.push_back(dataset.FieldByName(field).AsString());
+    return values;
+  }
+
+  testing::SqliteStore store_;
+  OracleSession session_;
+  OracleDataSet dataset_{session_, "ds"};
+};
+
+TEST_F(OracleDataSetTest, FieldsComeFromTheColumnsWithOracleTypesAndValueForms) {
+  dataset_.SQL().Add("select item.*, item.item_id from rb_item item order by item_id");
+  dataset_.Open();
+  ASSERT_EQ(dataset_.FieldCount(), 7);
+  EXPECT_EQ(dataset_.Fields(0).FieldName(), "ITEM_ID");
+  EXPECT_EQ(dataset_.Fields(6).FieldName(), "ITEM_ID_1");
+  EXPECT_EQ(dataset_.FieldByName("item_name").DataType(), FieldType::String);
+  EXPECT_EQ(dataset_.FieldByName("ITEM_NAME").Size(), 60);
+  EXPECT_EQ(dataset_.FieldByName("MODIFIED").DataType(), FieldType::Number);
+  EXPECT_EQ(dataset_.FieldByName("TEMPLATE").DataType(), FieldType::Memo);
+  EXPECT_EQ(dataset_.FieldByName("OLUSTURMA").DataType(), FieldType::DateTime);
+  EXPECT_EQ(dataset_.RecordCount(), 3);
+  EXPECT_EQ(Column(dataset_, "ITEM_NAME"), (std::vector<std::string>{"Üye Listesi", kTurkish, ""}));
+  EXPECT_EQ(Column(dataset_, "MODIFIED"), (std::vector<std::string>{"12", "15", "-0.25"}));
+  EXPECT_EQ(Column(dataset_, "OLUSTURMA"),
+            (std::vector<std::string>{"2024-03-09", "2024-03-09 14:05:00", ""}));
+  // After the walk the last row stays current.
+  EXPECT_TRUE(dataset_.FieldByName("TEMPLATE").IsNull());
+  EXPECT_THROW(dataset_.FieldByName("NO_SUCH"), OracleError);
+}
+
+TEST_F(OracleDataSetTest, TrimStringFieldsCanBeTurnedOff) {
+  dataset_.SetTrimStringFields(false);
+  dataset_.SQL().Add("select item_name from rb_item where item_id = 1");
+  dataset_.Open();
+  EXPECT_EQ(dataset_.FieldByName("ITEM_NAME").AsString(), "Üye Listesi   ");
+}
+
+TEST_F(OracleDataSetTest, LongColumnsArriveWhole) {
+  std::string long_text;
+  for (int index = 0; long_text.size() < 20000; ++index) long_text += "Şablon satırı " + std::to_string(index) + "\n";
+  store_.Execute("rapor", "update rb_item set template = '" + long_text + "' where item_id = 1");
+  session_.LogOn();
+  dataset_.SQL().Add("select template from rb_item where item_id = 1");
+  dataset_.Open();
+  EXPECT_EQ(dataset_.FieldByName("TEMPLATE").AsString(), long_text);
+}
+
+TEST_F(OracleDataSetTest, VariablesAreBoundByNameAtEveryOccurrence) {
+  dataset_.SQL().Add("select item_id from rb_item where item_id = :ID or item_id = :id + 1");
+  dataset_.SQL().Add("or raporadi = :ad order by item_id");
+  dataset_.DeclareVariable("id", VariableType::Integer);
+  dataset_.DeclareVariable("AD", VariableType::String);
+  dataset_.SetVariable("id", "1");
+  dataset_.SetVariable(":ad", "Son");
+  dataset_.Open();
+  EXPECT_EQ(Column(dataset_, "ITEM_ID"), (std::vector<std::string>{"1", "2", "3"}));
+  dataset_.SetVariable(0, 2);
+  EXPECT_EQ(dataset_.RecordCount(), 3);  // the query is not re-run
+  dataset_.Close();
+  dataset_.Open();
+  EXPECT_EQ(Column(dataset_, "ITEM_ID"), (std::vector<std::string>{"2", "3"}));
+  dataset_.SQL().SetText("select item_name from rb_item where raporadi = :ad");
+  EXPECT_FALSE(dataset_.Active());  // a new text closes the dataset...
+  EXPECT_EQ(dataset_.VariableCount(), 2);  // ...and keeps the variables
+  dataset_.SetVariable("AD", std::string(kTurkish));
+  dataset_.Open();
+  EXPECT_EQ(dataset_.RecordCount(), 0);
+  EXPECT_TRUE(dataset_.Eof());
+}
+
+TEST_F(OracleDataSetTest, AnUndeclaredVariableFailsTheOpenAndNamesIt) {
+  dataset_.SQL().Add("select * from rb_item where item_id = :itemid");
+  EXPECT_EQ(OpenError(dataset_), "Variable :ITEMID not declared");
+  EXPECT_FALSE(dataset_.Active());
+  dataset_.DeclareVariable("itemid", VariableType::String);
+  EXPECT_EQ(OpenError(dataset_), "(opened)");  // declared without a value: bound as null
+  EXPECT_EQ(dataset_.RecordCount(), 0);
+}
+
+TEST_F(OracleDataSetTest, DeclaredFieldsAreCheckedAtOpen) {
+  dataset_.SQL().Add("select item.*, item.rowid from rb_item item");
+  dataset_.DeclareField(FieldDef{"ITEM_ID", FieldType::Integer, 0, false, false, true});
+  dataset_.DeclareField(FieldDef{"item_name", FieldType::String, 200, false, false, false});
+  dataset_.DeclareField(FieldDef{"TEMPLATE", FieldType::Memo, 0, false, false, true});
+  dataset_.Open();
+  EXPECT_EQ(dataset_.FieldCount(), 3);
+  EXPECT_EQ(dataset_.FieldByName("ITEM_NAME").Size(), 60);  // lowered to the column's
+  EXPECT_EQ(dataset_.FieldByName("ITEM_NAME").AsString(), "Üye Listesi");  // not Visible, still read
+  dataset_.Close();
+
+  OracleDataSet missing(session_, "missing");
+  missing.SQL().Add("select item_id from rb_item");
+  missing.DeclareField(FieldDef{"RAPORADI", FieldType::String, 100, false, false, true});
+  EXPECT_EQ(OpenError(missing), "Field 'RAPORADI' not found");
+
+  OracleDataSet mismatch(session_, "mismatch");
+  mismatch.SQL().Add("select item_name, olusturma from rb_item");
+  mismatch.DeclareField(FieldDef{"OLUSTURMA", FieldType::String, 10, false, false, true});
+  EXPECT_EQ(OpenError(mismatch), "Type mismatch for field 'OLUSTURMA', expecting: String actual: DateTime");
+  OracleDataSet number(session_, "number");
+  number.SQL().Add("select item_name from rb_item");
+  number.DeclareField(FieldDef{"ITEM_NAME", FieldType::Number, 0, false, false, true});
+  EXPECT_EQ(OpenError(number), "Type mismatch for field 'ITEM_NAME', expecting: Float actual: String");
+}
+
+TEST_F(OracleDataSetTest, CalculatedFieldsAreFilledForEveryRowBroughtIn) {
+  dataset_.SQL().Add("select kurumunvani from adr.kurum order by kurumno");
+  dataset_.AddCalculatedField("Parametre1", 300);
+  dataset_.AddCalculatedField("Parametre6", 3);
+  int calls = 0;
+  dataset_.OnCalcFields = [&calls](OracleDataSet& dataset) {
+    ++calls;
+    dataset.FieldByName("PARAMETRE1").SetAsString("Değer " + std::to_string(calls));
+    dataset.FieldByName("parametre6").SetAsString("ŞŞŞŞŞ");
+  };
+  dataset_.SetQueryAllRecords(false);
+  dataset_.Open();
+  ASSERT_EQ(dataset_.FieldCount(), 2);  // the query's column has no field
+  EXPECT_EQ(dataset_.Fields(0).FieldName(), "Parametre1");
+  EXPECT_EQ(dataset_.Fields(0).AsString(), "Değer 1");
+  EXPECT_EQ(dataset_.Fields(1).AsString(), "ŞŞŞ");  // cut to three characters
+  dataset_.Next();
+  EXPECT_EQ(dataset_.Fields(0).AsString(), "Değer 2");
+  dataset_.Next();
+  EXPECT_TRUE(dataset_.Eof());
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(OracleDataSetTest, OnDemandFetchesRowsAsTheyAreRead) {
+  dataset_.SetQueryAllRecords(false);
+  dataset_.SQL().Add("select item_id from rb_item order by item_id");
+  dataset_.Open();
+  EXPECT_EQ(dataset_.RecordCount(), 1);
+  dataset_.Next();
+  EXPECT_EQ(dataset_.RecordCount(), 2);
+  dataset_.First();
+  EXPECT_EQ(dataset_.FieldByName("ITEM_ID").AsString(), "1");
+  EXPECT_EQ(Column(dataset_, "ITEM_ID"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(dataset_.RecordCount(), 3);
+  dataset_.Open();  // already open: nothing happens
+  EXPECT_EQ(dataset_.RecordCount(), 3);
+}
+
+TEST_F(OracleDataSetTest, PartnerRowsComeWhetherTheyNameAPersonAnInstitutionOrNeither) {
+  OracleDataSet partners(session_, "ora_ortaklar");
+  partners.SQL().Add("SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK,"
+                     " ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM ");
+  partners.SQL().Add("WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND "
+                     "ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO");
+  partners.DeclareVariable("KURUMNO", VariableType::Integer);
+  partners.SetVariable(0, "1");
+  partners.Open();
+  std::vector<std::string> names;
+  for (int index = 0; index < partners.FieldCount(); ++index) names.push_back(partners.Fields(index).FieldName());
+  EXPECT_EQ(names, (std::vector<std::string>{"KURUMNO", "ORTAKKISINO", "ORTAKKURUMNO", "PAY", "ADI",
+                                             "SOYADI", "KURUMUNVANI"}));
+  std::multiset<std::string> rows;
+  for (partners.First(); !partners.Eof(); partners.Next()) {
+    rows.insert(partners.FieldByName("PAY").AsString() + "|" + partners.FieldByName("ADI").AsString() + "|" +
+                partners.FieldByName("SOYADI").AsString() + "|" + partners.FieldByName("KURUMUNVANI").AsString());
+  }
+  EXPECT_EQ(rows, (std::multiset<std::string>{"50|Ayşe|Öztürk|", "30|||Ortak AŞ", "20|||"}));
+}
+
+}  // namespace
+}  // namespace kavrelin::oracle

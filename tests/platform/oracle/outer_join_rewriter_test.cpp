@@ -1,0 +1,110 @@
+#include "platform/oracle/outer_join_rewriter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/oracle/dialect_adapter.h"
+#include "platform/oracle/oracle_error.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+struct RewriteCase {
+  const char* oracle;
+  const char* ansi;
+};
+
+TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
+  const RewriteCase cases[] = {
+      // No mark: the text is left exactly as it was.
+      {"select * from a, b where a.x = b.x", "select * from a, b where a.x = b.x"},
+      {"select a.x from a, b where a.id = b.id(+)",
+       "select a.x FROM a LEFT JOIN b ON a.id = b.id"},
+      // The mark may stand on either side and hold blanks.
+      {"select * from a, b where b.id ( + ) = a.id and a.k = 1",
+       "select * FROM a LEFT JOIN b ON b.id  = a.id WHERE a.k = 1"},
+      // A filter on the optional side that is marked belongs to its ON...
+      {"select * from a, b where a.id = b.id(+) and b.kind(+) = 'X'",
+       "select * FROM a LEFT JOIN b ON a.id = b.id AND b.kind = 'X'"},
+      // ...and one that is not marked stays in WHERE, as Oracle reads it.
+      {"select * from a, b where a.id = b.id(+) and b.kind = 'X'",
+       "select * FROM a LEFT JOIN b ON a.id = b.id WHERE b.kind = 'X'"},
+      // Unmarked tables keep their order as CROSS JOINs; marked ones follow
+      // their dependencies, whatever their place in FROM.
+      {"select * from b, c, a where b.id(+) = c.id and c.a = a.id",
+       "select * FROM c CROSS JOIN a LEFT JOIN b ON b.id = c.id WHERE c.a = a.id"},
+      {"select * from x, y, z where y.id = z.yid(+) and x.id = y.xid(+)",
+       "select * FROM x LEFT JOIN y ON x.id = y.xid LEFT JOIN z ON y.id = z.yid"},
+      // Schemas, aliases with AS, BETWEEN, variables and an ORDER BY tail.
+      {"select * from adr.il il, adr.ilce as ic where ic.ilkodu(+) = il.ilkodu and "
+       "il.ilkodu between 1 and 9 and il.x = :v order by 1",
+       "select * FROM adr.il il LEFT JOIN adr.ilce as ic ON ic.ilkodu = il.ilkodu "
+       "WHERE il.ilkodu between 1 and 9 AND il.x = :v order by 1"},
+      {"select * from a, b where a.id = adr.b.id(+)",
+       "select * FROM a LEFT JOIN b ON a.id = adr.b.id"},
+  };
+  for (const RewriteCase& test_case : cases) {
+    EXPECT_EQ(RewriteOuterJoins(test_case.oracle), test_case.ansi) << test_case.oracle;
+  }
+}
+
+TEST(OuterJoinRewriterTest, PartnerQueryJoinsPersonAndInstitutionOptionally) {
+  const std::string partner =
+      "SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK, "
+      "ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM \r\n"
+      "WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND "
+      "ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO\r\n";
+  EXPECT_EQ(RewriteOuterJoins(partner),
+            "SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.KURUM KURUM "
+            "LEFT JOIN ADR.ORTAKLAR ORTAK ON KURUM.KURUMNO = ORTAK.KURUMNO "
+            "LEFT JOIN ADR.KISI KISI ON ORTAK.ORTAKKISINO =  KISI.KISINO "
+            "LEFT JOIN ADR.KURUM ORTAKKURUM ON ORTAKKURUM.KURUMNO = ORTAK.ORTAKKURUMNO "
+            "WHERE ORTAK.KURUMNO = :KURUMNO");
+}
+
+TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
+  const char* const rejected[] = {
+      "select * from a, b where a.id = b.id(+) or a.k = 1",
+      "select * from a, b where (a.id = b.id(+) or a.k = 1)",
+      "select * from a, b where b.id(+) in (1, 2) and a.id = b.id(+)",
+      "select * from a, b where a.id(+) = b.id(+)",
+      "select * from a, b, c where a.id = b.id(+) and c.id(+) = b.x(+)",
+      "select * from a, b where a.id(+) = b.id and b.id(+) = a.id",
+      "select * from a join b on a.id = b.id where a.x = b.x(+)",
+      "select * from a, (select * from b) b where a.id = b.id(+)",
+      "select * from a, b where a.id = id(+)",
+      "select * from a, b where a.id = c.id(+)",
+      "select nvl(b.x(+), 0) from a, b where a.id = b.id",
+      "select * from a, b where a.id = b.id union select * from a, b where a.id = b.id(+)",
+      "update a set x = 1 where a.id = b.id(+)",
+      "select * from a a, b a where a.id = a.x(+)",
+  };
+  for (const char* sql : rejected) EXPECT_THROW(RewriteOuterJoins(sql), OracleError) << sql;
+}
+
+TEST(DialectAdapterTest, AdaptsOnlyWhatTheDataSourceNeeds) {
+  const std::string sql = "select t.rowid, 'x.rowid' /* ? */ from t, u where t.id = u.id(+) and t.k = :k";
+  PositionalStatement oracle = AdaptStatement(sql, Dialect::Oracle);
+  EXPECT_EQ(oracle.sql, "select t.rowid, 'x.rowid' /* ? */ from t, u where t.id = u.id(+) and t.k = ?");
+  PositionalStatement sqlite = AdaptStatement(sql, Dialect::SQLite);
+  EXPECT_EQ(sqlite.sql, "select t.rowid, 'x.rowid'   FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
+  PositionalStatement postgres = AdaptStatement(sql, Dialect::PostgreSQL);
+  EXPECT_EQ(postgres.sql,
+            "select t.ctid, 'x.rowid' /* ? */ FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
+  EXPECT_EQ(postgres.markers, std::vector<std::string>{"K"});
+  EXPECT_EQ(RewriteRowid("select rowid, \"T\".ROWID from t"), "select rowid, \"T\".ctid from t");
+}
+
+TEST(DialectAdapterTest, RefusesStoreChangesOnSqliteOnly) {
+  const char* const refused[] = {
+      "ATTACH DATABASE 'x.db' AS x",   "detach x",
+      "PRAGMA query_only=0",           "select * from pragma_table_info('t')",
+      "select load_extension('/tmp/x.so')", "select 1; pragma query_only = 0",
+  };
+  for (const char* sql : refused) EXPECT_THROW(AdaptStatement(sql, Dialect::SQLite), OracleError) << sql;
+  EXPECT_NO_THROW(AdaptStatement("select 'pragma', \"attach\" from t -- detach", Dialect::SQLite));
+  EXPECT_NO_THROW(AdaptStatement("select attachment from t", Dialect::SQLite));
+  EXPECT_NO_THROW(AdaptStatement("PRAGMA x", Dialect::Oracle));
+}
+
+}  // namespace
+}  // namespace kavrelin::oracle
