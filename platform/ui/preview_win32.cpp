@@ -59,8 +59,15 @@ class PreviewWindow {
 
   void Run() {
     RegisterClasses();
+    // The restored size is the work area too: a maximised window stays
+    // screen-sized where no window manager carries out the maximising.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    bool full = options_.maximized;
     window_ = CreateWindowExW(0, kPreviewClass, Wide(options_.caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              CW_USEDEFAULT, CW_USEDEFAULT, Scale(900, dpi_), Scale(700, dpi_),
+                              full ? work.left : CW_USEDEFAULT, full ? work.top : CW_USEDEFAULT,
+                              full ? work.right - work.left : Scale(900, dpi_),
+                              full ? work.bottom - work.top : Scale(700, dpi_),
                               win32::InnermostModalWindow(), nullptr, GetModuleHandleW(nullptr), this);
     font_ = CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
@@ -160,8 +167,10 @@ class PreviewWindow {
     place(GetDlgItem(window_, kPreviewFind), Scale(70, dpi_));
     int outline_width = outline_visible_ ? Scale(kOutlineWidth, dpi_) : 0;
     MoveWindow(outline_, 0, bar, outline_width, client.bottom - bar, TRUE);
-    MoveWindow(page_view_, outline_width, bar, client.right - outline_width, client.bottom - bar, TRUE);
+    SetWindowPos(page_view_, nullptr, outline_width, bar, client.right - outline_width, client.bottom - bar,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     UpdateScrollBars();
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 
   int PageCount() const { return static_cast<int>(document_.pages.size()); }

@@ -88,6 +88,8 @@ class FormWindow {
     SetForegroundWindow(window_);
     if (HWND first = GetNextDlgTabItem(window_, nullptr, FALSE)) SetFocus(first);
     if (!win32::RunModalLoop(window_, done, true)) form_.Result = ModalResult::Cancel;
+    // What was typed stays in the controls, also when the close box ended it.
+    PullState();
     return form_.Result;
   }
 

@@ -1,0 +1,240 @@
+// The Win32 toolkit's real windows under Wine and Xvfb: both dialogs, a
+// message box and the print preview, driven by control ID from a second
+// thread as automation tools do. Screenshots go to the build folder.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "adresSecDLL/adres_sec.h"
+#include "dmmaindll/dm_dllrapor.h"
+#include "elledll/form1.h"
+#include "platform/ui/preview_win32.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/win32_util.h"
+#include "tests/wine/window_driver.h"
+
+namespace kavrelin {
+namespace {
+
+namespace driver = testing::driver;
+using ui::win32::Narrow;
+using ui::win32::Wide;
+
+std::wstring ScreenshotPath(const char* name) {
+  CreateDirectoryW(Wide(KAVRELIN_SCREENSHOT_DIR).c_str(), nullptr);
+  return Wide(std::string(KAVRELIN_SCREENSHOT_DIR) + "/" + name + ".png");
+}
+
+// Runs the driver on its own thread while the body shows windows modally on
+// this one; the driver always ends what it opened, even when a step fails.
+template <typename Body>
+void WithDriver(const std::function<void()>& drive, Body body) {
+  std::thread thread(drive);
+  body();
+  thread.join();
+}
+
+TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
+  Tdm_DLLRapor dm;  // not logged on: "Tamam" fails to open Ora_Parametreler
+  TForm1 form(dm);
+  for (int n = 1; n <= TForm1::kFieldCount; ++n) form.Label(n).Caption.clear();
+  form.Label(1).Caption = "Unvanı";
+  form.Label(3).Caption = "Tarih";
+  form.Edit(1).Visible = true;
+  form.Edit(3).Visible = true;
+  struct Seen {
+    bool found = false, edit2_hidden = false, tab_to_edit3 = false, tab_to_tamam = false, shot = false;
+    std::wstring label1, edit1, tamam, temizle, message;
+  } seen;
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinForm", L"Elle Girilen Alanlar");
+        if (window == nullptr) return;
+        seen.found = true;
+        HWND edit1 = GetDlgItem(window, 101);
+        seen.label1 = driver::Text(GetDlgItem(window, 201));
+        seen.edit2_hidden = !IsWindowVisible(GetDlgItem(window, 102));
+        seen.tab_to_edit3 = GetNextDlgTabItem(window, edit1, FALSE) == GetDlgItem(window, 103);
+        seen.tab_to_tamam = GetNextDlgTabItem(window, GetDlgItem(window, 103), FALSE) == GetDlgItem(window, 301);
+        seen.tamam = driver::Text(GetDlgItem(window, 301));
+        seen.temizle = driver::Text(GetDlgItem(window, 302));
+        driver::TypeText(edit1, L"İzmir Şubesi ğüşçö");
+        seen.edit1 = driver::Text(edit1);
+        Sleep(300);
+        seen.shot = driver::SaveScreenshotPng(window, ScreenshotPath("form1"));
+        driver::PostEnter(edit1);  // "Tamam": its error shows in a message box
+        if (HWND box = driver::WaitForMessageBox()) {
+          seen.message = driver::MessageBoxText(box);
+          driver::SaveScreenshotPng(box, ScreenshotPath("form1_error"));
+          driver::PressOk(box);
+          driver::WaitUntil([&] { return !IsWindow(box); });
+        }
+        driver::CloseBox(window);
+      },
+      [&] { EXPECT_EQ(form.ShowModal(), ui::ModalResult::Cancel); });
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.label1, L"Unvanı");
+  EXPECT_TRUE(seen.edit2_hidden);
+  EXPECT_TRUE(seen.tab_to_edit3);
+  EXPECT_TRUE(seen.tab_to_tamam);
+  EXPECT_EQ(seen.tamam, L"Tamam");
+  EXPECT_EQ(seen.temizle, L"Temizle");
+  EXPECT_EQ(seen.edit1, L"İzmir Şubesi ğüşçö");
+  EXPECT_FALSE(seen.message.empty()) << "the open error is shown";
+  EXPECT_TRUE(seen.shot);
+  EXPECT_EQ(form.Edit(1).Text, "İzmir Şubesi ğüşçö") << "typed text survives the close box";
+  EXPECT_FALSE(dm.Ora_Parametreler.Active());
+}
+
+TEST(UiWin32Test, AdresSecSelectsByIdAndNarrowsTheSql) {
+  Tdm_DLLRapor dm;
+  std::string fixed = dm.ora_adresler.SQL().Text();
+  struct Seen {
+    bool found = false, shot = false;
+    long count = 0;
+    std::wstring check, tamam, kapat;
+  } seen;
+  Tfrm_adressec dialog(dm);
+  for (const char* item : {"7 Moda  Kat 2  İş", "12     Ev", "15 Bahariye    İş"}) dialog.lst_adres().Add(item);
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinForm", L"Adres Seç");
+        if (window == nullptr) return;
+        seen.found = true;
+        HWND list = GetDlgItem(window, 403);
+        seen.count = static_cast<long>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        seen.check = driver::Text(GetDlgItem(window, 401));
+        seen.tamam = driver::Text(GetDlgItem(window, 404));
+        seen.kapat = driver::Text(GetDlgItem(window, 405));
+        SendMessageW(list, LB_SETSEL, TRUE, 2);
+        SendMessageW(list, LB_SETSEL, TRUE, 0);
+        Sleep(300);
+        seen.shot = driver::SaveScreenshotPng(window, ScreenshotPath("adres_sec"));
+        driver::ClickById(window, 405);  // "Kapat" leaves it open
+        Sleep(100);
+        driver::ClickById(window, 404);
+        if (!driver::WaitUntil([&] { return !IsWindow(window); }, 3000)) driver::CloseBox(window);
+      },
+      [&] { EXPECT_EQ(dialog.ShowModal(), ui::ModalResult::Ok); });
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.count, 3);
+  EXPECT_EQ(seen.check, L"Raporda Bütün Adresler Çıksın");
+  EXPECT_EQ(seen.tamam, L"Tamam");
+  EXPECT_EQ(seen.kapat, L"Kapat");
+  EXPECT_TRUE(seen.shot);
+  EXPECT_EQ(dm.ora_adresler.SQL().Text(), fixed + " and adres.adresno in (7,15 )\r\n");
+
+  // A new dialog: a double-click takes the selection as it stands.
+  dm.ora_adresler.SQL().SetText(fixed);
+  Tfrm_adressec again(dm);
+  for (const char* item : {"7 a", "12 b"}) again.lst_adres().Add(item);
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinForm", L"Adres Seç");
+        if (window == nullptr) return;
+        SendMessageW(GetDlgItem(window, 403), LB_SETSEL, TRUE, 1);
+        driver::DoubleClickList(window, 403);
+        if (!driver::WaitUntil([&] { return !IsWindow(window); }, 3000)) driver::CloseBox(window);
+      },
+      [&] { EXPECT_EQ(again.ShowModal(), ui::ModalResult::Ok); });
+  EXPECT_EQ(dm.ora_adresler.SQL().Text(), fixed + " and adres.adresno in (12 )\r\n");
+}
+
+TEST(UiWin32Test, MessageBoxHasTheTextAndOneOkButton) {
+  std::wstring text;
+  int buttons = 0;
+  WithDriver(
+      [&] {
+        HWND box = driver::WaitForMessageBox();
+        if (box == nullptr) return;
+        text = driver::MessageBoxText(box);
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+          wchar_t window_class[64] = {};
+          GetClassNameW(child, window_class, 64);
+          if (std::wstring(window_class) == L"Button" && IsWindowVisible(child)) ++buttons;
+        }
+        driver::PressOk(box);
+      },
+      [] { ui::ShowMessage("Rapor oluşturulamadı: İşlem tamamlanamadı"); });
+  EXPECT_EQ(text, L"Rapor oluşturulamadı: İşlem tamamlanamadı");
+  EXPECT_EQ(buttons, 1);
+}
+
+render::Document TwoPages() {
+  render::Document document;
+  document.title = "Üye Bilgi Formu";
+  for (const char* heading : {"Birinci sayfa", "İkinci sayfa"}) {
+    render::Page page;
+    render::TextRun run;
+    run.left_um = 20000;
+    run.top_um = 20000;
+    run.width_um = 100000;
+    run.height_um = 6000;
+    run.baseline_um = 4500;
+    run.font.size_tenths_pt = 140;
+    run.font.bold = true;
+    run.text = heading;
+    page.texts.push_back(run);
+    run.top_um = 30000;
+    run.font.bold = false;
+    run.text = "Kurum: Örnek Ticaret A.Ş.";
+    page.texts.push_back(run);
+    page.lines.push_back({20000, 28000, 190000, 28000, 300, {}});
+    page.rects.push_back({15000, 15000, 180000, 30000, 300, {}, false, {}});
+    document.pages.push_back(page);
+  }
+  return document;
+}
+
+TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
+  render::Document document = TwoPages();
+  struct Seen {
+    bool found = false, maximized = false, outline_hidden = false, outline_shown = false, shot = false;
+    std::wstring first, second, after_find, search;
+    long nodes = 0;
+  } seen;
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinPreview", L"Print Preview");
+        if (window == nullptr) return;
+        seen.found = true;
+        HWND view = GetDlgItem(window, ui::kPreviewPageView);
+        seen.maximized = IsZoomed(window) != FALSE;
+        seen.outline_hidden = !IsWindowVisible(GetDlgItem(window, ui::kPreviewOutline));
+        seen.search = driver::Text(GetDlgItem(window, ui::kPreviewSearchText));
+        seen.first = driver::Text(view);
+        Sleep(300);
+        seen.shot = driver::SaveScreenshotPng(window, ScreenshotPath("preview"));
+        driver::ClickById(window, ui::kPreviewNext);
+        driver::WaitUntil([&] { return driver::Text(view) != seen.first; }, 3000);
+        seen.second = driver::Text(view);
+        SetWindowTextW(GetDlgItem(window, ui::kPreviewSearchText), L"birinci");
+        driver::ClickById(window, ui::kPreviewFind);
+        driver::WaitUntil([&] { return driver::Text(view) == seen.first; }, 3000);
+        seen.after_find = driver::Text(view);
+        driver::ClickById(window, ui::kPreviewOutlineToggle);
+        driver::WaitUntil([&] { return IsWindowVisible(GetDlgItem(window, ui::kPreviewOutline)) != FALSE; }, 3000);
+        seen.outline_shown = IsWindowVisible(GetDlgItem(window, ui::kPreviewOutline)) != FALSE;
+        seen.nodes = static_cast<long>(SendMessageW(GetDlgItem(window, ui::kPreviewOutline), TVM_GETCOUNT, 0, 0));
+        Sleep(300);
+        driver::SaveScreenshotPng(window, ScreenshotPath("preview_outline"));
+        driver::CloseBox(window);
+      },
+      [&] { ui::CurrentToolkit().ShowPreview(document, ui::PreviewOptions{}); });
+  ASSERT_TRUE(seen.found);
+  EXPECT_TRUE(seen.maximized);
+  EXPECT_TRUE(seen.outline_hidden);
+  EXPECT_EQ(seen.search, L"<FindText>");
+  EXPECT_EQ(Narrow(seen.first), document.pages[0].PlainText());
+  EXPECT_EQ(Narrow(seen.second), document.pages[1].PlainText());
+  EXPECT_EQ(seen.after_find, seen.first) << "the search is case-blind the Turkish way and wraps";
+  EXPECT_TRUE(seen.outline_shown);
+  EXPECT_EQ(seen.nodes, 3) << "one node for the report, one per page";
+  EXPECT_TRUE(seen.shot);
+}
+
+}  // namespace
+}  // namespace kavrelin

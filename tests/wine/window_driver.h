@@ -1,0 +1,216 @@
+// Drives real windows of this process from a second thread, as automation
+// tools do: find a window by class and caption, read and type text, click
+// by control ID, answer message boxes, and save a screenshot as PNG.
+// Header only; for the Win32 test programs under Wine.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kavrelin::testing::driver {
+
+constexpr int kDefaultTimeoutMs = 10000;
+
+// Polls until predicate holds or the time is up; returns whether it held.
+inline bool WaitUntil(const std::function<bool()>& predicate, int timeout_ms = kDefaultTimeoutMs) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!predicate()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+namespace detail {
+
+struct WindowSearch {
+  const wchar_t* window_class;
+  const wchar_t* caption;
+  HWND found;
+};
+
+inline BOOL CALLBACK MatchWindow(HWND window, LPARAM data) {
+  auto* wanted = reinterpret_cast<WindowSearch*>(data);
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId() || !IsWindowVisible(window)) return TRUE;
+  wchar_t text[512] = {};
+  if (wanted->window_class != nullptr) {
+    GetClassNameW(window, text, 512);
+    if (std::wstring(text) != wanted->window_class) return TRUE;
+  }
+  if (wanted->caption != nullptr) {
+    GetWindowTextW(window, text, 512);
+    if (std::wstring(text) != wanted->caption) return TRUE;
+  }
+  wanted->found = window;
+  return FALSE;
+}
+
+}  // namespace detail
+
+// A visible top-level window of this process with the class (null: any)
+// and caption (null: any).
+inline HWND FindOwnWindow(const wchar_t* window_class, const wchar_t* caption) {
+  detail::WindowSearch search{window_class, caption, nullptr};
+  EnumWindows(&detail::MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+inline HWND WaitForWindow(const wchar_t* window_class, const wchar_t* caption, int timeout_ms = kDefaultTimeoutMs) {
+  HWND found = nullptr;
+  WaitUntil([&] { return (found = FindOwnWindow(window_class, caption)) != nullptr; }, timeout_ms);
+  return found;
+}
+
+// The standard dialog class that MessageBoxW uses.
+inline HWND WaitForMessageBox(int timeout_ms = kDefaultTimeoutMs) { return WaitForWindow(L"#32770", nullptr, timeout_ms); }
+
+// The window text, through WM_GETTEXT (answered by the window's thread).
+inline std::wstring Text(HWND window) {
+  auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+}
+
+// The message of a message box: its longest static text.
+inline std::wstring MessageBoxText(HWND box) {
+  std::wstring longest;
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t window_class[64] = {};
+    GetClassNameW(child, window_class, 64);
+    if (std::wstring(window_class) != L"Static") continue;
+    std::wstring text = Text(child);
+    if (text.size() > longest.size()) longest = text;
+  }
+  return longest;
+}
+
+// A click as the button itself reports it; posted, so a modal window the
+// click opens does not block the driver.
+inline void ClickById(HWND parent, int id) {
+  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
+}
+
+inline void DoubleClickList(HWND parent, int id) {
+  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
+}
+
+// Types each character as the keyboard would deliver it (WM_CHAR), waiting
+// for each to be handled.
+inline void TypeText(HWND edit, const std::wstring& text) {
+  for (wchar_t character : text) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(character), 1);
+}
+
+// Enter in a control; posted, since it may end or open a modal window.
+inline void PostEnter(HWND control) { PostMessageW(control, WM_CHAR, VK_RETURN, 1); }
+
+inline void CloseBox(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
+
+inline void PressOk(HWND message_box) { PostMessageW(message_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+
+namespace detail {
+
+inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0xFFFFFFFFu) {
+  for (std::size_t index = 0; index < size; ++index) {
+    crc ^= data[index];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc;
+}
+
+inline void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+inline void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+  PutBig32(out, static_cast<std::uint32_t>(data.size()));
+  std::vector<std::uint8_t> typed(type, type + 4);
+  typed.insert(typed.end(), data.begin(), data.end());
+  out.insert(out.end(), typed.begin(), typed.end());
+  PutBig32(out, Crc32(typed.data(), typed.size()) ^ 0xFFFFFFFFu);
+}
+
+// zlib stream of stored (uncompressed) deflate blocks.
+inline std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw) {
+  std::vector<std::uint8_t> out{0x78, 0x01};
+  constexpr std::size_t kBlock = 65535;
+  std::size_t position = 0;
+  do {
+    std::size_t length = std::min(kBlock, raw.size() - position);
+    bool last = position + length == raw.size();
+    out.push_back(last ? 1 : 0);
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.push_back(static_cast<std::uint8_t>(~length));
+    out.push_back(static_cast<std::uint8_t>(~length >> 8));
+    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(position),
+               raw.begin() + static_cast<std::ptrdiff_t>(position + length));
+    position += length;
+  } while (position < raw.size());
+  std::uint32_t a = 1, b = 0;
+  for (std::uint8_t byte : raw) {
+    a = (a + byte) % 65521u;
+    b = (b + a) % 65521u;
+  }
+  PutBig32(out, (b << 16) | a);
+  return out;
+}
+
+}  // namespace detail
+
+// Copies the window's area of the screen (the windows lie on a virtual
+// display in the tests) and writes it as an RGB PNG. False on failure.
+inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
+  RECT box{};
+  if (!GetWindowRect(window, &box)) return false;
+  int width = box.right - box.left, height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+  GdiFlush();
+  std::vector<std::uint8_t> raw;
+  raw.reserve(static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 3 + 1));
+  const auto* pixels = static_cast<const std::uint8_t*>(bits);
+  for (int row = 0; row < height; ++row) {
+    raw.push_back(0);
+    for (int column = 0; column < width; ++column) {
+      const std::uint8_t* pixel = pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) * 4;
+      raw.insert(raw.end(), {pixel[2], pixel[1], pixel[0]});
+    }
+  }
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+  std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  detail::PutBig32(header, static_cast<std::uint32_t>(width));
+  detail::PutBig32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, 2, 0, 0, 0});
+  detail::Chunk(png, "IHDR", header);
+  detail::Chunk(png, "IDAT", detail::StoredZlib(raw));
+  detail::Chunk(png, "IEND", {});
+  std::ofstream file(std::filesystem::path(path), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  return static_cast<bool>(file);
+}
+
+}  // namespace kavrelin::testing::driver
