@@ -1,5 +1,6 @@
 #include "platform/oracle/row_store.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/oracle/oracle_error.h"
@@ -7,7 +8,10 @@
 namespace kavrelin::oracle {
 namespace {
 
-constexpr size_t kBlockSize = size_t{1} << 20;
+// Blocks grow from small (an on-demand dataset may hold one row) to large
+// (a full fetch of many rows), doubling each time.
+constexpr size_t kFirstBlockSize = size_t{16} << 10;
+constexpr size_t kLargestBlockSize = size_t{1} << 20;
 constexpr uint32_t kNullBit = 0x80000000U;
 constexpr size_t kAlignment = alignof(uint32_t);
 
@@ -40,7 +44,8 @@ void RowStore::EndRow() {
 char* RowStore::Allocate(size_t size) {
   size_t aligned_used = (block_used_ + kAlignment - 1) / kAlignment * kAlignment;
   if (blocks_.empty() || aligned_used + size > block_size_) {
-    block_size_ = size > kBlockSize ? size : kBlockSize;
+    size_t next = blocks_.empty() ? kFirstBlockSize : std::min(block_size_ * 2, kLargestBlockSize);
+    block_size_ = std::max(size, next);
     // Blocks are filled, never resized, so records keep their addresses.
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(block_size_));
     aligned_used = 0;

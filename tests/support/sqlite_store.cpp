@@ -65,6 +65,9 @@ class IniFiles {
     entry["Driver"] = kSqliteDriver;
     entry["Database"] = database;
     if (!entry.count("Timeout")) entry["Timeout"] = "2000";
+    // Without StepAPI the driver reads a whole result at execute, so an
+    // on-demand dataset would hold every row; stores are set up with it.
+    if (!entry.count("StepAPI")) entry["StepAPI"] = "1";
     Write();
   }
 
