@@ -72,6 +72,7 @@ TEST_F(Logon, DebugMessageOnlyForExactlyOne) {
   SetDefinition("DEBUG_MODE", "1");
   EXPECT_EQ(module_.Connectrpr(), 1);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Bağlantı Sağlandı.Db İsmi " + dsn_});
+  module_.euOracleSession.LogOff();  // its open cursors would keep the store locked
 
   for (const char* value : {"01", " 1", "0"}) {
     SetDefinition("DEBUG_MODE", value);
