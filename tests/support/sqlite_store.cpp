@@ -64,10 +64,10 @@ class IniFiles {
     entry = attributes;
     entry["Driver"] = kSqliteDriver;
     entry["Database"] = database;
-    if (!entry.count("Timeout")) entry["Timeout"] = "2000";
+    entry.emplace("Timeout", "2000");
     // Without StepAPI the driver reads a whole result at execute, so an
     // on-demand dataset would hold every row; stores are set up with it.
-    if (!entry.count("StepAPI")) entry["StepAPI"] = "1";
+    entry.emplace("StepAPI", "1");
     Write();
   }
 
@@ -215,7 +215,9 @@ std::string SqliteStore::DataSourceName(const std::string& schema) {
   for (char ch : name_) hash = (hash ^ static_cast<unsigned char>(ch)) * 16777619U;
   char prefix[16];
   std::snprintf(prefix, sizeof(prefix), "kv%08x_", hash);
-  return RegisterSqliteDataSource(prefix + SafeName(schema).substr(0, 20), SchemaFile(schema));
+  std::string dsn = prefix;
+  dsn.append(SafeName(schema), 0, 20);
+  return RegisterSqliteDataSource(dsn, SchemaFile(schema));
 }
 
 }  // namespace kavrelin::testing
