@@ -38,6 +38,11 @@ class Toolkit {
 // terminal when standard input and output are one, else null. The caller
 // owns what it returns.
 std::unique_ptr<Toolkit> MakePlatformToolkit();
+#ifndef _WIN32
+// The terminal toolkit (ncurses, full screen) on standard input and output,
+// whether or not they are a terminal. Linux build only.
+std::unique_ptr<Toolkit> MakeConsoleToolkit();
+#endif
 
 // The current toolkit. Until one is installed, the platform default (Win32
 // on Windows, console on a terminal, otherwise a scripted toolkit that

@@ -17,6 +17,7 @@ namespace script = ui::script;
 class AdresSecTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    store_.ExecuteFile("rapor", KAVRELIN_STORE_SCHEMA "/rapor.sql");
     store_.ExecuteFile("adr", KAVRELIN_STORE_SCHEMA "/adr.sql");
     store_.Execute("adr",
                    "INSERT INTO il VALUES (34, 'İstanbul');"
