@@ -21,6 +21,7 @@ namespace {
 
 using NoArguments = int32_t (*)();
 using ToplaFunction = int32_t (*)(int32_t, int32_t);
+using RaporlaFunction = int32_t (*)(const char*, int32_t, int32_t);
 using GetClassObjectFunction = int32_t (*)(const void*, const void*, void**);
 
 constexpr int32_t kClassNotAvailable = static_cast<int32_t>(0x80040111u);
@@ -61,10 +62,13 @@ class Library {
   int32_t Call(const char* name) const { return Get<NoArguments>(name)(); }
 
  private:
-  Library() : handle_(dlopen(KAVRELIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL)) {
+  // Message boxes go to the scripted toolkit, which shows nothing.
+  Library() {
+    setenv("KAVRELIN_TOOLKIT", "scripted", 1);
+    handle_ = dlopen(KAVRELIN_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) throw std::runtime_error(dlerror());
   }
-  void* handle_;
+  void* handle_ = nullptr;
 };
 
 TEST(LibkavrelinSo, ExportsExactlyTheNineFunctions) {
@@ -105,15 +109,17 @@ TEST(LibkavrelinSo, ComEntryPointsServeNothing) {
 // only test that changes the library's state. Connectrpr finds no server
 // name (the registry file does not exist), so it leaves the pair prepared.
 TEST(LibkavrelinSo, LifecycleWithoutLogon) {
-  setenv("KAVRELIN_TOOLKIT", "scripted", 1);
   setenv("KAVRELIN_REGISTRY", "/nonexistent/kavrelin-registry.reg", 1);
   const Library& library = Library::Instance();
+  auto raporla = library.Get<RaporlaFunction>("raporla");
   EXPECT_EQ(library.Call("Kapat"), 1) << "no instances yet";
   EXPECT_EQ(library.Call("Kapat"), 1);
+  EXPECT_EQ(raporla("1", 1, 1), 1) << "no instances yet";
   EXPECT_EQ(library.Call("Hazirla"), 1);
   EXPECT_EQ(library.Call("Kapat"), 1) << "prepared, not logged on";
   EXPECT_EQ(library.Call("Hazirla"), 1) << "a second pair";
   EXPECT_EQ(library.Call("Connectrpr"), 0) << "a third pair, no server name";
+  EXPECT_EQ(raporla("1", 1, 1), 1) << "not logged on";
   EXPECT_EQ(library.Call("Kapat"), 1);
 #if defined(__SANITIZE_ADDRESS__)
   // The newest pair is still designated; the earlier ones, had Hazirla left

@@ -113,6 +113,27 @@ TEST(KavrelinDll, HazirlaPreparesAndKapatWithoutLogonFreesNothing) {
   EXPECT_EQ(CallWithoutArguments(library, "Kapat"), 1u);
 }
 
+// raporla removes its 12 bytes and answers 1 whatever happens; here the run
+// cannot start (no instances, then no logon). The test runs with the scripted
+// toolkit, so its message boxes do not wait for a person.
+TEST(KavrelinDll, RaporlaIsStdcallAndAlwaysAnswersOne) {
+  LoadedKavrelin library;
+  const void* raporla = library.Require("raporla");
+  const char kurumno[] = "1";
+  for (int round = 0; round < 2; ++round) {
+    ThunkResult result = CallWithLayout(raporla, kGarbage, kGarbage, {Address(kurumno), 1, 1});
+    EXPECT_EQ(result.eax, 1u);
+    EXPECT_EQ(result.stack_delta, 0) << "the callee removes its 12 bytes";
+    EXPECT_EQ(CallWithoutArguments(library, "Hazirla"), 1u);
+  }
+}
+
+// Connectrpr takes nothing from the stack, whether or not it logs on.
+TEST(KavrelinDll, ConnectrprTakesNothingFromTheStack) {
+  LoadedKavrelin library;
+  EXPECT_LE(CallWithoutArguments(library, "Connectrpr"), 1u);
+}
+
 TEST(KavrelinDll, HazirlaTwiceReplacesThePair) {
   LoadedKavrelin library;
   EXPECT_EQ(CallWithoutArguments(library, "Hazirla"), 1u);
