@@ -3,12 +3,16 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <cstdint>
 #include <map>
 #include <stdexcept>
+#include <string>
 #include <tuple>
+#include <vector>
 
-#include "platform/render/pango_fonts.h"
+#include "platform/render/glyph_cache.h"
 #include "platform/render/text_metrics.h"
+#include "platform/render/utf8.h"
 
 namespace kavrelin::render {
 namespace {
@@ -22,36 +26,50 @@ void SetColor(cairo_t* cairo, const Color& color) {
   cairo_set_source_rgb(cairo, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
 }
 
-// Draws pages on a cairo context whose user unit is one micrometre.
+// Text of one face, size and colour on a page, drawn with one call.
+struct GlyphGroup {
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;  // one character, one glyph
+  std::string text;
+};
+
+using GroupKey = std::tuple<cairo_font_face_t*, int, std::uint8_t, std::uint8_t, std::uint8_t>;
+
+// Draws pages on a cairo context whose user unit is one micrometre. Text
+// goes out as positioned glyphs, grouped per face, size and colour, so a
+// page of many runs costs a few drawing calls; PDF keeps the characters of
+// every glyph, so the text can be searched and copied.
 class PagePainter {
  public:
-  PagePainter() {
-    font_map_ = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 72.0);
-    context_ = pango_font_map_create_context(font_map_);
-    ApplyFontOptions(context_);
-    layout_ = pango_layout_new(context_);
-    plain_ = NewTextAttributes();
-  }
-  ~PagePainter() {
-    for (auto& [key, description] : fonts_) pango_font_description_free(description);
-    pango_attr_list_unref(plain_);
-    g_object_unref(layout_);
-    g_object_unref(context_);
-    g_object_unref(font_map_);
-  }
-  PagePainter(const PagePainter&) = delete;
-  PagePainter& operator=(const PagePainter&) = delete;
-
   void Paint(cairo_t* cairo, const Page& page) {
-    pango_cairo_update_context(cairo, context_);
-    pango_layout_context_changed(layout_);
     for (const RectShape& rect : page.rects) PaintRect(cairo, rect);
     for (const LineShape& line : page.lines) PaintLine(cairo, line);
-    for (const TextRun& run : page.texts) PaintText(cairo, run);
+    cairo_save(cairo);
+    cairo_scale(cairo, kMicrometresPerPoint, kMicrometresPerPoint);
+    SetFontOptions(cairo);
+    std::map<GroupKey, GlyphGroup> groups;
+    for (const TextRun& run : page.texts) CollectText(cairo, run, groups);
+    for (auto& [key, group] : groups) {
+      cairo_set_font_face(cairo, std::get<0>(key));
+      cairo_set_font_size(cairo, std::get<1>(key) / 10.0);
+      cairo_set_source_rgb(cairo, std::get<2>(key) / 255.0, std::get<3>(key) / 255.0, std::get<4>(key) / 255.0);
+      cairo_show_text_glyphs(cairo, group.text.c_str(), static_cast<int>(group.text.size()), group.glyphs.data(),
+                             static_cast<int>(group.glyphs.size()), group.clusters.data(),
+                             static_cast<int>(group.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+    }
+    cairo_restore(cairo);
   }
 
  private:
+  static void SetFontOptions(cairo_t* cairo) {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cairo, options);
+    cairo_font_options_destroy(options);
+  }
+
   static void PaintRect(cairo_t* cairo, const RectShape& rect) {
     cairo_rectangle(cairo, rect.left_um, rect.top_um, rect.width_um, rect.height_um);
     if (rect.filled) {
@@ -75,50 +93,44 @@ class PagePainter {
     cairo_stroke(cairo);
   }
 
-  void PaintText(cairo_t* cairo, const TextRun& run) {
+  // Adds a run's glyphs to their groups; coordinates in points.
+  void CollectText(cairo_t* cairo, const TextRun& run, std::map<GroupKey, GlyphGroup>& groups) {
     if (run.text.empty()) return;
-    pango_layout_set_font_description(layout_, Description(run.font));
-    pango_layout_set_attributes(layout_, plain_);
-    pango_layout_set_text(layout_, run.text.c_str(), static_cast<int>(run.text.size()));
-    PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
-    const double width_um = logical.width / static_cast<double>(PANGO_SCALE) * kMicrometresPerPoint;
-    double left_um = run.left_um;
-    if (run.alignment == Alignment::Right) left_um = run.left_um + run.width_um - width_um;
-    if (run.alignment == Alignment::Center) left_um = run.left_um + (run.width_um - width_um) / 2;
-    const double layout_baseline_pt = pango_layout_get_baseline(layout_) / static_cast<double>(PANGO_SCALE);
-    cairo_save(cairo);
-    cairo_translate(cairo, left_um, run.top_um + run.baseline_um);
-    cairo_scale(cairo, kMicrometresPerPoint, kMicrometresPerPoint);
-    cairo_move_to(cairo, 0, -layout_baseline_pt);
-    SetColor(cairo, run.font.color);
-    pango_cairo_show_layout(cairo, layout_);
-    if (run.font.underline) PaintUnderline(cairo, logical.width / static_cast<double>(PANGO_SCALE), run.font);
-    cairo_restore(cairo);
+    double width_pt = 0;
+    std::size_t offset = 0;
+    while (offset < run.text.size()) width_pt += glyphs_.Glyph(run.font, NextCodePoint(run.text, offset)).advance_pt;
+    const double box_left_pt = run.left_um / kMicrometresPerPoint;
+    const double box_width_pt = run.width_um / kMicrometresPerPoint;
+    double x_pt = box_left_pt;
+    if (run.alignment == Alignment::Right) x_pt = box_left_pt + box_width_pt - width_pt;
+    if (run.alignment == Alignment::Center) x_pt = box_left_pt + (box_width_pt - width_pt) / 2;
+    const double y_pt = (run.top_um + run.baseline_um) / kMicrometresPerPoint;
+    if (run.font.underline) PaintUnderline(cairo, x_pt, y_pt, width_pt, run.font);
+    offset = 0;
+    while (offset < run.text.size()) {
+      const std::size_t start = offset;
+      const GlyphInfo& glyph = glyphs_.Glyph(run.font, NextCodePoint(run.text, offset));
+      if (glyph.face) {
+        GlyphGroup& group = groups[GroupKey{glyph.face, run.font.size_tenths_pt, run.font.color.red,
+                                            run.font.color.green, run.font.color.blue}];
+        group.glyphs.push_back({glyph.index, x_pt, y_pt});
+        group.clusters.push_back({static_cast<int>(offset - start), 1});
+        group.text.append(run.text, start, offset - start);
+      }
+      x_pt += glyph.advance_pt;
+    }
   }
 
-  // Drawn here rather than by pango, whose underline comes out misplaced
-  // and far too thick on a scaled cairo context. In points, from the
-  // baseline.
-  static void PaintUnderline(cairo_t* cairo, double width_pt, const Font& font) {
+  // In points, below the baseline.
+  static void PaintUnderline(cairo_t* cairo, double x_pt, double baseline_pt, double width_pt, const Font& font) {
     const double size_pt = font.size_tenths_pt / 10.0;
-    const double thickness_pt = size_pt * kUnderlineThicknessPerEm;
-    cairo_rectangle(cairo, 0, size_pt * kUnderlineOffsetPerEm, width_pt, thickness_pt);
+    cairo_rectangle(cairo, x_pt, baseline_pt + size_pt * kUnderlineOffsetPerEm, width_pt,
+                    size_pt * kUnderlineThicknessPerEm);
+    SetColor(cairo, font.color);
     cairo_fill(cairo);
   }
 
-  PangoFontDescription* Description(const Font& font) {
-    const auto key = std::make_tuple(font.family, font.size_tenths_pt, font.bold, font.italic);
-    auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
-    return fonts_[key] = NewFontDescription(font);
-  }
-
-  PangoFontMap* font_map_ = nullptr;
-  PangoContext* context_ = nullptr;
-  PangoLayout* layout_ = nullptr;
-  PangoAttrList* plain_ = nullptr;
-  std::map<std::tuple<std::string, int, bool, bool>, PangoFontDescription*> fonts_;
+  GlyphCache glyphs_;
 };
 
 void Check(cairo_status_t status, const std::string& path) {

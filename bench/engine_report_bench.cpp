@@ -1,0 +1,114 @@
+// Layout and PDF of a detail report of 1,000, 10,000 and 100,000 rows, and
+// the same document made by ReportLab (engine_reportlab_baseline.py) in the
+// same run. Compare BM_EngineLayoutAndPdf with BM_ReportLabBaseline row for
+// row; peak_rss_mb is the process's peak resident size after the case.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/render/render_cairo.h"
+#include "platform/report/report.h"
+#include "platform/report/data_view.h"
+
+namespace {
+
+using namespace kavrelin;
+
+// The rows, generated on the fly so that the data costs no memory.
+class GeneratedRowsView final : public engine::DataView {
+ public:
+  explicit GeneratedRowsView(int rows) : rows_(rows) {}
+  bool Active() const override { return active_; }
+  void Open() override { active_ = true; }
+  void Close() override { active_ = false; }
+  int FieldCount() const override { return 3; }
+  std::string FieldName(int index) const override {
+    static const char* const kNames[] = {"UNVAN", "YER", "AIDAT"};
+    return kNames[index];
+  }
+  engine::ValueKind FieldKind(int index) const override {
+    return index == 2 ? engine::ValueKind::Number : engine::ValueKind::Text;
+  }
+  int FieldSize(int) const override { return 0; }
+  std::string FieldText(int index) const override {
+    if (index == 0) return "Üye " + std::to_string(row_) + " Çağdaş Işık Ticaret A.Ş.";
+    if (index == 1) return "İzmir / Konak";
+    return std::to_string(row_ * 37) + "." + std::to_string(row_ % 100 / 10) + std::to_string(row_ % 10);
+  }
+  bool FieldIsNull(int) const override { return false; }
+  void First() override { row_ = 1; }
+  void Next() override { ++row_; }
+  bool Eof() const override { return row_ > rows_; }
+
+ private:
+  int rows_;
+  int row_ = 1;
+  bool active_ = false;
+};
+
+const char* const kTemplate = R"({"kavrelin_template": 1, "name": "Üye Listesi",
+  "page_header": {"height_um": 12000, "components": [
+    {"kind": "label", "text": "ÜYE LİSTESİ", "width_um": 100000, "height_um": 6000, "font": {"size_pt": 12, "bold": true}},
+    {"kind": "line", "top_um": 10000, "width_um": 197300, "pen_width_um": 300}]},
+  "detail": {"height_um": 5000, "components": [
+    {"kind": "field", "pipeline": "Pip_Rapor", "field": "UNVAN", "width_um": 88000, "height_um": 5000, "font": {"size_pt": 9}},
+    {"kind": "field", "pipeline": "Pip_Rapor", "field": "YER", "left_um": 90000, "width_um": 60000, "height_um": 5000, "font": {"size_pt": 9}},
+    {"kind": "field", "pipeline": "Pip_Rapor", "field": "AIDAT", "display_format": "#.##0,00", "left_um": 150000,
+     "width_um": 40000, "height_um": 5000, "alignment": "right", "font": {"size_pt": 9}}]},
+  "page_footer": {"height_um": 8000, "components": [
+    {"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "top_um": 2000, "width_um": 197300,
+     "height_um": 5000, "alignment": "right", "font": {"size_pt": 8}}]}})";
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+std::string OutputPath(const char* name, long rows) {
+  return std::string(KAVRELIN_BENCH_OUTPUT_DIR) + "/" + name + "-" + std::to_string(rows) + ".pdf";
+}
+
+void BM_EngineLayoutAndPdf(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  std::size_t pages = 0;
+  for (auto _ : state) {
+    GeneratedRowsView view(rows);
+    engine::DBPipeline pipeline("Pip_Rapor", &view);
+    engine::Report report;
+    report.AddPipeline(&pipeline);
+    report.MainPipeline = &pipeline;
+    report.LoadFromBytes(kTemplate);
+    const render::Document document = report.Generate();
+    render::WritePdf(document, OutputPath("engine", rows));
+    pages = document.pages.size();
+  }
+  state.counters["pages"] = static_cast<double>(pages);
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["peak_rss_mb"] = PeakRssMb();
+}
+
+void BM_ReportLabBaseline(benchmark::State& state) {
+  const long rows = state.range(0);
+  const std::string command = std::string("/usr/bin/python3 ") + KAVRELIN_BENCH_SOURCE_DIR +
+                              "/engine_reportlab_baseline.py " + std::to_string(rows) + " " +
+                              OutputPath("reportlab", rows);
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("the ReportLab baseline failed (is python3-reportlab installed?)");
+      break;
+    }
+  }
+  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+BENCHMARK(BM_EngineLayoutAndPdf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_ReportLabBaseline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
