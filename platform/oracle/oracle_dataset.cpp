@@ -138,7 +138,9 @@ void OracleDataSet::Execute() {
   for (int column = 1; column <= column_count; ++column) columns.push_back(statement->Describe(column));
 
   cursor_ = std::make_unique<Cursor>();
-  cursor_->statement = std::move(statement);
+  // A statement without a result (DDL that the store refused to run, an
+  // empty text) opens with no fields and no rows.
+  if (column_count > 0) cursor_->statement = std::move(statement);
   cursor_->rows = std::make_unique<RowStore>(column_count);
   cursor_->dates_as_text = session_.SessionDialect() == Dialect::SQLite;
   for (const ColumnDescription& column : columns) {

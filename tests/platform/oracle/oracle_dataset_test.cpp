@@ -192,6 +192,24 @@ TEST_F(OracleDataSetTest, OnDemandFetchesRowsAsTheyAreRead) {
   EXPECT_EQ(dataset_.RecordCount(), 3);
 }
 
+TEST_F(OracleDataSetTest, BadTextGivesAResultOrAnOracleError) {
+  const char* const texts[] = {
+      "", "   ", ";", "-- only a comment", "select", "select * from no_such_table", "select '",
+      "select * from rb_item where item_id = :", "select 1 from rb_item where x = 'a'(+)",
+      "select \"unterminated from rb_item", "select item_id(+) from rb_item",
+  };
+  for (const char* text : texts) {
+    OracleDataSet dataset(session_, "bad");
+    dataset.SQL().SetText(text);
+    try {
+      dataset.Open();
+      EXPECT_EQ(dataset.FieldCount() > 0 || dataset.Eof(), true) << text;
+    } catch (const OracleError& error) {
+      EXPECT_STRNE(error.what(), "") << text;
+    }
+  }
+}
+
 TEST_F(OracleDataSetTest, PartnerRowsComeWhetherTheyNameAPersonAnInstitutionOrNeither) {
   OracleDataSet partners(session_, "ora_ortaklar");
   partners.SQL().Add("SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK,"
