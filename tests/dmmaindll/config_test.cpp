@@ -149,7 +149,13 @@ TEST_F(Logon, MissingStoreTableUndoesTheLogon) {
     EXPECT_FALSE(module.euOracleSession.Connected());
     store_.Execute("rapor", std::string("ALTER TABLE ") + table + "_gone RENAME TO " + table);
   }
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Bağlantı Hatası", "Bağlantı Hatası"}));
+  // A template table whose TEMPLATE column is no text column fails the
+  // after-logon open as well, although nothing reads its rows.
+  store_.Execute("rapor", "DROP TABLE template; CREATE TABLE template (TEMPLATE NUMBER(9))");
+  Tdm_DLLRapor numeric_template;
+  EXPECT_EQ(numeric_template.Connectrpr(), 0);
+  EXPECT_FALSE(numeric_template.euOracleSession.Connected());
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Bağlantı Hatası", "Bağlantı Hatası", "Bağlantı Hatası"}));
 }
 
 }  // namespace
