@@ -9,6 +9,7 @@
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
 #include "platform/oracle/sql_tokenizer.h"
+#include "platform/oracle/wait_cursor.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -100,6 +101,7 @@ void OracleDataSet::Open() {
   if (!session_.Connected()) throw OracleError("Not logged on");
   try {
     UnicodeConversionScope conversion;
+    WaitCursorScope wait(wait_pointer_);
     Execute();
   } catch (...) {
     cursor_ = std::make_unique<Cursor>();
@@ -256,6 +258,7 @@ void OracleDataSet::Next() {
   bool fetched = cursor_->current + 1 < cursor_->rows->RowCount();
   if (!fetched) {
     UnicodeConversionScope conversion;
+    WaitCursorScope wait(wait_pointer_);
     fetched = FetchRow();
   }
   if (!fetched) {

@@ -7,6 +7,7 @@
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/sqlite_store_guard.h"
+#include "platform/oracle/wait_cursor.h"
 
 namespace kavrelin::oracle {
 
@@ -18,6 +19,7 @@ void OracleSession::LogOn() {
   LogOff();
   {
     UnicodeConversionScope conversion;
+    WaitCursorScope wait(wait_pointer_);
     std::unique_ptr<OdbcConnection> connection =
         OdbcConnection::Connect(logon_database_, logon_username_, logon_password_);
     if (connection->SessionDialect() == Dialect::SQLite) PrepareSqliteStore(*connection);

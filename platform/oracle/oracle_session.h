@@ -44,6 +44,9 @@ class OracleSession {
   bool RollbackOnDisconnect() const { return rollback_on_disconnect_; }
   void SetRollbackOnDisconnect(bool value) { rollback_on_disconnect_ = value; }
 
+  // Show the SQL-wait pointer while connecting (a no-op off Windows).
+  void SetWaitPointer(bool value) { wait_pointer_ = value; }
+
   // Runs once the connection exists, at the end of LogOn.
   std::function<void(OracleSession&)> AfterLogOn;
 
@@ -60,6 +63,7 @@ class OracleSession {
   std::string logon_password_;
   std::string logon_database_;
   bool rollback_on_disconnect_ = true;
+  bool wait_pointer_ = false;
   std::unique_ptr<OdbcConnection> connection_;
   std::vector<OracleDataSet*> datasets_;
 };
