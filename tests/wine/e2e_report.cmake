@@ -1,0 +1,10 @@
+# The report run end to end through the real Kavrelin.dll, its real windows
+# driven by control IDs; screenshots go to <build>/wine-screenshots.
+set(kavrelin_screenshots "${CMAKE_BINARY_DIR}/wine-screenshots")
+file(MAKE_DIRECTORY "${kavrelin_screenshots}")
+kavrelin_odbc_test(wine_e2e_report_test SOURCES e2e_report_test.cpp
+                   DEPS kavrelin_wine_dll TIMEOUT 300 LABELS "wine;e2e")
+target_link_libraries(wine_e2e_report_test PRIVATE user32 gdi32)
+target_compile_definitions(wine_e2e_report_test PRIVATE
+  KAVRELIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  KAVRELIN_SCREENSHOTS="${kavrelin_screenshots}")

@@ -1,0 +1,348 @@
+// The report run end to end under Wine: the real Kavrelin.dll loaded into
+// this Win32 program as the host loads it, the server name in the real
+// registry, the store reached through Wine's ODBC bridge and the i386 SQLite
+// driver, and the real dialogs, message boxes and preview driven from a
+// second thread by their control IDs, as a person at the screen would.
+// Every window met is saved as a screenshot (BMP) under the build folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/local_path.h"
+#include "tests/support/sqlite_store.h"
+#include "tests/wine/kavrelin_dll.h"
+
+namespace kavrelin::testing {
+namespace {
+
+// Control IDs of the library's windows.
+constexpr int kFieldEditBase = 100;  // TForm1 Edit n is 100 + n
+constexpr int kFieldsButton1 = 301;
+constexpr int kChkAll = 401;
+constexpr int kLstAdres = 403;
+constexpr int kAddressButton1 = 404;
+constexpr int kPageView = 501;
+constexpr int kPreviewClose = 523;
+
+constexpr const char* kRunError = "Raporlama Fonksiyonunda Hata.";
+constexpr const char* kNoRows = "Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!";
+
+constexpr const char* kTemplate = R"({"kavrelin_template": 1, "name": "test",
+ "title": {"height_um": 10000, "components": [
+   {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI",
+    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 6000},
+   {"kind": "subreport", "pipeline": "adresler", "top_um": 6000, "width_um": 180000,
+    "height_um": 4000, "detail": {"height_um": 4000, "components": [
+      {"kind": "memo", "text": "ADRES {adresler.ADRESNO}",
+       "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}}]},
+ "summary": {"height_um": 8000, "components": [
+   {"kind": "memo", "text": "ALAN1={parametreler.Parametre1} ALAN2={parametreler.parametre2}",
+    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}})";
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), size, nullptr,
+                      nullptr);
+  return text;
+}
+
+std::wstring Wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), size);
+  return wide;
+}
+
+std::string WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  GetWindowTextW(window, text.data(), length + 1);
+  text.resize(static_cast<size_t>(length));
+  return Utf8(text);
+}
+
+// A click as the window's own thread sees it: the button's notification is
+// posted to its parent. (BM_CLICK from another thread does not take the
+// mouse capture it needs, so it would click nothing.)
+void Click(HWND parent, int control_id) {
+  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(control_id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(parent, control_id)));
+}
+
+std::string ClassName(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return Utf8(name);
+}
+
+// Saves what the screen shows of the window as a 24-bit BMP.
+void SaveScreenshot(HWND window, const std::string& unix_path) {
+  RECT box{};
+  if (!GetWindowRect(window, &box)) return;
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  if (width <= 0 || height <= 0) return;
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+  GdiFlush();
+  const auto row = static_cast<uint32_t>(((width * 3) + 3) & ~3);
+  const uint32_t image_size = row * static_cast<uint32_t>(height);
+  BITMAPFILEHEADER file_header{};
+  file_header.bfType = 0x4D42;
+  file_header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+  file_header.bfSize = file_header.bfOffBits + image_size;
+  std::ofstream file(LocalPath(unix_path), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(&file_header), sizeof file_header);
+  file.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  file.write(static_cast<const char*>(bits), static_cast<std::streamsize>(image_size));
+  SelectObject(memory, old);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(nullptr, screen);
+}
+
+BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  }
+  return TRUE;
+}
+
+// What the person at the screen does with each dialog.
+struct Person {
+  bool address_all = false;            // tick chk_all
+  std::vector<int> address_items;      // the addresses to select
+  std::vector<std::string> field_texts;  // Edit1, Edit2, ...
+};
+
+// Watches this process's top-level windows from its own thread and answers
+// each as it appears; records what it met, in order.
+class ScreenDriver {
+ public:
+  ScreenDriver(Person person, std::string screenshot_prefix)
+      : person_(std::move(person)), prefix_(std::move(screenshot_prefix)), thread_([this] { Run(); }) {}
+  ~ScreenDriver() {
+    stop_ = true;
+    thread_.join();
+  }
+  ScreenDriver(const ScreenDriver&) = delete;
+  ScreenDriver& operator=(const ScreenDriver&) = delete;
+
+  std::vector<std::string> Events() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return events_;
+  }
+
+ private:
+  void Record(const std::string& event, HWND window) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back(event);
+    SaveScreenshot(window, prefix_ + "-" + std::to_string(events_.size()) + ".bmp");
+  }
+
+  void Run() {
+    while (!stop_) {
+      std::vector<HWND> windows;
+      EnumWindows(CollectOwnWindow, reinterpret_cast<LPARAM>(&windows));
+      std::set<HWND> visible(windows.begin(), windows.end());
+      for (auto handled = handled_.begin(); handled != handled_.end();) {
+        handled = visible.count(*handled) ? std::next(handled) : handled_.erase(handled);
+      }
+      for (HWND window : windows) {
+        if (handled_.count(window) == 0 && Answer(window)) handled_.insert(window);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+
+  // True when the window was one of the library's and has been answered.
+  bool Answer(HWND window) {
+    // Let the window finish painting before it is photographed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (ClassName(window) == "#32770") return AnswerMessageBox(window);
+    if (HWND list = GetDlgItem(window, kLstAdres)) return AnswerAddresses(window, list);
+    if (GetDlgItem(window, kFieldEditBase + 1) && GetDlgItem(window, kFieldsButton1)) return AnswerFields(window);
+    if (HWND page = GetDlgItem(window, kPageView)) {
+      Record("preview:" + WindowText(page), window);
+      Click(window, kPreviewClose);
+      return true;
+    }
+    return false;
+  }
+
+  bool AnswerMessageBox(HWND window) {
+    std::string text;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      if (ClassName(child) == "Static" && WindowText(child).size() > text.size()) text = WindowText(child);
+    }
+    Record("message:" + text, window);
+    Click(window, IDOK);
+    return true;
+  }
+
+  bool AnswerAddresses(HWND window, HWND list) {
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    Record("adressec:" + std::to_string(count), window);
+    if (person_.address_all) {
+      SendMessageW(GetDlgItem(window, kChkAll), BM_SETCHECK, BST_CHECKED, 0);
+      Click(window, kChkAll);
+    }
+    for (const int item : person_.address_items) SendMessageW(list, LB_SETSEL, TRUE, item);
+    Click(window, kAddressButton1);
+    return true;
+  }
+
+  bool AnswerFields(HWND window) {
+    Record("form1", window);
+    for (size_t index = 0; index < person_.field_texts.size(); ++index) {
+      HWND edit = GetDlgItem(window, kFieldEditBase + static_cast<int>(index) + 1);
+      SetWindowTextW(edit, Wide(person_.field_texts[index]).c_str());
+    }
+    Click(window, kFieldsButton1);
+    return true;
+  }
+
+  Person person_;
+  std::string prefix_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+  std::set<HWND> handled_;
+  std::thread thread_;
+};
+
+using NoArguments = int32_t(__attribute__((stdcall)) *)();
+using Raporla = int32_t(__attribute__((stdcall)) *)(const char*, int32_t, int32_t);
+
+void SetServerName(const std::string& dsn) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0, KEY_SET_VALUE,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::wstring value = Wide(dsn);
+  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+class WineReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* schema : {"adr", "uye", "rapor"}) {
+      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+    }
+    std::string quoted;
+    for (const char character : std::string(kTemplate)) quoted += character == '\'' ? "''" : std::string(1, character);
+    store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" + quoted + "'");
+    store_.Execute("rapor", "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
+                            "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
+    SetServerName(store_.DataSourceName());
+  }
+
+  void Definitions(const std::string& debug_mode, const std::string& address_mode) {
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + debug_mode + "' WHERE TANIMID = 'DEBUG_MODE'");
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + address_mode +
+                                "' WHERE TANIMID = 'ADRES_PARAMETRE'");
+  }
+
+  // Connectrpr, the runs, Kapat through the loaded DLL while the person
+  // answers the screen; the events the person met.
+  std::vector<std::string> RunAsHost(const Person& person,
+                                     const std::vector<std::function<int32_t(Raporla)>>& runs) {
+    LoadedKavrelin library;
+    const auto connect = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
+    const auto run = reinterpret_cast<Raporla>(const_cast<void*>(library.Require("raporla")));
+    const auto close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
+    const std::string prefix = std::string(KAVRELIN_SCREENSHOTS) + "/" + CurrentTestName();
+    ScreenDriver driver(person, prefix);
+    EXPECT_EQ(connect(), 1);
+    for (const auto& one_run : runs) EXPECT_EQ(one_run(run), 1);
+    EXPECT_EQ(close(), 1);
+    return driver.Events();
+  }
+
+  static std::string ShortName() {
+    return "we" + std::to_string(std::hash<std::string>{}(CurrentTestName()) % 100000000);
+  }
+  SqliteStore store_{ShortName()};
+};
+
+TEST_F(WineReportTest, DebugMessagesThenBothDialogsThenThePreviewWithTheChosenData) {
+  Definitions("1", "S");
+  Person person;
+  person.address_items = {0, 2};
+  person.field_texts = {"2026/77", "Ankara Valiliği"};
+  const auto events = RunAsHost(person, {[](Raporla run) { return run("1003", 1, 2); }});
+  ASSERT_EQ(events.size(), 9u) << ::testing::PrintToString(events);
+  EXPECT_EQ(events[0], "message:Bağlantı Sağlandı.Db İsmi " + store_.DataSourceName());
+  const std::vector<std::string> debug = {"message:1003", "message:Kurumno : 1003", "message:sqlid : 1",
+                                          "message:ItemID : 2",
+                                          "message:Dataset\"e Gelen Rapor Sayısı Func:itemidToraporadi  =1"};
+  EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.begin() + 6), debug);
+  EXPECT_EQ(events[6], "adressec:3");
+  EXPECT_EQ(events[7], "form1");
+  const std::string& preview = events[8];
+  EXPECT_EQ(preview.rfind("preview:", 0), 0u) << preview;
+  EXPECT_NE(preview.find("Anadolu Makine İmalat A.Ş."), std::string::npos) << preview;
+  EXPECT_NE(preview.find("ADRES 70020"), std::string::npos) << preview;
+  EXPECT_EQ(preview.find("ADRES 70021"), std::string::npos) << preview;
+  EXPECT_NE(preview.find("ADRES 70022"), std::string::npos) << preview;
+  EXPECT_NE(preview.find("ALAN1=2026/77 ALAN2=Ankara Valiliği"), std::string::npos) << preview;
+}
+
+TEST_F(WineReportTest, NoRowsUnknownQueryAndTwoVariablesAnswerWithTheirMessages) {
+  Definitions("0", "Y");
+  const auto events = RunAsHost(Person{}, {
+                                              [](Raporla run) { return run("9999", 1, 1); },
+                                              [](Raporla run) { return run("1001", 4711, 1); },
+                                              [](Raporla run) { return run("1001", 90, 1); },
+                                              [](Raporla run) { return run("1001", 1, 12345); },
+                                          });
+  const std::vector<std::string> expected = {std::string("message:") + kNoRows,
+                                             std::string("message:") + kRunError,
+                                             std::string("message:") + kRunError};
+  EXPECT_EQ(events, expected);
+}
+
+TEST_F(WineReportTest, CorrespondenceModeTwiceShowsTheSameAddresses) {
+  Definitions("0", "Y");
+  const auto events = RunAsHost(Person{}, {[](Raporla run) { return run("1001", 1, 1); },
+                                           [](Raporla run) { return run("1001", 1, 1); }});
+  ASSERT_EQ(events.size(), 2u) << ::testing::PrintToString(events);
+  for (const std::string& preview : events) {
+    EXPECT_NE(preview.find("ADRES 70001"), std::string::npos) << preview;
+    EXPECT_EQ(preview.find("ADRES 70002"), std::string::npos) << preview;
+    EXPECT_NE(preview.find("ADRES 70003"), std::string::npos) << preview;
+  }
+}
+
+}  // namespace
+}  // namespace kavrelin::testing
