@@ -19,6 +19,7 @@ struct Range {
 struct FromItem {
   Range range;
   std::string reference;  // alias, or the table's own name; upper case
+  std::string written;    // the same as written in the text
   bool marked = false;
   std::set<std::string> depends_on;
   std::vector<size_t> conjuncts;
@@ -165,10 +166,12 @@ class Rewriter {
       // name ( "." name )* [AS] [alias]
       size_t position = 0;
       std::string last_name;
+      std::string last_written;
       while (true) {
         if (position >= significant.size() || !IsName(tokens_[significant[position]])) Reject(kPlainTables);
         if (IsKeyword(tokens_[significant[position]], "JOIN")) Reject(kPlainTables);
         last_name = NameKey(tokens_[significant[position]]);
+        last_written = tokens_[significant[position]].text;
         ++position;
         if (position < significant.size() && IsSymbol(tokens_[significant[position]], ".")) {
           ++position;
@@ -178,9 +181,11 @@ class Rewriter {
       }
       if (position < significant.size() && IsKeyword(tokens_[significant[position]], "AS")) ++position;
       std::string reference = last_name;
+      std::string written = last_written;
       if (position < significant.size()) {
         if (!IsName(tokens_[significant[position]])) Reject(kPlainTables);
         reference = NameKey(tokens_[significant[position]]);
+        written = tokens_[significant[position]].text;
         ++position;
       }
       if (position != significant.size() || IsKeyword(tokens_[significant.back()], "JOIN")) {
@@ -189,7 +194,7 @@ class Rewriter {
       for (const FromItem& item : items_) {
         if (item.reference == reference) Reject("The table name " + reference + " appears twice in the FROM list");
       }
-      items_.push_back(FromItem{part, reference, false, {}, {}});
+      items_.push_back(FromItem{part, reference, written, false, {}, {}});
     }
   }
 
@@ -338,8 +343,38 @@ class Rewriter {
     return text.substr(first, last - first + 1);
   }
 
+  // A bare "*" in the select list: Oracle gives the columns of every table in
+  // FROM order, which the new join order would change; "a.*, b.*, ..." in
+  // the old order keeps them.
+  std::string SelectText(const std::vector<const FromItem*>& order) const {
+    bool reordered = false;
+    for (size_t index = 0; index < order.size(); ++index) reordered |= order[index] != &items_[index];
+    if (!reordered) return Text(select_);
+    std::string qualified;
+    for (const FromItem& item : items_) {
+      if (!qualified.empty()) qualified += ", ";
+      qualified += item.written;
+      qualified += ".*";
+    }
+    std::string text;
+    int depth = 0;
+    for (size_t index = select_.begin; index < select_.end; ++index) {
+      const Token& token = tokens_[index];
+      if (IsSymbol(token, "(")) ++depth;
+      if (IsSymbol(token, ")")) --depth;
+      size_t before = PreviousSignificant(index);
+      const bool bare_star = depth == 0 && IsSymbol(token, "*") && before != std::string::npos &&
+                             (IsSymbol(tokens_[before], ",") || IsKeyword(tokens_[before], "SELECT") ||
+                              IsKeyword(tokens_[before], "DISTINCT") || IsKeyword(tokens_[before], "ALL"));
+      text += bare_star ? qualified : token.text;
+    }
+    size_t first = text.find_first_not_of(" \t\r\n");
+    size_t last = text.find_last_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+  }
+
   std::string Compose(const std::vector<const FromItem*>& order) const {
-    std::string sql = Text(select_) + " FROM ";
+    std::string sql = SelectText(order) + " FROM ";
     for (size_t index = 0; index < order.size(); ++index) {
       const FromItem& item = *order[index];
       if (index > 0) sql += item.marked ? " LEFT JOIN " : " CROSS JOIN ";

@@ -31,7 +31,7 @@ TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
       // Unmarked tables keep their order as CROSS JOINs; marked ones follow
       // their dependencies, whatever their place in FROM.
       {"select * from b, c, a where b.id(+) = c.id and c.a = a.id",
-       "select * FROM c CROSS JOIN a LEFT JOIN b ON b.id = c.id WHERE c.a = a.id"},
+       "select b.*, c.*, a.* FROM c CROSS JOIN a LEFT JOIN b ON b.id = c.id WHERE c.a = a.id"},
       {"select * from x, y, z where y.id = z.yid(+) and x.id = y.xid(+)",
        "select * FROM x LEFT JOIN y ON x.id = y.xid LEFT JOIN z ON y.id = z.yid"},
       // Schemas, aliases with AS, BETWEEN, variables and an ORDER BY tail.
@@ -41,6 +41,10 @@ TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
        "WHERE il.ilkodu between 1 and 9 AND il.x = :v order by 1"},
       {"select * from a, b where a.id = adr.b.id(+)",
        "select * FROM a LEFT JOIN b ON a.id = adr.b.id"},
+      // A bare * keeps Oracle's column order (FROM order) when the join
+      // order changes; qualified stars are left alone.
+      {"select distinct *, O.* from Ortak O, kurum k where k.no = o.kno(+)",
+       "select distinct O.*, k.*, O.* FROM kurum k LEFT JOIN Ortak O ON k.no = o.kno"},
   };
   for (const RewriteCase& test_case : cases) {
     EXPECT_EQ(RewriteOuterJoins(test_case.oracle), test_case.ansi) << test_case.oracle;
