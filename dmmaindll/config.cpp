@@ -30,7 +30,8 @@ int Tdm_DLLRapor::Connectrpr() {
   return 0;
 }
 
-sys::RegistryValue Tdm_DLLRapor::GetRegistryData(sys::RegistryRoot root_key, const std::string& key_path,
+sys::RegistryValue Tdm_DLLRapor::GetRegistryData(sys::RegistryRoot root_key,
+                                                 const std::string& key_path,
                                                  const std::string& value_name) {
   if (!registry_) registry_ = sys::CreateRegistry();
   return registry_->GetRegistryData(root_key, key_path, value_name);
@@ -39,10 +40,12 @@ sys::RegistryValue Tdm_DLLRapor::GetRegistryData(sys::RegistryRoot root_key, con
 void Tdm_DLLRapor::RegOku() {
   ServerName.clear();
   try {
-    ServerName = GetRegistryData(sys::RegistryRoot::LocalMachine, kKeyPath, kServerNameValue).ToText();
+    ServerName =
+        GetRegistryData(sys::RegistryRoot::LocalMachine, kKeyPath, kServerNameValue).ToText();
   } catch (const std::exception&) {
     // One silent retry, as the configuration read has always made.
-    ServerName = GetRegistryData(sys::RegistryRoot::LocalMachine, kKeyPath, kServerNameValue).ToText();
+    ServerName =
+        GetRegistryData(sys::RegistryRoot::LocalMachine, kKeyPath, kServerNameValue).ToText();
   }
 }
 

@@ -7,12 +7,18 @@ namespace {
 
 engine::ValueKind KindOf(oracle::FieldType type) {
   switch (type) {
-    case oracle::FieldType::Integer: return engine::ValueKind::Integer;
-    case oracle::FieldType::Number: return engine::ValueKind::Number;
-    case oracle::FieldType::String: return engine::ValueKind::Text;
-    case oracle::FieldType::Memo: return engine::ValueKind::Memo;
-    case oracle::FieldType::DateTime: return engine::ValueKind::DateTime;
-    case oracle::FieldType::Blob: return engine::ValueKind::Blob;
+    case oracle::FieldType::Integer:
+      return engine::ValueKind::Integer;
+    case oracle::FieldType::Number:
+      return engine::ValueKind::Number;
+    case oracle::FieldType::String:
+      return engine::ValueKind::Text;
+    case oracle::FieldType::Memo:
+      return engine::ValueKind::Memo;
+    case oracle::FieldType::DateTime:
+      return engine::ValueKind::DateTime;
+    case oracle::FieldType::Blob:
+      return engine::ValueKind::Blob;
   }
   return engine::ValueKind::Text;
 }
@@ -30,7 +36,9 @@ void DataSource::Close() { dataset_.Close(); }
 // ones until the dataset opens.
 int DataSource::FieldCount() const { return dataset_.Active() ? dataset_.FieldCount() : 0; }
 std::string DataSource::FieldName(int index) const { return dataset_.Fields(index).FieldName(); }
-engine::ValueKind DataSource::FieldKind(int index) const { return KindOf(dataset_.Fields(index).DataType()); }
+engine::ValueKind DataSource::FieldKind(int index) const {
+  return KindOf(dataset_.Fields(index).DataType());
+}
 
 int DataSource::FieldSize(int index) const {
   const oracle::Field& field = dataset_.Fields(index);

@@ -21,7 +21,9 @@ void SetLines(OracleDataSet& dataset, std::initializer_list<const char*> lines) 
 FieldDef Text(const char* name, int size, bool required = false) {
   return FieldDef{name, FieldType::String, size, required};
 }
-FieldDef Of(const char* name, FieldType type, bool required = false) { return FieldDef{name, type, 0, required}; }
+FieldDef Of(const char* name, FieldType type, bool required = false) {
+  return FieldDef{name, type, 0, required};
+}
 
 void DeclareFields(OracleDataSet& dataset, std::initializer_list<FieldDef> fields) {
   for (const FieldDef& field : fields) dataset.DeclareField(field);
@@ -29,18 +31,20 @@ void DeclareFields(OracleDataSet& dataset, std::initializer_list<FieldDef> field
 
 // The fields of a report item row, shared by Oraitem1, ora_itemliste1 and
 // (with its own differences) ora_raporto.
-void DeclareItemFields(OracleDataSet& dataset, bool item_id_required, int raporadi_size, bool with_raportipi) {
-  DeclareFields(dataset, {Of("ITEM_ID", FieldType::Integer, item_id_required), Of("FOLDER_ID", FieldType::Integer),
-                          Text("ITEM_NAME", 60), Of("ITEM_SIZE", FieldType::Integer),
-                          Of("ITEM_TYPE", FieldType::Integer), Of("MODIFIED", FieldType::Number),
-                          Of("DELETED", FieldType::Number), Of("SQLID", FieldType::Number), Text("SERVISTIP", 1),
+void DeclareItemFields(OracleDataSet& dataset, bool item_id_required, int raporadi_size,
+                       bool with_raportipi) {
+  DeclareFields(dataset, {Of("ITEM_ID", FieldType::Integer, item_id_required),
+                          Of("FOLDER_ID", FieldType::Integer), Text("ITEM_NAME", 60),
+                          Of("ITEM_SIZE", FieldType::Integer), Of("ITEM_TYPE", FieldType::Integer),
+                          Of("MODIFIED", FieldType::Number), Of("DELETED", FieldType::Number),
+                          Of("SQLID", FieldType::Number), Text("SERVISTIP", 1),
                           Of("TEMPLATE", FieldType::Memo), Text("RAPORADI", raporadi_size)});
   if (with_raportipi) dataset.DeclareField(Text("RAPORTIPI", 1));
 }
 
 void DeclareSqlListFields(OracleDataSet& dataset) {
-  DeclareFields(dataset, {Text("SQL", 5000), Text("ACIKLAMA", 200), Of("SQLID", FieldType::Number, true),
-                          Text("SQLADI", 20)});
+  DeclareFields(dataset, {Text("SQL", 5000), Text("ACIKLAMA", 200),
+                          Of("SQLID", FieldType::Number, true), Text("SQLADI", 20)});
 }
 
 }  // namespace
@@ -91,7 +95,9 @@ Tdm_DLLRapor::Tdm_DLLRapor()
       kurumtanimlari("kurumtanimlari", &DtS_kurumtanimlar) {
   // No logon values of its own: Connect1 sets all three before every logon.
   euOracleSession.SetRollbackOnDisconnect(true);
-  euOracleSession.AfterLogOn = [this](oracle::OracleSession& sender) { euOracleSessionAfterLogOn(sender); };
+  euOracleSession.AfterLogOn = [this](oracle::OracleSession& sender) {
+    euOracleSessionAfterLogOn(sender);
+  };
   SetUpDataSets();
   SetUpDetailDataSets();
   SetUpSpareDataSets();
@@ -105,7 +111,8 @@ void Tdm_DLLRapor::SetUpDataSets() {
   SetLines(DsRapor, {"Select 'can' from adr.kurum where rownum <2"});
   DsRapor.SetWaitPointer(true);
 
-  SetLines(Oraitem1, {"select item.*,item.rowid from rb_item item where item.item_id = :itemid", "order by raporadi"});
+  SetLines(Oraitem1, {"select item.*,item.rowid from rb_item item where item.item_id = :itemid",
+                      "order by raporadi"});
   Oraitem1.DeclareVariable("ITEMID", VariableType::String);
   DeclareItemFields(Oraitem1, false, 100, false);
   Oraitem1.SetWaitPointer(true);
@@ -113,7 +120,8 @@ void Tdm_DLLRapor::SetUpDataSets() {
   SetLines(OraFolder, {"select * from rb_folder"});
   OraFolder.SetWaitPointer(true);
 
-  SetLines(ora_label, {"Select label.*,label.rowid from rapor.parametre label where label.itemid =:itemid"});
+  SetLines(ora_label,
+           {"Select label.*,label.rowid from rapor.parametre label where label.itemid =:itemid"});
   ora_label.DeclareVariable("ITEMID", VariableType::Integer);
   DeclareFields(ora_label, {Text("PARAMETRE1", 50), Text("PARAMETRE2", 50), Text("PARAMETRE3", 50),
                             Text("PARAMETRE4", 50), Text("PARAMETRE5", 50), Text("PARAMETRE6", 30),
@@ -123,8 +131,8 @@ void Tdm_DLLRapor::SetUpDataSets() {
 
   SetLines(Ora_SQL, {"Select * from rapor.rb_sql where sqlid =:sqlid"});
   Ora_SQL.DeclareVariable("SQLID", VariableType::Integer);
-  DeclareFields(Ora_SQL, {Text("SQL", 5000, true), Text("ACIKLAMA", 500), Of("SQLID", FieldType::Number),
-                          Text("SQLADI", 50)});
+  DeclareFields(Ora_SQL, {Text("SQL", 5000, true), Text("ACIKLAMA", 500),
+                          Of("SQLID", FieldType::Number), Text("SQLADI", 50)});
   Ora_SQL.SetWaitPointer(true);
 
   // Two blanks before "from", as the text has always been.
@@ -152,46 +160,55 @@ void Tdm_DLLRapor::SetUpDataSets() {
 }
 
 void Tdm_DLLRapor::SetUpDetailDataSets() {
-  SetLines(ora_yetkililer,
-           {"SELECT YETKILI.*,KISI.ADI AS YETKILIADI,KISI.SOYADI AS YETKILISOYADI FROM UYE.YETKILI YETKILI,ADR.KISI KISI WHERE ",
-            "KISI.KISINO = YETKILI.KISINO and YETKILI.KURUMNO = :KURUMNO"});
+  SetLines(ora_yetkililer, {"SELECT YETKILI.*,KISI.ADI AS YETKILIADI,KISI.SOYADI AS YETKILISOYADI "
+                            "FROM UYE.YETKILI YETKILI,ADR.KISI KISI WHERE ",
+                            "KISI.KISINO = YETKILI.KISINO and YETKILI.KURUMNO = :KURUMNO"});
   ora_yetkililer.DeclareVariable("KURUMNO", VariableType::Integer);
 
   SetLines(ora_ortaklar,
-           {"SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK, ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM ",
-            "WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO"});
+           {"SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK, "
+            "ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM ",
+            "WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND "
+            "ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO"});
   ora_ortaklar.DeclareVariable("KURUMNO", VariableType::Integer);
 
-  SetLines(ora_adresler,
-           {"SELECT ADRES.*,IL.ILADI,ILCE.ILCEADI,TIP.ADRESTIPI AS ADRTIPI  FROM ADR.ADRES ADRES, ADR.IL IL ,ADR.ILCE ILCE, ADR.ADRESTIPI TIP WHERE  TIP.ADRESTIPIKODU = ADRES.ADRESTIPIKODU AND",
-            "ADRES.ILKODU = IL.ILKODU AND ADRES.ILCEKODU = ILCE.ILCEKODU AND ADRES.KURUMNO = :KURUMNO"});
+  SetLines(
+      ora_adresler,
+      {"SELECT ADRES.*,IL.ILADI,ILCE.ILCEADI,TIP.ADRESTIPI AS ADRTIPI  FROM ADR.ADRES ADRES, "
+       "ADR.IL IL ,ADR.ILCE ILCE, ADR.ADRESTIPI TIP WHERE  TIP.ADRESTIPIKODU = ADRES.ADRESTIPIKODU "
+       "AND",
+       "ADRES.ILKODU = IL.ILKODU AND ADRES.ILCEKODU = ILCE.ILCEKODU AND ADRES.KURUMNO = :KURUMNO"});
   ora_adresler.DeclareVariable("KURUMNO", VariableType::Integer);
-  DeclareFields(ora_adresler,
-                {Of("ADRESNO", FieldType::Number, true), Of("KURUMNO", FieldType::Number),
-                 Of("ADRESTIPIKODU", FieldType::Number), Of("KISINO", FieldType::Number), Text("ADRESSATIRI1", 50),
-                 Text("ADRESSATIRI2", 50), Text("POSTAKODU", 5), Text("SEMT", 50), Of("ILKODU", FieldType::Number),
-                 Of("ILCEKODU", FieldType::Number), Of("ULKEKODU", FieldType::Number), Text("YAZISMAADRESI", 1),
-                 Text("GECERSIZ", 1), Of("OLUSTURMATARIHI", FieldType::DateTime),
-                 Of("DEGISTIRMETARIHI", FieldType::DateTime), Text("ILADI", 50, true), Text("ILCEADI", 50, true),
-                 Text("ADRTIPI", 50)});
+  DeclareFields(
+      ora_adresler,
+      {Of("ADRESNO", FieldType::Number, true), Of("KURUMNO", FieldType::Number),
+       Of("ADRESTIPIKODU", FieldType::Number), Of("KISINO", FieldType::Number),
+       Text("ADRESSATIRI1", 50), Text("ADRESSATIRI2", 50), Text("POSTAKODU", 5), Text("SEMT", 50),
+       Of("ILKODU", FieldType::Number), Of("ILCEKODU", FieldType::Number),
+       Of("ULKEKODU", FieldType::Number), Text("YAZISMAADRESI", 1), Text("GECERSIZ", 1),
+       Of("OLUSTURMATARIHI", FieldType::DateTime), Of("DEGISTIRMETARIHI", FieldType::DateTime),
+       Text("ILADI", 50, true), Text("ILCEADI", 50, true), Text("ADRTIPI", 50)});
 
   SetLines(ora_telefonlar,
            {"SELECT TELEFON.*,TELEFONTIPI.* FROM ADR.TELEFON TELEFON,ADR.TELEFONTIPI TELEFONTIPI ",
-            "WHERE TELEFON.TELEFONTIPIKODU = TELEFONTIPI.TELEFONTIPIKODU AND TELEFON.KURUMNO = :KURUMNO"});
+            "WHERE TELEFON.TELEFONTIPIKODU = TELEFONTIPI.TELEFONTIPIKODU AND TELEFON.KURUMNO = "
+            ":KURUMNO"});
   ora_telefonlar.DeclareVariable("KURUMNO", VariableType::Integer);
 
   SetLines(ora_tanimlar, {"select * from rapor.tanim where tanimid=:tanimid"});
   ora_tanimlar.DeclareVariable("TANIMID", VariableType::String);
-  DeclareFields(ora_tanimlar, {Text("TANIMID", 15, true), Text("TANIMDEGERI", 100, true), Text("ACIKLAMA", 100)});
+  DeclareFields(ora_tanimlar,
+                {Text("TANIMID", 15, true), Text("TANIMDEGERI", 100, true), Text("ACIKLAMA", 100)});
 
   SetLines(Ora_orjsql, {"select * from rapor.sabitsqller where sabitsqlid =:sabitsqlid"});
   Ora_orjsql.DeclareVariable("SABITSQLID", VariableType::Integer);
-  DeclareFields(Ora_orjsql, {Of("SABITSQLID", FieldType::Number, true), Text("SQL", 5000), Text("ACIKLAMA", 1500)});
+  DeclareFields(Ora_orjsql, {Of("SABITSQLID", FieldType::Number, true), Text("SQL", 5000),
+                             Text("ACIKLAMA", 1500)});
 
   SetLines(Ora_KurumTanimlar, {"select * from rapor.kurumtanimlari"});
-  DeclareFields(Ora_KurumTanimlar, {Text("KURUMADI", 100), Text("YETKILIADI", 100), Text("SAYI", 50),
-                                    Text("KURUMADRES", 255), Text("EMAIL", 70), Text("TELEFON1", 15),
-                                    Text("TELEFON2", 15), Text("FAKS", 15)});
+  DeclareFields(Ora_KurumTanimlar, {Text("KURUMADI", 100), Text("YETKILIADI", 100),
+                                    Text("SAYI", 50), Text("KURUMADRES", 255), Text("EMAIL", 70),
+                                    Text("TELEFON1", 15), Text("TELEFON2", 15), Text("FAKS", 15)});
 }
 
 // Datasets that no operation opens: they record further columns of the
@@ -199,35 +216,39 @@ void Tdm_DLLRapor::SetUpDetailDataSets() {
 // (ITEM_ID_SEQ) and Ora_SqlListesi (ITEM_IDSQL) only act on inserts, which
 // this library never makes.
 void Tdm_DLLRapor::SetUpSpareDataSets() {
-  SetLines(ora_itemliste1, {"Select item.*,item.rowid from rapor.rb_item item where item.sqlid =:sqlid1"});
+  SetLines(ora_itemliste1,
+           {"Select item.*,item.rowid from rapor.rb_item item where item.sqlid =:sqlid1"});
   ora_itemliste1.DeclareVariable("SQLID1", VariableType::String);
   DeclareItemFields(ora_itemliste1, false, 100, false);
   ora_itemliste1.SetQueryAllRecords(false);
   ora_itemliste1.SetWaitPointer(true);
 
-  SetLines(ora_raporto, {"select item.*,item.rowid from rapor.rb_item item where item.item_id= :item_id"});
+  SetLines(ora_raporto,
+           {"select item.*,item.rowid from rapor.rb_item item where item.item_id= :item_id"});
   ora_raporto.DeclareVariable("ITEM_ID", VariableType::Integer);
   DeclareItemFields(ora_raporto, true, 50, true);
   ora_raporto.SetWaitPointer(true);
 
-  SetLines(Ora_SqlAd, {"Select rapor.*,rapor.rowid  from rapor.rb_sql rapor where rapor.sqlid = :sqlid"});
+  SetLines(Ora_SqlAd,
+           {"Select rapor.*,rapor.rowid  from rapor.rb_sql rapor where rapor.sqlid = :sqlid"});
   Ora_SqlAd.DeclareVariable("SQLID", VariableType::String);
   DeclareSqlListFields(Ora_SqlAd);
 
   SetLines(Ora_odabolge1, {"select * from adr.odabolge"});
-  DeclareFields(Ora_odabolge1, {Of("ODABOLGEKODU", FieldType::Number, true), Text("ODABOLGEADI", 100, true)});
+  DeclareFields(Ora_odabolge1,
+                {Of("ODABOLGEKODU", FieldType::Number, true), Text("ODABOLGEADI", 100, true)});
   Ora_odabolge1.SetWaitPointer(true);
 
   SetLines(ora_tsmbolge1, {"select * from adr.ticaretsicilbolgesi"});
-  DeclareFields(ora_tsmbolge1, {Of("TSMBOLGESIKODU", FieldType::Number, true), Text("TSMBOLGESITANIMI", 100, true),
-                                Text("TSMACIKLAMA", 30)});
+  DeclareFields(ora_tsmbolge1, {Of("TSMBOLGESIKODU", FieldType::Number, true),
+                                Text("TSMBOLGESITANIMI", 100, true), Text("TSMACIKLAMA", 30)});
   ora_tsmbolge1.SetQueryAllRecords(false);
   ora_tsmbolge1.SetWaitPointer(true);
 }
 
 void Tdm_DLLRapor::SetUpPipelines() {
-  for (engine::DBPipeline* pipeline :
-       {&Pip_Rapor, &Pip_item, &parametreler, &ortaklar, &yetkililer, &adresler, &telefonlar, &kurumtanimlari}) {
+  for (engine::DBPipeline* pipeline : {&Pip_Rapor, &Pip_item, &parametreler, &ortaklar, &yetkililer,
+                                       &adresler, &telefonlar, &kurumtanimlari}) {
     pipeline->UserName = pipeline->Name();
   }
   Pip_Folder.UserName = "Pip_item1";  // the name designers have always seen
@@ -247,16 +268,17 @@ void Tdm_DLLRapor::SetUpPipelines() {
     int length;
   };
   int position = 0;
-  for (const Declared& field : {Declared{"KURUMADI", 100}, Declared{"YETKILIADI", 100}, Declared{"SAYI", 50},
-                                Declared{"KURUMADRES", 255}, Declared{"EMAIL", 70}, Declared{"TELEFON1", 15},
-                                Declared{"TELEFON2", 15}, Declared{"FAKS", 15}}) {
+  for (const Declared& field :
+       {Declared{"KURUMADI", 100}, Declared{"YETKILIADI", 100}, Declared{"SAYI", 50},
+        Declared{"KURUMADRES", 255}, Declared{"EMAIL", 70}, Declared{"TELEFON1", 15},
+        Declared{"TELEFON2", 15}, Declared{"FAKS", 15}}) {
     kurumtanimlari.DeclareField({field.name, field.name, field.length, field.length, position++});
   }
 }
 
 void Tdm_DLLRapor::SetUpReportComponents() {
-  for (engine::DBPipeline* pipeline : {&Pip_Rapor, &Pip_item, &Pip_Folder, &parametreler, &ortaklar, &yetkililer,
-                                       &adresler, &telefonlar, &kurumtanimlari}) {
+  for (engine::DBPipeline* pipeline : {&Pip_Rapor, &Pip_item, &Pip_Folder, &parametreler, &ortaklar,
+                                       &yetkililer, &adresler, &telefonlar, &kurumtanimlari}) {
     Rb_Rapor.AddPipeline(pipeline);
   }
   Rb_Rapor.MainPipeline = &Pip_Rapor;
@@ -282,8 +304,9 @@ void Tdm_DLLRapor::SetUpReportComponents() {
   Rb_Explorer.FolderPipeline = &Pip_Folder;
   Rb_Explorer.ItemPipeline = &Pip_item;
   Rb_Explorer.FolderFields = engine::FolderFieldNames{"FOLDER_ID", "FOLDER_NAME", "PARENT_ID"};
-  Rb_Explorer.ItemFields = engine::ItemFieldNames{"ITEM_ID",  "FOLDER_ID", "ITEM_NAME", "ITEM_SIZE",
-                                                  "ITEM_TYPE", "MODIFIED", "DELETED",  "TEMPLATE"};
+  Rb_Explorer.ItemFields =
+      engine::ItemFieldNames{"ITEM_ID",   "FOLDER_ID", "ITEM_NAME", "ITEM_SIZE",
+                             "ITEM_TYPE", "MODIFIED",  "DELETED",   "TEMPLATE"};
   Rb_Explorer.Caption = "Report Explorer";
 }
 

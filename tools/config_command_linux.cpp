@@ -26,7 +26,8 @@ void PrintUsage(std::FILE* out) {
 }
 
 std::string SettingsPath() {
-  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0') return path;
+  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0')
+    return path;
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
     return std::string(config) + "/kavrelin/settings";
   }
@@ -34,7 +35,9 @@ std::string SettingsPath() {
   return std::string(home != nullptr ? home : ".") + "/.config/kavrelin/settings";
 }
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
 
 }  // namespace
 
@@ -71,10 +74,12 @@ int RunConfigCommand(const Arguments& arguments) {
     std::fprintf(stderr, "kavrelin config: cannot write %s\n", path.c_str());
     return 1;
   }
-  std::string content = "# Kavrelin report account (kavrelin config)\nReportUserName=" + user + "\n";
+  std::string content =
+      "# Kavrelin report account (kavrelin config)\nReportUserName=" + user + "\n";
   if (password_from_stdin) content += "ReportPassword=" + password + "\n";
   if (!log_file.empty()) content += "LogFile=" + log_file + "\n";
-  const bool written = write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  const bool written =
+      write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
   close(fd);
   if (!written) {
     std::fprintf(stderr, "kavrelin config: cannot write %s\n", path.c_str());

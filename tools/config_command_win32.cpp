@@ -30,8 +30,8 @@ std::wstring Wide(const std::string& text) {
 }
 
 bool SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
-  return RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(size)) ==
-         ERROR_SUCCESS;
+  return RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data),
+                        static_cast<DWORD>(size)) == ERROR_SUCCESS;
 }
 
 bool SetText(HKEY key, const wchar_t* name, const std::string& text) {
@@ -71,14 +71,16 @@ int RunConfigCommand(const Arguments& arguments) {
   }
   HKEY key = nullptr;
   const std::wstring path = Wide(std::string(sys::kSettingsKey).substr(1));
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-      ERROR_SUCCESS) {
-    std::fprintf(stderr, "kavrelin config: cannot open HKEY_LOCAL_MACHINE%s (administrator needed)\n",
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                      nullptr) != ERROR_SUCCESS) {
+    std::fprintf(stderr,
+                 "kavrelin config: cannot open HKEY_LOCAL_MACHINE%s (administrator needed)\n",
                  sys::kSettingsKey);
     return 1;
   }
   bool written = SetText(key, L"ReportUserName", user);
-  if (password_from_stdin) written = written && SetValue(key, L"ReportPassword", REG_BINARY, blob.data(), blob.size());
+  if (password_from_stdin)
+    written = written && SetValue(key, L"ReportPassword", REG_BINARY, blob.data(), blob.size());
   if (!log_file.empty()) written = written && SetText(key, L"LogFile", log_file);
   RegCloseKey(key);
   if (!written) {

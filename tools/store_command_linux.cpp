@@ -79,8 +79,10 @@ int Init(const fs::path& target, const fs::path& source) {
   }
   const fs::path database = fs::absolute(target / "rapor.db");
   std::printf(
-      "Store built in %s.\n\nODBC data source (odbc.ini):\n\n[Kavrelin]\nDescription = Kavrelin demo report store\n"
-      "Driver      = %s\nDatabase    = %s\n\nThen point ServerName (HKLM\\SOFTWARE\\VELMORA\\APP, or the .reg file in "
+      "Store built in %s.\n\nODBC data source (odbc.ini):\n\n[Kavrelin]\nDescription = Kavrelin "
+      "demo report store\n"
+      "Driver      = %s\nDatabase    = %s\n\nThen point ServerName (HKLM\\SOFTWARE\\VELMORA\\APP, "
+      "or the .reg file in "
       "KAVRELIN_REGISTRY) at Kavrelin.\n",
       target.c_str(), kDriver, database.c_str());
   return 0;

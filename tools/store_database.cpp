@@ -58,12 +58,15 @@ std::string StoreDatabase::ReadTemplate(int item_id) {
 }
 
 void StoreDatabase::WriteTemplate(int item_id, const std::string& text) {
-  Statement statement(database_, "UPDATE rb_item SET TEMPLATE = ?, ITEM_SIZE = ? WHERE ITEM_ID = ?");
-  sqlite3_bind_text(statement.Get(), 1, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  Statement statement(database_,
+                      "UPDATE rb_item SET TEMPLATE = ?, ITEM_SIZE = ? WHERE ITEM_ID = ?");
+  sqlite3_bind_text(statement.Get(), 1, text.data(), static_cast<int>(text.size()),
+                    SQLITE_TRANSIENT);
   sqlite3_bind_int(statement.Get(), 2, static_cast<int>(text.size()));
   sqlite3_bind_int(statement.Get(), 3, item_id);
   if (sqlite3_step(statement.Get()) != SQLITE_DONE) throw StoreError(sqlite3_errmsg(database_));
-  if (sqlite3_changes(database_) != 1) throw StoreError("rb_item has no item " + std::to_string(item_id));
+  if (sqlite3_changes(database_) != 1)
+    throw StoreError("rb_item has no item " + std::to_string(item_id));
 }
 
 std::string ReadWholeFile(const std::string& path) {

@@ -46,7 +46,8 @@ std::string Lower(std::string text) {
 }
 
 int ItemId(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
+      text.size() > 9) {
     throw StoreError("not an item id: " + text);
   }
   return std::stoi(text);
@@ -59,8 +60,9 @@ void UsePrivateDataSource(const fs::path& store) {
   if (mkdtemp(pattern) == nullptr) throw StoreError("cannot create a temporary folder");
   const fs::path folder = pattern;
   std::ofstream(folder / "odbcinst.ini") << "[SQLite3]\nDriver=" << kDriver << "\n";
-  std::ofstream(folder / "odbc.ini") << "[" << kCheckDsn << "]\nDriver=SQLite3\nDatabase="
-                                     << fs::absolute(store / "rapor.db").string() << "\n";
+  std::ofstream(folder / "odbc.ini")
+      << "[" << kCheckDsn
+      << "]\nDriver=SQLite3\nDatabase=" << fs::absolute(store / "rapor.db").string() << "\n";
   setenv("ODBCSYSINI", folder.c_str(), 1);
   setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
 }
@@ -73,7 +75,8 @@ struct PipelineFields {
 
 class FieldChecker {
  public:
-  explicit FieldChecker(std::map<std::string, PipelineFields> pipelines) : pipelines_(std::move(pipelines)) {}
+  explicit FieldChecker(std::map<std::string, PipelineFields> pipelines)
+      : pipelines_(std::move(pipelines)) {}
 
   void Band(const engine::Band* band) {
     if (band == nullptr) return;
@@ -91,7 +94,9 @@ class FieldChecker {
  private:
   void Component(const engine::Component& component) {
     switch (component.kind) {
-      case engine::ComponentKind::Field: Field(component.pipeline, component.field); break;
+      case engine::ComponentKind::Field:
+        Field(component.pipeline, component.field);
+        break;
       case engine::ComponentKind::Memo: {
         std::vector<engine::MemoPiece> pieces;
         engine::ParseMemoText(component.text, pieces);
@@ -106,7 +111,8 @@ class FieldChecker {
         Band(component.sub_report->detail.get());
         Band(component.sub_report->footer.get());
         break;
-      default: break;
+      default:
+        break;
     }
   }
   const PipelineFields* Find(const std::string& name) {
@@ -115,7 +121,8 @@ class FieldChecker {
       Problem("no pipeline " + name + " is offered to templates");
       return nullptr;
     }
-    if (!found->second.open_error.empty()) Problem("pipeline " + name + " cannot open: " + found->second.open_error);
+    if (!found->second.open_error.empty())
+      Problem("pipeline " + name + " cannot open: " + found->second.open_error);
     return &found->second;
   }
   void Problem(const std::string& text) {
@@ -157,20 +164,24 @@ int Check(const fs::path& store, int item_id, const std::string& file, const std
   module.Oraitem1.SetVariable(0, std::to_string(item_id));
   module.Oraitem1.Open();
   if (module.Oraitem1.Eof()) throw StoreError("rb_item has no item " + std::to_string(item_id));
-  const std::string text = file.empty() ? module.Oraitem1.FieldByName("TEMPLATE").AsString() : ReadWholeFile(file);
+  const std::string text =
+      file.empty() ? module.Oraitem1.FieldByName("TEMPLATE").AsString() : ReadWholeFile(file);
   const engine::Template report_template = engine::LoadTemplate(text);
 
   module.Ora_SQL.SetVariable(0, module.Oraitem1.FieldByName("SQLID").AsString());
   module.Ora_SQL.Open();
-  if (module.Ora_SQL.Eof()) throw StoreError("rb_sql has no stored query for item " + std::to_string(item_id));
+  if (module.Ora_SQL.Eof())
+    throw StoreError("rb_sql has no stored query for item " + std::to_string(item_id));
   module.DsRapor.SQL().SetText(module.Ora_SQL.FieldByName("SQL").AsString());
   module.DsRapor.DeleteVariables();
   const std::vector<std::string> variables = oracle::FindVariables(module.DsRapor.SQL().Text());
-  if (!variables.empty()) module.DsRapor.DeclareVariable(variables[0], oracle::VariableType::String);
+  if (!variables.empty())
+    module.DsRapor.DeclareVariable(variables[0], oracle::VariableType::String);
   // The address dataset runs fixed SQL 1 in every report run.
   module.Ora_orjsql.SetVariable(0, 1);
   module.Ora_orjsql.Open();
-  if (!module.Ora_orjsql.Eof()) module.ora_adresler.SQL().SetText(module.Ora_orjsql.FieldByName("SQL").AsString());
+  if (!module.Ora_orjsql.Eof())
+    module.ora_adresler.SQL().SetText(module.Ora_orjsql.FieldByName("SQL").AsString());
 
   std::map<std::string, PipelineFields> pipelines;
   Collect(pipelines, module.Pip_Rapor, module.DsRapor, member);
@@ -184,7 +195,8 @@ int Check(const fs::path& store, int item_id, const std::string& file, const std
   Collect(pipelines, module.Pip_Folder, module.OraFolder, member);
 
   FieldChecker checker(std::move(pipelines));
-  const std::string main = report_template.main_pipeline.empty() ? "Pip_Rapor" : report_template.main_pipeline;
+  const std::string main =
+      report_template.main_pipeline.empty() ? "Pip_Rapor" : report_template.main_pipeline;
   checker.Pipeline(main);
   for (const engine::Group& group : report_template.groups) checker.Field(main, group.field);
   for (const engine::Band* band : {report_template.title.get(), report_template.page_header.get(),
@@ -229,7 +241,8 @@ int RunTemplateCommand(const Arguments& arguments) {
   try {
     const fs::path store = positional[1];
     const int item_id = ItemId(positional[2]);
-    if (verb == "check") return Check(store, item_id, positional.size() == 4 ? positional[3] : "", member);
+    if (verb == "check")
+      return Check(store, item_id, positional.size() == 4 ? positional[3] : "", member);
     StoreDatabase rapor((store / "rapor.db").string(), false);
     if (verb == "export") {
       std::ofstream(positional[3], std::ios::binary) << rapor.ReadTemplate(item_id);

@@ -20,7 +20,8 @@ std::string NarrowThroughSystemCodePage(std::string_view text) {
   if (wide.empty()) return {};
   const auto* source = reinterpret_cast<const wchar_t*>(wide.data());
   const int wide_length = static_cast<int>(wide.size());
-  const int length = WideCharToMultiByte(CP_ACP, 0, source, wide_length, nullptr, 0, nullptr, nullptr);
+  const int length =
+      WideCharToMultiByte(CP_ACP, 0, source, wide_length, nullptr, 0, nullptr, nullptr);
   std::string narrow(static_cast<size_t>(length), '\0');
   WideCharToMultiByte(CP_ACP, 0, source, wide_length, narrow.data(), length, nullptr, nullptr);
   return SystemCodePageToUtf8(narrow);

@@ -1,8 +1,9 @@
 // The log file part of the diagnostic sink, shared by both builds.
+#include "platform/sys/diagnostic_log.h"
+
 #include <fstream>
 #include <mutex>
 
-#include "platform/sys/diagnostic_log.h"
 #include "platform/sys/diagnostic_log_platform.h"
 
 namespace kavrelin::sys {

@@ -4,8 +4,12 @@
 
 namespace kavrelin::sys {
 
-void WriteDiagnosticToPlatform(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void WriteDiagnosticToPlatform(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+}
 
-std::ofstream OpenDiagnosticFile(const std::string& path) { return std::ofstream(path, std::ios::app); }
+std::ofstream OpenDiagnosticFile(const std::string& path) {
+  return std::ofstream(path, std::ios::app);
+}
 
 }  // namespace kavrelin::sys

@@ -7,9 +7,12 @@ namespace kavrelin::sys {
 
 std::string RegistryValue::ToText() const {
   switch (kind) {
-    case Kind::Text: return text;
-    case Kind::Integer: return std::to_string(integer);
-    case Kind::Bytes: return SystemCodePageToUtf8(bytes);
+    case Kind::Text:
+      return text;
+    case Kind::Integer:
+      return std::to_string(integer);
+    case Kind::Bytes:
+      return SystemCodePageToUtf8(bytes);
   }
   return {};
 }

@@ -24,7 +24,8 @@ inline constexpr uint32_t kErrorCantRead = 1012;
 // text for the error code (trailing line break removed).
 class RegistryError : public std::runtime_error {
  public:
-  RegistryError(const std::string& message, uint32_t code) : std::runtime_error(message), code_(code) {}
+  RegistryError(const std::string& message, uint32_t code)
+      : std::runtime_error(message), code_(code) {}
   uint32_t Code() const { return code_; }
 
  private:

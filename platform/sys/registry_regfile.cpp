@@ -49,7 +49,8 @@ std::string Utf16Bytes(const std::string& utf8) {
 }
 
 std::string DecodeFile(const std::string& raw) {
-  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF && static_cast<unsigned char>(raw[1]) == 0xFE) {
+  if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0xFF &&
+      static_cast<unsigned char>(raw[1]) == 0xFE) {
     std::u16string wide;
     for (size_t index = 2; index + 1 < raw.size(); index += 2) {
       wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[index]) |
@@ -66,7 +67,8 @@ std::vector<std::string> Lines(const std::string& text) {
   std::string line;
   std::istringstream stream(text);
   while (std::getline(stream, line)) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+      line.pop_back();
     lines.push_back(line);
   }
   return lines;
@@ -121,12 +123,14 @@ RawValue ParseData(const std::string& data) {
     if (index != data.size()) Fail(kErrorBadDb);
   } else if (data.rfind("dword:", 0) == 0) {
     const std::string digits = data.substr(6);
-    if (digits.empty() || digits.size() > 8 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    if (digits.empty() || digits.size() > 8 ||
+        digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
       Fail(kErrorBadDb);
     }
     const auto raw = static_cast<uint32_t>(std::stoul(digits, nullptr, 16));
     value.type = kRegDword;
-    for (int shift = 0; shift < 32; shift += 8) value.bytes.push_back(static_cast<char>((raw >> shift) & 0xFF));
+    for (int shift = 0; shift < 32; shift += 8)
+      value.bytes.push_back(static_cast<char>((raw >> shift) & 0xFF));
   } else if (data.rfind("hex:", 0) == 0) {
     value.type = kRegBinary;
     value.bytes = HexBytes(data.substr(4));
@@ -192,7 +196,8 @@ class RegFile {
 
  private:
   void AddKey(const std::string& path) {
-    for (size_t slash = path.find('\\'); slash != std::string::npos; slash = path.find('\\', slash + 1)) {
+    for (size_t slash = path.find('\\'); slash != std::string::npos;
+         slash = path.find('\\', slash + 1)) {
       keys_.insert(path.substr(0, slash));
     }
     keys_.insert(path);
@@ -258,7 +263,8 @@ class RegFileRegistry final : public Registry {
     std::string path = key_path;
     if (!path.empty() && path.front() == '\\') path.erase(0, 1);
     while (!path.empty() && path.back() == '\\') path.pop_back();
-    const std::string root_name = root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+    const std::string root_name =
+        root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
     const std::string full = Folded(path.empty() ? root_name : root_name + "\\" + path);
 
     const RegFile file(ReadRegistryFile());
@@ -276,7 +282,8 @@ class RegFileRegistry final : public Registry {
         if (raw->bytes.size() != 4) Fail(kErrorCantRead);
         uint32_t bits = 0;
         for (size_t index = 0; index < 4; ++index) {
-          bits |= static_cast<uint32_t>(static_cast<unsigned char>(raw->bytes[index])) << (8 * index);
+          bits |= static_cast<uint32_t>(static_cast<unsigned char>(raw->bytes[index]))
+                  << (8 * index);
         }
         value.kind = RegistryValue::Kind::Integer;
         value.integer = static_cast<int32_t>(bits);
@@ -286,7 +293,8 @@ class RegFileRegistry final : public Registry {
         value.kind = RegistryValue::Kind::Bytes;
         value.bytes = raw->bytes;
         return value;
-      default: Fail(kErrorCantRead);
+      default:
+        Fail(kErrorCantRead);
     }
   }
 };
@@ -297,11 +305,16 @@ std::unique_ptr<Registry> CreateRegistry() { return std::make_unique<RegFileRegi
 
 std::string SystemErrorMessage(uint32_t code) {
   switch (code) {
-    case kErrorFileNotFound: return "The system cannot find the file specified.";
-    case kErrorAccessDenied: return "Access is denied.";
-    case kErrorBadDb: return "The configuration registry database is corrupt.";
-    case kErrorCantRead: return "The configuration registry key could not be read.";
-    default: return "System error " + std::to_string(code);
+    case kErrorFileNotFound:
+      return "The system cannot find the file specified.";
+    case kErrorAccessDenied:
+      return "Access is denied.";
+    case kErrorBadDb:
+      return "The configuration registry database is corrupt.";
+    case kErrorCantRead:
+      return "The configuration registry key could not be read.";
+    default:
+      return "System error " + std::to_string(code);
   }
 }
 

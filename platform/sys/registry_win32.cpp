@@ -36,8 +36,8 @@ class KeyCloser {
 // KEY_READ first; where that is refused, the narrower read rights, the way
 // a read-only open has always been tried here.
 HKEY OpenForReading(RegistryRoot root, const std::wstring& path) {
-  const REGSAM attempts[] = {KEY_READ, STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS,
-                             KEY_QUERY_VALUE};
+  const REGSAM attempts[] = {
+      KEY_READ, STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS, KEY_QUERY_VALUE};
   LONG status = ERROR_SUCCESS;
   for (REGSAM access : attempts) {
     HKEY key = nullptr;
@@ -51,7 +51,9 @@ HKEY OpenForReading(RegistryRoot root, const std::wstring& path) {
   throw RegistryError(SystemErrorMessage(code), code);
 }
 
-[[noreturn]] void ThrowCantRead() { throw RegistryError(SystemErrorMessage(kErrorCantRead), kErrorCantRead); }
+[[noreturn]] void ThrowCantRead() {
+  throw RegistryError(SystemErrorMessage(kErrorCantRead), kErrorCantRead);
+}
 
 std::string ReadBytes(HKEY key, const std::wstring& name, DWORD size) {
   std::string bytes(size, '\0');
@@ -85,7 +87,8 @@ class Win32Registry final : public Registry {
     const std::wstring name = Wide(value_name);
     DWORD type = 0;
     DWORD size = 0;
-    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) ThrowCantRead();
+    if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+      ThrowCantRead();
     RegistryValue value;
     switch (type) {
       case REG_SZ:
@@ -108,7 +111,8 @@ class Win32Registry final : public Registry {
         value.kind = RegistryValue::Kind::Bytes;
         value.bytes = ReadBytes(key, name, size);
         return value;
-      default: ThrowCantRead();
+      default:
+        ThrowCantRead();
     }
   }
 };
@@ -120,12 +124,13 @@ std::unique_ptr<Registry> CreateRegistry() { return std::make_unique<Win32Regist
 std::string SystemErrorMessage(uint32_t code) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::u16string text;
   if (length > 0 && buffer != nullptr) text.assign(buffer, buffer + length);
   if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' '))
+    text.pop_back();
   if (text.empty()) return "System error " + std::to_string(code);
   return Utf16ToUtf8(text);
 }

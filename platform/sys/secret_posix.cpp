@@ -18,7 +18,8 @@ namespace kavrelin::sys {
 namespace {
 
 std::string SettingsPath() {
-  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0') return path;
+  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0')
+    return path;
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
     return std::string(config) + "/kavrelin/settings";
   }
@@ -56,7 +57,8 @@ std::map<std::string, std::string> ReadSettingsFile(const std::string& path) {
     throw SecretError("settings file " + path + " is not a regular file");
   }
   if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 || status.st_uid != geteuid()) {
-    throw SecretError("settings file " + path + " is readable by others or not owned by this user; refused (chmod 600)");
+    throw SecretError("settings file " + path +
+                      " is readable by others or not owned by this user; refused (chmod 600)");
   }
   std::string content;
   char buffer[4096];
@@ -77,8 +79,8 @@ std::map<std::string, std::string> ReadSettingsFile(const std::string& path) {
   return entries;
 }
 
-void Apply(const std::map<std::string, std::string>& entries, const char* name, const char* environment,
-           std::string& target) {
+void Apply(const std::map<std::string, std::string>& entries, const char* name,
+           const char* environment, std::string& target) {
   if (const auto entry = entries.find(name); entry != entries.end()) target = entry->second;
   if (const char* value = std::getenv(environment); value != nullptr) target = value;
 }

@@ -2,6 +2,7 @@
 // key; the password is a DPAPI blob (machine scope) written by
 // "kavrelin config", never the text itself.
 #include <windows.h>
+// wincrypt.h needs the types of windows.h first.
 #include <wincrypt.h>
 
 #include "platform/sys/diagnostic_log.h"
@@ -52,7 +53,8 @@ std::string ProtectSecret(std::string_view plain) {
   DATA_BLOB output{};
   if (!CryptProtectData(&input, L"Kavrelin", nullptr, nullptr, nullptr,
                         CRYPTPROTECT_LOCAL_MACHINE | CRYPTPROTECT_UI_FORBIDDEN, &output)) {
-    throw SecretError("The password could not be protected (error " + std::to_string(GetLastError()) + ")");
+    throw SecretError("The password could not be protected (error " +
+                      std::to_string(GetLastError()) + ")");
   }
   LocalBuffer owner(output.pbData);
   return std::string(reinterpret_cast<const char*>(output.pbData), output.cbData);
@@ -61,7 +63,8 @@ std::string ProtectSecret(std::string_view plain) {
 std::string UnprotectSecret(std::string_view blob) {
   DATA_BLOB input = Blob(blob);
   DATA_BLOB output{};
-  if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output)) {
+  if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                          &output)) {
     throw SecretError("ReportPassword could not be decrypted on this machine (error " +
                       std::to_string(GetLastError()) + "); set it again with kavrelin config");
   }

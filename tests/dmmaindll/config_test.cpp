@@ -42,7 +42,8 @@ class Logon : public ::testing::Test {
   }
 
   void SetDefinition(const std::string& id, const std::string& value) {
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + value + "' WHERE TANIMID = '" + id + "'");
+    store_.Execute("rapor",
+                   "UPDATE tanim SET TANIMDEGERI = '" + value + "' WHERE TANIMID = '" + id + "'");
   }
   const std::vector<std::string>& Messages() const { return toolkit_->Messages(); }
 
@@ -124,7 +125,8 @@ TEST_F(Logon, UnreadableServerNameGivesZeroWithoutMessageOrLogon) {
   const Case cases[] = {
       {"key missing", [&] { registry_.DeleteKey(); }},
       {"value missing", [&] { registry_.Set("OtherName", RegistryType::String, dsn_); }},
-      {"multi-string", [&] { registry_.Set("ServerName", RegistryType::MultiString, dsn_ + "\nsecond"); }},
+      {"multi-string",
+       [&] { registry_.Set("ServerName", RegistryType::MultiString, dsn_ + "\nsecond"); }},
   };
   for (const Case& failure : cases) {
     SCOPED_TRACE(failure.label);
@@ -155,7 +157,8 @@ TEST_F(Logon, MissingStoreTableUndoesTheLogon) {
   Tdm_DLLRapor numeric_template;
   EXPECT_EQ(numeric_template.Connectrpr(), 0);
   EXPECT_FALSE(numeric_template.euOracleSession.Connected());
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Bağlantı Hatası", "Bağlantı Hatası", "Bağlantı Hatası"}));
+  EXPECT_EQ(Messages(),
+            (std::vector<std::string>{"Bağlantı Hatası", "Bağlantı Hatası", "Bağlantı Hatası"}));
 }
 
 }  // namespace

@@ -18,31 +18,44 @@ TEST(Tdm_DLLRapor, SqlTextsAreExact) {
   const SqlCase cases[] = {
       {"DsRapor", &Tdm_DLLRapor::DsRapor, "Select 'can' from adr.kurum where rownum <2\r\n"},
       {"Oraitem1", &Tdm_DLLRapor::Oraitem1,
-       "select item.*,item.rowid from rb_item item where item.item_id = :itemid\r\norder by raporadi\r\n"},
+       "select item.*,item.rowid from rb_item item where item.item_id = :itemid\r\norder by "
+       "raporadi\r\n"},
       {"OraFolder", &Tdm_DLLRapor::OraFolder, "select * from rb_folder\r\n"},
       {"ora_label", &Tdm_DLLRapor::ora_label,
        "Select label.*,label.rowid from rapor.parametre label where label.itemid =:itemid\r\n"},
       {"Ora_SQL", &Tdm_DLLRapor::Ora_SQL, "Select * from rapor.rb_sql where sqlid =:sqlid\r\n"},
-      {"Ora_SqlListesi", &Tdm_DLLRapor::Ora_SqlListesi, "Select rapor.*,rapor.rowid  from rapor.rb_sql rapor\r\n"},
+      {"Ora_SqlListesi", &Tdm_DLLRapor::Ora_SqlListesi,
+       "Select rapor.*,rapor.rowid  from rapor.rb_sql rapor\r\n"},
       {"template", &Tdm_DLLRapor::template_, "select * from rapor.template\r\n"},
-      {"Ora_Parametreler", &Tdm_DLLRapor::Ora_Parametreler, "Select kurumunvani from adr.kurum\r\n"},
+      {"Ora_Parametreler", &Tdm_DLLRapor::Ora_Parametreler,
+       "Select kurumunvani from adr.kurum\r\n"},
       {"ora_yetkililer", &Tdm_DLLRapor::ora_yetkililer,
-       "SELECT YETKILI.*,KISI.ADI AS YETKILIADI,KISI.SOYADI AS YETKILISOYADI FROM UYE.YETKILI YETKILI,ADR.KISI KISI "
+       "SELECT YETKILI.*,KISI.ADI AS YETKILIADI,KISI.SOYADI AS YETKILISOYADI FROM UYE.YETKILI "
+       "YETKILI,ADR.KISI KISI "
        "WHERE \r\nKISI.KISINO = YETKILI.KISINO and YETKILI.KURUMNO = :KURUMNO\r\n"},
       {"ora_ortaklar", &Tdm_DLLRapor::ora_ortaklar,
-       "SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK, ADR.KISI KISI,ADR.KURUM "
-       "KURUM,ADR.KURUM ORTAKKURUM \r\nWHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = "
-       "ORTAK.KURUMNO(+) AND ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO\r\n"},
+       "SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK, "
+       "ADR.KISI KISI,ADR.KURUM "
+       "KURUM,ADR.KURUM ORTAKKURUM \r\nWHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND "
+       "KURUM.KURUMNO = "
+       "ORTAK.KURUMNO(+) AND ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = "
+       ":KURUMNO\r\n"},
       {"ora_adresler", &Tdm_DLLRapor::ora_adresler,
-       "SELECT ADRES.*,IL.ILADI,ILCE.ILCEADI,TIP.ADRESTIPI AS ADRTIPI  FROM ADR.ADRES ADRES, ADR.IL IL ,ADR.ILCE "
-       "ILCE, ADR.ADRESTIPI TIP WHERE  TIP.ADRESTIPIKODU = ADRES.ADRESTIPIKODU AND\r\nADRES.ILKODU = IL.ILKODU AND "
+       "SELECT ADRES.*,IL.ILADI,ILCE.ILCEADI,TIP.ADRESTIPI AS ADRTIPI  FROM ADR.ADRES ADRES, "
+       "ADR.IL IL ,ADR.ILCE "
+       "ILCE, ADR.ADRESTIPI TIP WHERE  TIP.ADRESTIPIKODU = ADRES.ADRESTIPIKODU AND\r\nADRES.ILKODU "
+       "= IL.ILKODU AND "
        "ADRES.ILCEKODU = ILCE.ILCEKODU AND ADRES.KURUMNO = :KURUMNO\r\n"},
       {"ora_telefonlar", &Tdm_DLLRapor::ora_telefonlar,
-       "SELECT TELEFON.*,TELEFONTIPI.* FROM ADR.TELEFON TELEFON,ADR.TELEFONTIPI TELEFONTIPI \r\nWHERE "
+       "SELECT TELEFON.*,TELEFONTIPI.* FROM ADR.TELEFON TELEFON,ADR.TELEFONTIPI TELEFONTIPI "
+       "\r\nWHERE "
        "TELEFON.TELEFONTIPIKODU = TELEFONTIPI.TELEFONTIPIKODU AND TELEFON.KURUMNO = :KURUMNO\r\n"},
-      {"ora_tanimlar", &Tdm_DLLRapor::ora_tanimlar, "select * from rapor.tanim where tanimid=:tanimid\r\n"},
-      {"Ora_orjsql", &Tdm_DLLRapor::Ora_orjsql, "select * from rapor.sabitsqller where sabitsqlid =:sabitsqlid\r\n"},
-      {"Ora_KurumTanimlar", &Tdm_DLLRapor::Ora_KurumTanimlar, "select * from rapor.kurumtanimlari\r\n"},
+      {"ora_tanimlar", &Tdm_DLLRapor::ora_tanimlar,
+       "select * from rapor.tanim where tanimid=:tanimid\r\n"},
+      {"Ora_orjsql", &Tdm_DLLRapor::Ora_orjsql,
+       "select * from rapor.sabitsqller where sabitsqlid =:sabitsqlid\r\n"},
+      {"Ora_KurumTanimlar", &Tdm_DLLRapor::Ora_KurumTanimlar,
+       "select * from rapor.kurumtanimlari\r\n"},
       {"ora_itemliste1", &Tdm_DLLRapor::ora_itemliste1,
        "Select item.*,item.rowid from rapor.rb_item item where item.sqlid =:sqlid1\r\n"},
       {"ora_raporto", &Tdm_DLLRapor::ora_raporto,
@@ -101,10 +114,11 @@ TEST(Tdm_DLLRapor, PipelinesAndReportComponents) {
   EXPECT_TRUE(module.adresler.SkipWhenNoRecords);
   EXPECT_EQ(module.Pip_Rapor.FieldNames(), std::vector<std::string>{"'CAN'"});
   EXPECT_EQ(module.kurumtanimlari.FieldNames(),
-            (std::vector<std::string>{"KURUMADI", "YETKILIADI", "SAYI", "KURUMADRES", "EMAIL", "TELEFON1",
-                                      "TELEFON2", "FAKS"}));
-  for (engine::DBPipeline* pipeline : {&module.parametreler, &module.ortaklar, &module.yetkililer,
-                                       &module.adresler, &module.telefonlar, &module.kurumtanimlari}) {
+            (std::vector<std::string>{"KURUMADI", "YETKILIADI", "SAYI", "KURUMADRES", "EMAIL",
+                                      "TELEFON1", "TELEFON2", "FAKS"}));
+  for (engine::DBPipeline* pipeline :
+       {&module.parametreler, &module.ortaklar, &module.yetkililer, &module.adresler,
+        &module.telefonlar, &module.kurumtanimlari}) {
     EXPECT_EQ(pipeline->UserName, pipeline->Name());
     EXPECT_TRUE(pipeline->OpenDataSource);
     EXPECT_FALSE(pipeline->CloseDataSource);

@@ -2,9 +2,8 @@
 // server name written to the real registry with RegSetValueExW, the store
 // reached through Wine's ODBC bridge, the message boxes real windows that a
 // second thread reads and answers.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <mutex>
@@ -63,7 +62,9 @@ class MessageBoxAnswerer {
   std::thread thread_;
 };
 
-std::string ShortName() { return "dw" + std::to_string(std::hash<std::string>{}(CurrentTestName()) % 1000000); }
+std::string ShortName() {
+  return "dw" + std::to_string(std::hash<std::string>{}(CurrentTestName()) % 1000000);
+}
 
 class WineLogon : public ::testing::Test {
  protected:
@@ -78,7 +79,8 @@ class WineLogon : public ::testing::Test {
   // boxes shown meanwhile.
   std::vector<std::string> ConnectAndClose(int32_t expected) {
     LoadedKavrelin library;
-    const auto connect = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
+    const auto connect =
+        reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
     const auto close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
     MessageBoxAnswerer answerer;
     EXPECT_EQ(connect(), expected);

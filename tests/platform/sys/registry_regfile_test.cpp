@@ -21,7 +21,8 @@ class RegFile : public ::testing::Test {
   void TearDown() override { unsetenv("KAVRELIN_REGISTRY"); }
 
   RegistryValue Read(const std::string& name) {
-    return CreateRegistry()->GetRegistryData(RegistryRoot::LocalMachine, "\\SOFTWARE\\VELMORA\\APP", name);
+    return CreateRegistry()->GetRegistryData(RegistryRoot::LocalMachine, "\\SOFTWARE\\VELMORA\\APP",
+                                             name);
   }
   uint32_t FailureCode(const std::string& name) {
     try {
@@ -49,9 +50,11 @@ TEST_F(RegFile, Utf16FileAsRegeditExportsIt) {
 }
 
 TEST_F(RegFile, TurkishTextAndDeletions) {
-  Write("\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=\"İzmir Şube\"\n\"Old\"=\"x\"\n"
-        "\"Old\"=-\n; a comment\n\"Bytes\"=hex:dd,fe\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\GONE]\n");
+  Write(
+      "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=\"İzmir Şube\"\n\"Old\"=\"x\"\n"
+      "\"Old\"=-\n; a "
+      "comment\n\"Bytes\"=hex:dd,fe\n[-HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\GONE]\n");
   EXPECT_EQ(Read("ServerName").ToText(), "İzmir Şube");
   EXPECT_EQ(Read("Bytes").ToText(), "İş");  // Windows-1254 bytes
   EXPECT_EQ(FailureCode("Old"), kErrorCantRead);
@@ -60,7 +63,9 @@ TEST_F(RegFile, TurkishTextAndDeletions) {
 TEST_F(RegFile, BrokenOrMissingFile) {
   Write("REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=\"x\"\n");
   EXPECT_EQ(FailureCode("ServerName"), kErrorBadDb);
-  Write("Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=dword:zz\n");
+  Write(
+      "Windows Registry Editor Version "
+      "5.00\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=dword:zz\n");
   EXPECT_EQ(FailureCode("ServerName"), kErrorBadDb);
   setenv("KAVRELIN_REGISTRY", (path_ + ".absent").c_str(), 1);
   EXPECT_EQ(FailureCode("ServerName"), kErrorFileNotFound);
@@ -70,7 +75,8 @@ TEST_F(RegFile, BrokenOrMissingFile) {
 
 TEST(RegFileTexts, EnglishWindowsTexts) {
   EXPECT_EQ(SystemErrorMessage(kErrorFileNotFound), "The system cannot find the file specified.");
-  EXPECT_EQ(SystemErrorMessage(kErrorCantRead), "The configuration registry key could not be read.");
+  EXPECT_EQ(SystemErrorMessage(kErrorCantRead),
+            "The configuration registry key could not be read.");
 }
 
 }  // namespace

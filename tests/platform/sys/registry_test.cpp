@@ -25,21 +25,22 @@ struct ValueCase {
 TEST(Registry, EachValueTypeReadsAsStored) {
   const ValueCase cases[] = {
       {"string", RegistryType::String, "KAVRELIN_DEMO", RegistryValue::Kind::Text, "KAVRELIN_DEMO"},
-      {"string with quote and backslash", RegistryType::String, "a\"b\\c", RegistryValue::Kind::Text, "a\"b\\c"},
+      {"string with quote and backslash", RegistryType::String, "a\"b\\c",
+       RegistryValue::Kind::Text, "a\"b\\c"},
       {"empty string", RegistryType::String, "", RegistryValue::Kind::Text, ""},
-      {"expandable, not expanded", RegistryType::ExpandString, "%SystemRoot%\\db", RegistryValue::Kind::Text,
-       "%SystemRoot%\\db"},
+      {"expandable, not expanded", RegistryType::ExpandString, "%SystemRoot%\\db",
+       RegistryValue::Kind::Text, "%SystemRoot%\\db"},
       {"binary, one character per byte", RegistryType::Binary, std::string("ORCL\0x", 6),
        RegistryValue::Kind::Bytes, std::string("ORCL\0x", 6)},
-      {"long binary over several lines", RegistryType::Binary, std::string(40, 'k'), RegistryValue::Kind::Bytes,
-       std::string(40, 'k')},
+      {"long binary over several lines", RegistryType::Binary, std::string(40, 'k'),
+       RegistryValue::Kind::Bytes, std::string(40, 'k')},
   };
   RegistryWriter writer(kKey);
   for (const ValueCase& value_case : cases) {
     SCOPED_TRACE(value_case.label);
     writer.Set("Value", value_case.type, value_case.data);
-    const RegistryValue value = CreateRegistry()->GetRegistryData(RegistryRoot::LocalMachine,
-                                                                  std::string("\\") + kKey, "Value");
+    const RegistryValue value = CreateRegistry()->GetRegistryData(
+        RegistryRoot::LocalMachine, std::string("\\") + kKey, "Value");
     EXPECT_EQ(value.kind, value_case.kind);
     EXPECT_EQ(value.ToText(), value_case.text);
   }
@@ -48,9 +49,11 @@ TEST(Registry, EachValueTypeReadsAsStored) {
 TEST(Registry, DwordIsSignedDecimal) {
   RegistryWriter writer(kKey);
   const std::unique_ptr<Registry> registry = CreateRegistry();
-  for (const auto& [stored, text] : {std::pair<uint32_t, const char*>{42, "42"}, {0xFFFFFFFEu, "-2"}, {0, "0"}}) {
+  for (const auto& [stored, text] :
+       {std::pair<uint32_t, const char*>{42, "42"}, {0xFFFFFFFEu, "-2"}, {0, "0"}}) {
     writer.SetDword("Value", stored);
-    const RegistryValue value = registry->GetRegistryData(RegistryRoot::LocalMachine, kKey, "Value");
+    const RegistryValue value =
+        registry->GetRegistryData(RegistryRoot::LocalMachine, kKey, "Value");
     EXPECT_EQ(value.kind, RegistryValue::Kind::Integer);
     EXPECT_EQ(value.ToText(), text);
   }
@@ -59,8 +62,10 @@ TEST(Registry, DwordIsSignedDecimal) {
 TEST(Registry, ValueNamesAndKeysIgnoreCase) {
   RegistryWriter writer(kKey);
   writer.Set("ServerName", RegistryType::String, "X");
-  EXPECT_EQ(CreateRegistry()->GetRegistryData(RegistryRoot::LocalMachine, "software\\velmora\\kavrelinregistrytest",
-                                              "SERVERNAME").ToText(),
+  EXPECT_EQ(CreateRegistry()
+                ->GetRegistryData(RegistryRoot::LocalMachine,
+                                  "software\\velmora\\kavrelinregistrytest", "SERVERNAME")
+                .ToText(),
             "X");
 }
 

@@ -8,7 +8,13 @@
 
 namespace kavrelin::testing {
 
-enum class RegistryType : uint32_t { String = 1, ExpandString = 2, Binary = 3, Dword = 4, MultiString = 7 };
+enum class RegistryType : uint32_t {
+  String = 1,
+  ExpandString = 2,
+  Binary = 3,
+  Dword = 4,
+  MultiString = 7
+};
 
 class RegistryWriter {
  public:

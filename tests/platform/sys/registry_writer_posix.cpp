@@ -79,10 +79,17 @@ void RegistryWriter::Set(const std::string& name, RegistryType type, const std::
       text += '"';
       break;
     }
-    case RegistryType::ExpandString: text = "hex(2):" + Hex(Utf16Zero(data, false)); break;
-    case RegistryType::MultiString: text = "hex(7):" + Hex(Utf16Zero(data, true)); break;
-    case RegistryType::Binary: text = "hex:" + Hex(data); break;
-    case RegistryType::Dword: throw std::logic_error("use SetDword");
+    case RegistryType::ExpandString:
+      text = "hex(2):" + Hex(Utf16Zero(data, false));
+      break;
+    case RegistryType::MultiString:
+      text = "hex(7):" + Hex(Utf16Zero(data, true));
+      break;
+    case RegistryType::Binary:
+      text = "hex:" + Hex(data);
+      break;
+    case RegistryType::Dword:
+      throw std::logic_error("use SetDword");
   }
   TheState().key_present = true;
   TheState().lines[name] = text;

@@ -16,13 +16,15 @@ std::wstring Wide(const std::string& text) {
 }
 
 void Check(LONG status, const char* what) {
-  if (status != ERROR_SUCCESS) throw std::runtime_error(std::string(what) + " failed: " + std::to_string(status));
+  if (status != ERROR_SUCCESS)
+    throw std::runtime_error(std::string(what) + " failed: " + std::to_string(status));
 }
 
-void SetRaw(const std::string& key_path, const std::string& name, DWORD type, const BYTE* data, DWORD size) {
+void SetRaw(const std::string& key_path, const std::string& name, DWORD type, const BYTE* data,
+            DWORD size) {
   HKEY key = nullptr;
-  Check(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(key_path).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                        nullptr),
+  Check(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(key_path).c_str(), 0, nullptr, 0, KEY_WRITE,
+                        nullptr, &key, nullptr),
         "RegCreateKeyExW");
   const LONG status = RegSetValueExW(key, Wide(name).c_str(), 0, type, data, size);
   RegCloseKey(key);
@@ -34,8 +36,8 @@ void SetRaw(const std::string& key_path, const std::string& name, DWORD type, co
 RegistryWriter::RegistryWriter(std::string key_path) : key_path_(std::move(key_path)) {
   DeleteKey();
   HKEY key = nullptr;
-  Check(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(key_path_).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                        nullptr),
+  Check(RegCreateKeyExW(HKEY_LOCAL_MACHINE, Wide(key_path_).c_str(), 0, nullptr, 0, KEY_WRITE,
+                        nullptr, &key, nullptr),
         "RegCreateKeyExW");
   RegCloseKey(key);
 }
@@ -44,7 +46,8 @@ RegistryWriter::~RegistryWriter() { DeleteKey(); }
 
 void RegistryWriter::Set(const std::string& name, RegistryType type, const std::string& data) {
   if (type == RegistryType::Binary) {
-    SetRaw(key_path_, name, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
+    SetRaw(key_path_, name, REG_BINARY, reinterpret_cast<const BYTE*>(data.data()),
+           static_cast<DWORD>(data.size()));
     return;
   }
   std::wstring wide = Wide(data);

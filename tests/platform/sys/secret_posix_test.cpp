@@ -14,12 +14,16 @@ namespace {
 class Settings : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"KAVRELIN_REPORT_USER", "KAVRELIN_REPORT_PASSWORD", "KAVRELIN_LOG_FILE"}) unsetenv(name);
+    for (const char* name :
+         {"KAVRELIN_REPORT_USER", "KAVRELIN_REPORT_PASSWORD", "KAVRELIN_LOG_FILE"})
+      unsetenv(name);
     path_ = testing::SqliteStore(testing::CurrentTestName() + "-settings").Folder() + "/settings";
     setenv("KAVRELIN_SETTINGS", path_.c_str(), 1);
   }
   void TearDown() override {
-    for (const char* name : {"KAVRELIN_SETTINGS", "KAVRELIN_REPORT_USER", "KAVRELIN_REPORT_PASSWORD"}) unsetenv(name);
+    for (const char* name :
+         {"KAVRELIN_SETTINGS", "KAVRELIN_REPORT_USER", "KAVRELIN_REPORT_PASSWORD"})
+      unsetenv(name);
   }
   void WriteFile(const std::string& text, mode_t mode) {
     std::ofstream(path_) << text;
@@ -37,7 +41,9 @@ TEST_F(Settings, DefaultsWithoutFileOrEnvironment) {
 }
 
 TEST_F(Settings, OwnerOnlyFileThenEnvironmentOverIt) {
-  WriteFile("# report account\nReportUserName=RAPOR_OKUR\nReportPassword=gizli=1\nLogFile=/tmp/k.log\n", 0600);
+  WriteFile(
+      "# report account\nReportUserName=RAPOR_OKUR\nReportPassword=gizli=1\nLogFile=/tmp/k.log\n",
+      0600);
   LibrarySettings settings = Read();
   EXPECT_EQ(settings.report_user_name, "RAPOR_OKUR");
   EXPECT_EQ(settings.report_password, "gizli=1");
