@@ -163,3 +163,47 @@ TEST_F(Logon, MissingStoreTableUndoesTheLogon) {
 
 }  // namespace
 }  // namespace kavrelin
+
+namespace kavrelin {
+namespace {
+
+// The data sources show an open dataset to the engine: its fields, their
+// kinds and sizes, and its rows.
+TEST_F(Logon, DataSourcesShowTheDatasetsToTheEngine) {
+  registry_.Set("ServerName", RegistryType::String, dsn_);
+  ASSERT_EQ(module_.Connectrpr(), 1);
+  EXPECT_EQ(module_.dts_adresler.FieldCount(), 0);  // closed: nothing to show yet
+  module_.ora_adresler.SetVariable(0, "1002");
+  module_.dts_adresler.Open();
+  const DataSource& adresler = module_.dts_adresler;
+  ASSERT_EQ(adresler.FieldCount(), 18);
+  const struct {
+    int index;
+    const char* name;
+    engine::ValueKind kind;
+    int size;
+  } expected[] = {{0, "ADRESNO", engine::ValueKind::Number, 0},
+                  {4, "ADRESSATIRI1", engine::ValueKind::Text, 50},
+                  {13, "OLUSTURMATARIHI", engine::ValueKind::DateTime, 0},
+                  {17, "ADRTIPI", engine::ValueKind::Text, 50}};
+  for (const auto& field : expected) {
+    EXPECT_EQ(adresler.FieldName(field.index), field.name);
+    EXPECT_EQ(adresler.FieldKind(field.index), field.kind);
+    EXPECT_EQ(adresler.FieldSize(field.index), field.size);
+  }
+  module_.dts_adresler.First();
+  ASSERT_FALSE(adresler.Eof());
+  EXPECT_EQ(adresler.FieldText(4), "Kıbrıs Şehitleri Caddesi No: 41");
+  EXPECT_TRUE(adresler.FieldIsNull(3));  // KISINO
+  module_.dts_adresler.Next();
+  EXPECT_TRUE(adresler.Eof());  // member 1002 has exactly one address
+
+  module_.Oraitem1.SetVariable(0, "1");
+  module_.Dts_item.Open();
+  const int template_index = module_.Pip_item.FieldIndex("TEMPLATE");
+  ASSERT_GE(template_index, 0);
+  EXPECT_EQ(module_.Dts_item.FieldKind(template_index), engine::ValueKind::Memo);
+}
+
+}  // namespace
+}  // namespace kavrelin
