@@ -34,8 +34,8 @@ command line.
   --members FILE  member numbers, one a line (# starts a comment line)
   --sql S         the id of the stored query (rapor.rb_sql.SQLID)
   --item I        the id of a report item (rb_item.ITEM_ID); repeatable
-  --answers FILE  the answers file (JSON; see platform/ui/README.md), used
-                  afresh for every report
+  --answers FILE  the answers file (JSON, below), used afresh for every
+                  report
   --out FILE      writes each preview to FILE (.pdf, .png or .txt);
                   repeatable. With several reports the files are named
                   <stem>-<member>-<item><extension>.
@@ -116,6 +116,7 @@ int RunRenderCommand(const Arguments& arguments) {
   }
   if (options.help) {
     std::fputs(kHelp, stdout);
+    std::fputs(AnswersFileHelp(), stdout);
     return 0;
   }
   try {

@@ -28,11 +28,11 @@ then Kapat. The exit code is 0 when the logon succeeded, 1 when it failed
   --member N      the member number (KURUMNO), passed as the host passes it
   --sql S         the id of the stored query (rapor.rb_sql.SQLID)
   --item I        the id of a report item (rb_item.ITEM_ID); repeatable
-  --answers FILE  answers the dialogs and message boxes from FILE (JSON; see
-                  platform/ui/README.md): the addresses to pick, chk_all, the
-                  field texts, "Tamam" or the close box. Without it, on a
-                  terminal the dialogs and the preview are shown in the
-                  terminal; headless, every dialog is closed unanswered.
+  --answers FILE  answers the dialogs and message boxes from FILE (JSON,
+                  below): the addresses to pick, chk_all, the field texts,
+                  "Tamam" or the close box. Without it the dialogs and the
+                  preview are shown in the terminal, or, headless, every
+                  dialog is closed unanswered.
   --out FILE      writes each preview to FILE (.pdf, .png or .txt); with
                   several items, "%d" in FILE is the preview's number (added
                   before the extension when missing)
@@ -92,6 +92,7 @@ int RunReportCommand(const Arguments& arguments) {
   }
   if (options.help) {
     std::fputs(kHelp, stdout);
+    std::fputs(AnswersFileHelp(), stdout);
     return 0;
   }
   try {

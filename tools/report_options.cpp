@@ -59,6 +59,25 @@ void Check(const ReportOptions& options, bool allow_several_members, bool sql_gi
 
 }  // namespace
 
+const char* AnswersFileHelp() {
+  return R"(
+The answers file is JSON: one entry per dialog shown, in order, each naming
+the form and what the person does in it. Forms: "frm_adressec" (the address
+selection: "chk_all", the list "lst_adres" with items counted from 0,
+"Tamam", "Kapat") and "Form1" (the manually entered fields "Edit1" to
+"Edit10", "Tamam", "Temizle"). Actions: {"select": [0, 2]}, {"check":
+"chk_all"}, {"type": "text", "into": "Edit1"}, {"click": "Tamam"},
+{"key": "Enter"|"Tab"|"Shift-Tab"|"Space"|"Esc"}, {"double_click": 1},
+{"close": true} (the close box). A dialog without an entry is closed by its
+close box; message boxes are answered with OK. Example:
+
+  {"showings": [
+     {"form": "frm_adressec", "actions": [{"select": [0, 2]}, {"click": "Tamam"}]},
+     {"form": "Form1", "actions": [{"type": "2026/77", "into": "Edit1"},
+                                   {"click": "Tamam"}]}]}
+)";
+}
+
 bool IsPreviewFileName(const std::string& path) {
   const std::string extension = Extension(path);
   return extension == ".pdf" || extension == ".png" || extension == ".txt";

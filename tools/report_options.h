@@ -39,6 +39,9 @@ ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_
 std::string PreviewFileFor(const std::string& out_file, bool several, const std::string& member,
                            int32_t item_id);
 
+// The part of --help that describes the answers file.
+const char* AnswersFileHelp();
+
 // The file types --out accepts.
 bool IsPreviewFileName(const std::string& path);
 
