@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "platform/ui/utf8.h"
@@ -79,6 +82,31 @@ TEST_F(ScriptedToolkitTest, ScriptErrorsNameTheControl) {
   EXPECT_THROW(form.ShowModal(), std::runtime_error);
   toolkit_->AddShowing("", {script::Focus("Hidden")});
   EXPECT_THROW(form.ShowModal(), std::runtime_error);
+}
+
+TEST_F(ScriptedToolkitTest, RecordsPreviewsAndWritesEachToAFile) {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "kavrelin-ui-previews";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  toolkit_->SetPreviewPath((folder / "preview-%d.txt").string());
+  render::Document document;
+  document.title = "Rapor";
+  render::TextRun run;
+  run.text = "Kurum: Örnek";
+  document.pages.emplace_back().texts.push_back(run);
+  ShowMessage("önce");
+  CurrentToolkit().ShowPreview(document, PreviewOptions{});
+  document.pages[0].texts[0].text = "İkinci";
+  CurrentToolkit().ShowPreview(document, PreviewOptions{});
+  ASSERT_EQ(toolkit_->Previews().size(), 2u);
+  EXPECT_EQ(toolkit_->Previews()[0].pages[0].PlainText(), "Kurum: Örnek\n");
+  EXPECT_EQ(toolkit_->Messages(), std::vector<std::string>{"önce"});
+  std::ifstream second(folder / "preview-2.txt");
+  std::stringstream text;
+  text << second.rdbuf();
+  EXPECT_NE(text.str().find("İkinci"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(folder / "preview-1.txt"));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(AnswersTest, ParsesEveryActionOfTheFormat) {
