@@ -408,10 +408,59 @@ class Rewriter {
 
 }  // namespace
 
+namespace {
+
+// The texts of the branches of a compound query (UNION, INTERSECT, MINUS,
+// EXCEPT at the top level) and the operators between them.
+void SplitCompound(const std::string& sql, std::vector<std::string>& branches,
+                   std::vector<std::string>& operators) {
+  std::vector<Token> tokens = Tokenize(sql);
+  std::string branch;
+  int depth = 0;
+  for (size_t index = 0; index < tokens.size(); ++index) {
+    const Token& token = tokens[index];
+    if (IsSymbol(token, "(")) ++depth;
+    if (IsSymbol(token, ")")) --depth;
+    const bool set_operator = depth == 0 && (IsKeyword(token, "UNION") || IsKeyword(token, "INTERSECT") ||
+                                             IsKeyword(token, "MINUS") || IsKeyword(token, "EXCEPT"));
+    if (!set_operator) {
+      branch += token.text;
+      continue;
+    }
+    std::string op = token.text;
+    size_t next = index + 1;
+    while (next < tokens.size() && IsBlank(tokens[next])) ++next;
+    if (next < tokens.size() && (IsKeyword(tokens[next], "ALL") || IsKeyword(tokens[next], "DISTINCT"))) {
+      op += " " + tokens[next].text;
+      index = next;
+    }
+    branches.push_back(branch);
+    operators.push_back(op);
+    branch.clear();
+  }
+  branches.push_back(branch);
+}
+
+}  // namespace
+
 std::string RewriteOuterJoins(const std::string& sql) {
-  Rewriter rewriter(sql);
-  if (!rewriter.HasMarks()) return sql;
-  return rewriter.Rewrite();
+  if (!Rewriter(sql).HasMarks()) return sql;
+  std::vector<std::string> branches;
+  std::vector<std::string> operators;
+  SplitCompound(sql, branches, operators);
+  std::string result;
+  for (size_t index = 0; index < branches.size(); ++index) {
+    if (index > 0) result += " " + operators[index - 1] + " ";
+    Rewriter branch(branches[index]);
+    if (branch.HasMarks()) {
+      result += branch.Rewrite();
+    } else {
+      size_t first = branches[index].find_first_not_of(" \t\r\n");
+      size_t last = branches[index].find_last_not_of(" \t\r\n");
+      if (first != std::string::npos) result += branches[index].substr(first, last - first + 1);
+    }
+  }
+  return result;
 }
 
 }  // namespace kavrelin::oracle

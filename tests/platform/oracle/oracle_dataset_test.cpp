@@ -110,10 +110,14 @@ TEST_F(OracleDataSetTest, VariablesAreBoundByNameAtEveryOccurrence) {
   dataset_.Close();
   dataset_.Open();
   EXPECT_EQ(Column(dataset_, "ITEM_ID"), (std::vector<std::string>{"2", "3"}));
-  dataset_.SQL().SetText("select item_name from rb_item where raporadi = :ad");
+  dataset_.SQL().SetText("select item_id from rb_item where item_name = :ad");
   EXPECT_FALSE(dataset_.Active());  // a new text closes the dataset...
   EXPECT_EQ(dataset_.VariableCount(), 2);  // ...and keeps the variables
   dataset_.SetVariable("AD", std::string(kTurkish));
+  dataset_.Open();
+  EXPECT_EQ(Column(dataset_, "ITEM_ID"), std::vector<std::string>{"2"});
+  dataset_.Close();
+  dataset_.SetVariable("AD", "nothing like it");
   dataset_.Open();
   EXPECT_EQ(dataset_.RecordCount(), 0);
   EXPECT_TRUE(dataset_.Eof());

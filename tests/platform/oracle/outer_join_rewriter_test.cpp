@@ -41,6 +41,9 @@ TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
        "WHERE il.ilkodu between 1 and 9 AND il.x = :v order by 1"},
       {"select * from a, b where a.id = adr.b.id(+)",
        "select * FROM a LEFT JOIN b ON a.id = adr.b.id"},
+      // Each branch of a compound query is rewritten on its own.
+      {"select a.x from a, b where a.id = b.id(+) union all select c.x from c where c.k = 1 order by 1",
+       "select a.x FROM a LEFT JOIN b ON a.id = b.id union all select c.x from c where c.k = 1 order by 1"},
       // A bare * keeps Oracle's column order (FROM order) when the join
       // order changes; qualified stars are left alone.
       {"select distinct *, O.* from Ortak O, kurum k where k.no = o.kno(+)",
@@ -78,8 +81,8 @@ TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
       "select * from a, b where a.id = id(+)",
       "select * from a, b where a.id = c.id(+)",
       "select nvl(b.x(+), 0) from a, b where a.id = b.id",
-      "select * from a, b where a.id = b.id union select * from a, b where a.id = b.id(+)",
       "update a set x = 1 where a.id = b.id(+)",
+      "(select * from a, b where a.id = b.id(+)) union select * from c",
       "select * from a a, b a where a.id = a.x(+)",
   };
   for (const char* sql : rejected) EXPECT_THROW(RewriteOuterJoins(sql), OracleError) << sql;
