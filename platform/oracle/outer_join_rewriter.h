@@ -9,10 +9,13 @@
 
 namespace kavrelin::oracle {
 
-// The text unchanged when it has no (+). Throws OracleError for a form that
-// cannot be rewritten (a mark under OR or IN, marks on both sides of a
-// condition, a table outer-joined to two tables, cycles, (+) outside a
-// simple comma-join SELECT).
+// The text unchanged when it has no (+). Each branch of a compound query
+// (UNION, INTERSECT, MINUS, EXCEPT) is rewritten on its own; a bare "*" is
+// spelt out as "t1.*, t2.*, ..." in FROM order when the join order changes,
+// so the columns come in Oracle's order. Throws OracleError for a form that
+// cannot be rewritten: a mark under OR or IN, marks of two tables in one
+// condition, two tables outer-joined to each other, an unqualified marked
+// column, (+) outside the WHERE clause of a comma-join SELECT.
 std::string RewriteOuterJoins(const std::string& sql);
 
 }  // namespace kavrelin::oracle
