@@ -101,9 +101,11 @@ TEST_F(ScriptedToolkitTest, RecordsPreviewsAndWritesEachToAFile) {
   ASSERT_EQ(toolkit_->Previews().size(), 2u);
   EXPECT_EQ(toolkit_->Previews()[0].pages[0].PlainText(), "Kurum: Örnek\n");
   EXPECT_EQ(toolkit_->Messages(), std::vector<std::string>{"önce"});
-  std::ifstream second(folder / "preview-2.txt");
   std::stringstream text;
-  text << second.rdbuf();
+  {
+    std::ifstream second(folder / "preview-2.txt");
+    text << second.rdbuf();
+  }
   EXPECT_NE(text.str().find("İkinci"), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(folder / "preview-1.txt"));
   std::filesystem::remove_all(folder);
