@@ -67,6 +67,8 @@ void PrepareSqliteStore(OdbcConnection& connection) {
   const char separator = main_file.find('\\') != std::string::npos ? '\\' : '/';
   for (const std::string& name : ListStoreFiles(folder)) {
     const std::string schema = name.substr(0, name.size() - 3);
+    // SQLite's own schema names cannot be taken by a file.
+    if (UpperAscii(schema) == "MAIN" || UpperAscii(schema) == "TEMP" || schema.empty()) continue;
     const std::string path = folder + separator + name;
     connection.Run("ATTACH DATABASE ? AS " + QuotedIdentifier(schema), {ReadOnlyUri(path)});
     // Without URI support the driver would have created a file named

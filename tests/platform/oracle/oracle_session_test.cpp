@@ -81,6 +81,7 @@ TEST_F(OracleSessionTest, AFailedLogOnCarriesTheDriverMessageButNeverThePassword
 }
 
 TEST_F(OracleSessionTest, AttachesEverySchemaFileReadOnly) {
+  store_.Execute("main", "create table x (y)");  // SQLite's own schema name: not attached
   session_.LogOn();
   OracleDataSet query(session_, "q");
   query.SQL().Add("select k.kurumunvani, f.folder_name from adr.kurum k, rapor.rb_folder f");
