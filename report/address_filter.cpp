@@ -43,11 +43,13 @@ void OpenAddressType(Tdm_DLLRapor& data_module, const std::string& kurumno) {
     return;
   }
   oracle::OracleDataSet& adresler = data_module.ora_adresler;
-  AppendCondition(adresler, " and adres.adrestipikodu = " + std::to_string(*code));
+  // The value goes in as the store holds it ("02" stays "02"): checked above
+  // to be digits only, it cannot change what the query does.
+  AppendCondition(adresler, " and adres.adrestipikodu = " + mode);
   try {
     ReopenForMember(adresler, kurumno);
   } catch (const std::exception& error) {
-    sys::Diagnostic(std::string("address type ") + std::to_string(*code) +
+    sys::Diagnostic("address type " + mode +
                     " could not be opened, all addresses are shown: " + error.what());
     OpenAllAddresses(data_module, kurumno);
   }

@@ -31,8 +31,8 @@ then Kapat. The exit code is 0 when the logon succeeded, 1 when it failed
   --answers FILE  answers the dialogs and message boxes from FILE (JSON,
                   below): the addresses to pick, chk_all, the field texts,
                   "Tamam" or the close box. Without it the dialogs and the
-                  preview are shown in the terminal, or, headless, every
-                  dialog is closed unanswered.
+                  preview are shown in the terminal (on Windows in their
+                  windows), or, headless, every dialog is closed unanswered.
   --out FILE      writes each preview to FILE (.pdf, .png or .txt); with
                   several items, "%d" in FILE is the preview's number (added
                   before the extension when missing)

@@ -250,6 +250,7 @@ const std::vector<AddressCase>& AddressCases() {
       {"S", kThreeAddressMember, {script::Select({1, 2}), script::Click("Tamam")},
        {"70021", "70022"}, " and adres.adresno in (70021,70022 )"},
       {"2", "1001", {}, {"70002"}, " and adres.adrestipikodu = 2"},
+      {"03", "1001", {}, {"70003"}, " and adres.adrestipikodu = 03"},
       {"a", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
       {"", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
       {"2 or 1=1", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
