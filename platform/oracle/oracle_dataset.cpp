@@ -17,8 +17,18 @@ namespace {
 // The longest string variable the layer binds, as declared by type 5.
 constexpr int kLongestStringVariable = 4000;
 
+// Field names compare without regard to ASCII case, without allocating:
+// reports look fields up by name for every row.
 bool SameName(const std::string& left, const std::string& right) {
-  return UpperAscii(left) == UpperAscii(right);
+  if (left.size() != right.size()) return false;
+  for (size_t index = 0; index < left.size(); ++index) {
+    char a = left[index];
+    char b = right[index];
+    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
+    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
+    if (a != b) return false;
+  }
+  return true;
 }
 
 // Column names as Oracle gives them: upper case, and a repeated name
