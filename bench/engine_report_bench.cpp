@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/render_cairo.h"
+#include "platform/render/pdf_writer.h"
 #include "platform/report/report.h"
 #include "platform/report/data_view.h"
 

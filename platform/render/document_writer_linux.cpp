@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/render/document_writer.h"
+#include "platform/render/pdf_writer.h"
 #include "platform/render/render_cairo.h"
 #include "platform/render/render_text.h"
 

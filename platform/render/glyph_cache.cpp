@@ -16,7 +16,10 @@ GlyphCache::GlyphCache() {
 }
 
 GlyphCache::~GlyphCache() {
-  for (auto& [face, unused] : faces_) cairo_font_face_destroy(face);
+  for (FaceInfo& face : faces_) {
+    cairo_font_face_destroy(face.cairo_face);
+    hb_face_destroy(face.hb_face);
+  }
   for (auto& [key, glyphs] : fonts_) pango_font_description_free(glyphs.description);
   pango_attr_list_unref(attributes_);
   g_object_unref(layout_);
@@ -24,19 +27,42 @@ GlyphCache::~GlyphCache() {
   g_object_unref(font_map_);
 }
 
-GlyphCache::FontGlyphs& GlyphCache::GlyphsFor(const Font& font) {
+GlyphCache::FontGlyphs& GlyphCache::ForFont(const Font& font) {
+  if (last_glyphs_ && font.size_tenths_pt == last_font_.size_tenths_pt && font.bold == last_font_.bold &&
+      font.italic == last_font_.italic && font.family == last_font_.family)
+    return *last_glyphs_;
   const FontKey key{font.family, font.size_tenths_pt, font.bold, font.italic};
-  auto found = fonts_.find(key);
-  if (found != fonts_.end()) return found->second;
   FontGlyphs& glyphs = fonts_[key];
-  glyphs.description = NewFontDescription(font);
+  if (!glyphs.description) glyphs.description = NewFontDescription(font);
+  last_font_ = font;
+  last_glyphs_ = &glyphs;
   return glyphs;
 }
 
-const GlyphInfo& GlyphCache::Glyph(const Font& font, char32_t code_point) {
-  FontGlyphs& glyphs = GlyphsFor(font);
-  auto found = glyphs.glyphs.find(code_point);
-  if (found != glyphs.glyphs.end()) return found->second;
+const GlyphInfo& GlyphCache::Glyph(FontGlyphs& glyphs, char32_t code_point) {
+  if (code_point < kTableSize) {
+    if (!glyphs.known[code_point]) {
+      glyphs.table[code_point] = Lookup(glyphs, code_point);
+      glyphs.known[code_point] = true;
+    }
+    return glyphs.table[code_point];
+  }
+  auto found = glyphs.others.find(code_point);
+  if (found != glyphs.others.end()) return found->second;
+  return glyphs.others.emplace(code_point, Lookup(glyphs, code_point)).first->second;
+}
+
+int GlyphCache::FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face) {
+  for (std::size_t index = 0; index < faces_.size(); ++index)
+    if (faces_[index].cairo_face == cairo_face) return static_cast<int>(index);
+  FaceInfo face;
+  face.cairo_face = cairo_font_face_reference(cairo_face);
+  face.hb_face = hb_face_reference(hb_font_get_face(pango_font_get_hb_font(font)));
+  faces_.push_back(face);
+  return static_cast<int>(faces_.size() - 1);
+}
+
+GlyphInfo GlyphCache::Lookup(FontGlyphs& glyphs, char32_t code_point) {
   GlyphInfo info;
   std::string text;
   AppendUtf8(text, code_point);
@@ -56,11 +82,11 @@ const GlyphInfo& GlyphCache::Glyph(const Font& font, char32_t code_point) {
           drawable ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font)) : nullptr;
       if (scaled) {
         info.face = cairo_scaled_font_get_font_face(scaled);
-        if (faces_.emplace(info.face, 0).second) cairo_font_face_reference(info.face);
+        info.face_index = FaceIndex(run->item->analysis.font, info.face);
       }
     }
   }
-  return glyphs.glyphs.emplace(code_point, info).first->second;
+  return info;
 }
 
 }  // namespace kavrelin::render

@@ -9,45 +9,69 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <array>
+#include <bitset>
 #include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/page.h"
 
 namespace kavrelin::render {
 
+// One font file that glyphs come from.
+struct FaceInfo {
+  cairo_font_face_t* cairo_face = nullptr;  // owned by the cache
+  hb_face_t* hb_face = nullptr;             // owned by the cache
+};
+
 struct GlyphInfo {
-  cairo_font_face_t* face = nullptr;  // owned by the cache
-  unsigned long index = 0;
-  double advance_pt = 0;  // at the font's size
+  cairo_font_face_t* face = nullptr;  // null: nothing to draw
+  int face_index = -1;                // into Faces(); -1 when face is null
+  unsigned long index = 0;            // the glyph id in its font file
+  double advance_pt = 0;              // at the font's size
 };
 
 class GlyphCache {
+  static constexpr std::size_t kTableSize = 0x180;
+
  public:
   GlyphCache();
   ~GlyphCache();
   GlyphCache(const GlyphCache&) = delete;
   GlyphCache& operator=(const GlyphCache&) = delete;
 
-  const GlyphInfo& Glyph(const Font& font, char32_t code_point);
+  // The glyphs of one font; look it up once per run of text.
+  struct FontGlyphs {
+    PangoFontDescription* description = nullptr;
+    // Latin letters, Turkish ones included, sit in a table; the rest in a map.
+    std::array<GlyphInfo, kTableSize> table{};
+    std::bitset<kTableSize> known;
+    std::unordered_map<char32_t, GlyphInfo> others;
+  };
+
+  FontGlyphs& ForFont(const Font& font);
+  const GlyphInfo& Glyph(FontGlyphs& font, char32_t code_point);
+  const GlyphInfo& Glyph(const Font& font, char32_t code_point) { return Glyph(ForFont(font), code_point); }
+  const std::vector<FaceInfo>& Faces() const { return faces_; }
 
  private:
   using FontKey = std::tuple<std::string, int, bool, bool>;
-  struct FontGlyphs {
-    PangoFontDescription* description = nullptr;
-    std::unordered_map<char32_t, GlyphInfo> glyphs;
-  };
 
-  FontGlyphs& GlyphsFor(const Font& font);
+  GlyphInfo Lookup(FontGlyphs& font, char32_t code_point);
 
   PangoFontMap* font_map_ = nullptr;
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
   PangoAttrList* attributes_ = nullptr;
   std::map<FontKey, FontGlyphs> fonts_;
-  std::map<cairo_font_face_t*, int> faces_;  // one reference held per face
+  Font last_font_;
+  FontGlyphs* last_glyphs_ = nullptr;
+  int FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face);
+
+  std::vector<FaceInfo> faces_;  // one reference held on each
 };
 
 }  // namespace kavrelin::render

@@ -1,6 +1,5 @@
 #include "platform/render/render_cairo.h"
 
-#include <cairo-pdf.h>
 #include <cairo.h>
 
 #include <cstdint>
@@ -18,7 +17,6 @@ namespace kavrelin::render {
 namespace {
 
 constexpr double kMicrometresPerInch = 25400.0;
-constexpr double kPdfPointsPerMicrometre = 72.0 / kMicrometresPerInch;
 constexpr double kUnderlineOffsetPerEm = 0.11;
 constexpr double kUnderlineThicknessPerEm = 0.065;
 
@@ -145,31 +143,6 @@ std::string PagePath(const std::string& path, std::size_t page_index) {
 }
 
 }  // namespace
-
-void WritePdf(const Document& document, const std::string& path) {
-  const Page first_page;
-  const Page& size_page = document.pages.empty() ? first_page : document.pages.front();
-  cairo_surface_t* surface = cairo_pdf_surface_create(path.c_str(), size_page.width_um * kPdfPointsPerMicrometre,
-                                                      size_page.height_um * kPdfPointsPerMicrometre);
-  Check(cairo_surface_status(surface), path);
-  if (!document.title.empty())
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, document.title.c_str());
-  cairo_t* cairo = cairo_create(surface);
-  PagePainter painter;
-  for (const Page& page : document.pages) {
-    cairo_pdf_surface_set_size(surface, page.width_um * kPdfPointsPerMicrometre, page.height_um * kPdfPointsPerMicrometre);
-    cairo_save(cairo);
-    cairo_scale(cairo, kPdfPointsPerMicrometre, kPdfPointsPerMicrometre);
-    painter.Paint(cairo, page);
-    cairo_restore(cairo);
-    cairo_show_page(cairo);
-  }
-  cairo_destroy(cairo);
-  cairo_surface_finish(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
-  Check(status, path);
-}
 
 void WritePng(const Page& page, const std::string& path, int dpi) {
   const double scale = dpi / kMicrometresPerInch;

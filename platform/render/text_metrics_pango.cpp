@@ -2,6 +2,8 @@
 // point), unhinted. A text's width is the sum of its characters' advances,
 // each measured once per font and kept, which makes measuring cheap enough
 // for reports of many thousand rows.
+#include <array>
+#include <bitset>
 #include <cmath>
 #include <map>
 #include <string>
@@ -17,9 +19,13 @@ namespace {
 
 constexpr double kPointsPerPangoUnit = 1.0 / PANGO_SCALE;
 
+constexpr std::size_t kTableSize = 0x180;  // Latin letters, Turkish ones included
+
 struct FontState {
   PangoFontDescription* description = nullptr;
   FontExtents extents;
+  std::array<double, kTableSize> table{};
+  std::bitset<kTableSize> known;
   std::unordered_map<char32_t, double> advance_um;
 };
 
@@ -58,6 +64,15 @@ class PangoTextMetrics final : public TextMetrics {
 
  private:
   FontState& StateFor(const Font& font) {
+    if (last_state_ && font.size_tenths_pt == last_font_.size_tenths_pt && font.bold == last_font_.bold &&
+        font.italic == last_font_.italic && font.family == last_font_.family)
+      return *last_state_;
+    last_font_ = font;
+    last_state_ = &Find(font);
+    return *last_state_;
+  }
+
+  FontState& Find(const Font& font) {
     const FontKey key{font.family, font.size_tenths_pt, font.bold, font.italic};
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
@@ -71,17 +86,26 @@ class PangoTextMetrics final : public TextMetrics {
   }
 
   double Advance(FontState& state, char32_t code_point) {
+    if (code_point < kTableSize) {
+      if (!state.known[code_point]) {
+        state.table[code_point] = Measure(state, code_point);
+        state.known[code_point] = true;
+      }
+      return state.table[code_point];
+    }
     auto found = state.advance_um.find(code_point);
     if (found != state.advance_um.end()) return found->second;
+    return state.advance_um.emplace(code_point, Measure(state, code_point)).first->second;
+  }
+
+  double Measure(FontState& state, char32_t code_point) {
     std::string text;
     AppendUtf8(text, code_point);
     pango_layout_set_font_description(layout_, state.description);
     pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
     PangoRectangle logical;
     pango_layout_get_extents(layout_, nullptr, &logical);
-    const double advance = logical.width * kPointsPerPangoUnit * kMicrometresPerPoint;
-    state.advance_um.emplace(code_point, advance);
-    return advance;
+    return logical.width * kPointsPerPangoUnit * kMicrometresPerPoint;
   }
 
   static int ToMicrometres(int pango_units) {
@@ -93,6 +117,8 @@ class PangoTextMetrics final : public TextMetrics {
   PangoLayout* layout_ = nullptr;
   PangoAttrList* attributes_ = nullptr;
   std::map<FontKey, FontState> fonts_;
+  Font last_font_;
+  FontState* last_state_ = nullptr;
 };
 
 }  // namespace

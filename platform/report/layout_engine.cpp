@@ -17,13 +17,20 @@ constexpr const char* kTimeFormat = "hh:nn";
 // One pass over the data, producing pages.
 class LayoutPass final : public ValueSource {
  public:
-  LayoutPass(const LayoutRequest& request, int known_page_count)
-      : request_(request), template_(*request.report_template), known_page_count_(known_page_count) {
+  // With keep_pages off only the page count is wanted: each page is dropped
+  // when the next one starts, so the counting pass holds one page at a time.
+  LayoutPass(const LayoutRequest& request, int known_page_count, bool keep_pages)
+      : request_(request),
+        template_(*request.report_template),
+        known_page_count_(known_page_count),
+        keep_pages_(keep_pages) {
     const PageSetup& page = template_.page;
     body_top_um_ = page.margin_top_um;
     footer_top_um_ = page.PageHeightUm() - page.margin_bottom_um -
                      (template_.page_footer ? template_.page_footer->height_um : 0);
   }
+
+  int PagesMade() const { return page_number_; }
 
   render::Document Run() {
     RewindPipelines();
@@ -38,7 +45,7 @@ class LayoutPass final : public ValueSource {
 
   std::string FieldValue(const std::string& pipeline_name, const std::string& field,
                          const std::string& display_format) override {
-    DBPipeline* pipeline = request_.find_pipeline(pipeline_name);
+    DBPipeline* pipeline = Pipeline(pipeline_name);
     if (!pipeline || !pipeline->View()) return "";
     DataView& view = *pipeline->View();
     const int index = FieldIndex(pipeline, field);
@@ -82,8 +89,15 @@ class LayoutPass final : public ValueSource {
  private:
   int PageCount() const { return known_page_count_ > 0 ? known_page_count_ : page_number_; }
 
+  // Names as the template spells them, looked up once.
+  DBPipeline* Pipeline(const std::string& name) {
+    auto found = pipelines_.find(name);
+    if (found != pipelines_.end()) return found->second;
+    return pipelines_.emplace(name, request_.find_pipeline(name)).first->second;
+  }
+
   int FieldIndex(DBPipeline* pipeline, const std::string& field) {
-    const auto key = std::make_pair(pipeline, FoldNameCase(field));
+    const auto key = std::make_pair(pipeline, field);
     auto found = field_indexes_.find(key);
     if (found != field_indexes_.end()) return found->second;
     const int index = pipeline->FieldIndex(field);
@@ -102,7 +116,8 @@ class LayoutPass final : public ValueSource {
     render::Page page;
     page.width_um = template_.page.PageWidthUm();
     page.height_um = template_.page.PageHeightUm();
-    document_.pages.push_back(std::move(page));
+    if (!keep_pages_ && !document_.pages.empty()) document_.pages.back() = std::move(page);
+    else document_.pages.push_back(std::move(page));
     ++page_number_;
     cursor_um_ = body_top_um_;
     if (template_.page_header) {
@@ -231,6 +246,7 @@ class LayoutPass final : public ValueSource {
   const LayoutRequest& request_;
   const Template& template_;
   const int known_page_count_;
+  const bool keep_pages_;
   render::Document document_;
   int page_number_ = 0;
   int cursor_um_ = 0;
@@ -240,14 +256,16 @@ class LayoutPass final : public ValueSource {
   bool read_previous_row_ = false;
   std::vector<std::string> previous_row_;
   std::map<std::pair<DBPipeline*, std::string>, int> field_indexes_;
+  std::map<std::string, DBPipeline*> pipelines_;
 };
 
 }  // namespace
 
 render::Document LayOutReport(const LayoutRequest& request) {
-  if (!request.two_pass) return LayoutPass(request, 0).Run();
-  const int page_count = static_cast<int>(LayoutPass(request, 0).Run().pages.size());
-  return LayoutPass(request, page_count).Run();
+  if (!request.two_pass) return LayoutPass(request, 0, true).Run();
+  LayoutPass counting(request, 0, false);
+  counting.Run();
+  return LayoutPass(request, counting.PagesMade(), true).Run();
 }
 
 }  // namespace kavrelin::engine

@@ -1,4 +1,5 @@
 #include "platform/render/render_cairo.h"
+#include "platform/render/pdf_writer.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/render/document_writer.h"
 #include "platform/render/render_text.h"
@@ -92,7 +94,19 @@ TEST(RenderCairoTest, PdfReadsBackWithEveryTurkishLetterAndEmbedsItsFonts) {
   const std::string fonts = RunCommand("pdffonts '" + path + "'");
   EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
-  EXPECT_EQ(fonts.find(" no  "), std::string::npos) << "a font is not embedded:\n" << fonts;
+  // pdffonts lists each font's "emb" column fifth from the end of its line.
+  std::istringstream lines(fonts);
+  std::string line;
+  int font_lines = 0;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::vector<std::string> tokens;
+    for (std::string word; words >> word;) tokens.push_back(word);
+    if (tokens.size() < 7 || line.rfind("name", 0) == 0 || line[0] == '-') continue;
+    ++font_lines;
+    EXPECT_EQ(tokens[tokens.size() - 5], "yes") << "not embedded: " << line;
+  }
+  EXPECT_EQ(font_lines, 4) << fonts;  // DejaVu Sans, its bold and oblique, DejaVu Serif
 }
 
 TEST(RenderCairoTest, GoldenPageAsText) {

@@ -1,0 +1,416 @@
+#include "platform/render/pdf_writer.h"
+
+#include <hb-ot.h>
+#include <zlib.h>
+
+#include <algorithm>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/render/glyph_cache.h"
+#include "platform/render/text_metrics.h"
+#include "platform/render/utf8.h"
+
+namespace kavrelin::render {
+namespace {
+
+constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
+constexpr int kContentCompression = 1;  // fast: content streams are large and simple
+constexpr int kFontCompression = 1;  // whole fonts: speed over the last few kilobytes
+constexpr double kUnderlineOffsetPerEm = 0.11;
+constexpr double kUnderlineThicknessPerEm = 0.065;
+
+// Appends a number with at most two decimals, without printf's cost.
+void AppendNumber(std::string& out, double value) {
+  long long hundredths = std::llround(value * 100);
+  if (hundredths < 0) {
+    out += '-';
+    hundredths = -hundredths;
+  }
+  out += std::to_string(hundredths / 100);
+  const int fraction = static_cast<int>(hundredths % 100);
+  if (fraction == 0) return;
+  out += '.';
+  out += static_cast<char>('0' + fraction / 10);
+  if (fraction % 10) out += static_cast<char>('0' + fraction % 10);
+}
+
+void AppendHex4(std::string& out, unsigned value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+}
+
+void AppendColor(std::string& out, const Color& color, const char* operation) {
+  AppendNumber(out, color.red / 255.0);
+  out += ' ';
+  AppendNumber(out, color.green / 255.0);
+  out += ' ';
+  AppendNumber(out, color.blue / 255.0);
+  out += operation;
+}
+
+std::string Deflate(const std::string& data, int level) {
+  uLongf size = compressBound(static_cast<uLong>(data.size()));
+  std::string out(size, '\0');
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                static_cast<uLong>(data.size()), level) != Z_OK)
+    throw std::runtime_error("PDF: compression failed");
+  out.resize(size);
+  return out;
+}
+
+// A text string in UTF-16BE hex, as PDF wants for non-Latin-1 titles.
+std::string PdfTextString(const std::string& text) {
+  std::string out = "<FEFF";
+  for (char16_t unit : ToUtf16(text)) AppendHex4(out, unit);
+  return out + ">";
+}
+
+// What each embedded face needs at the end: the glyphs used, their widths
+// and characters.
+struct FaceUse {
+  int font_object = 0;
+  std::map<unsigned, int> widths;        // glyph id -> width per 1000 em
+  std::map<unsigned, char32_t> unicode;  // glyph id -> character
+};
+
+// The file being written: objects go out as they are made, through a buffer,
+// so a long report never holds its whole PDF in memory.
+class PdfFile {
+ public:
+  explicit PdfFile(const std::string& path) : path_(path), file_(path, std::ios::binary | std::ios::trunc) {
+    if (!file_) throw std::runtime_error("Cannot write the file " + path_);
+    out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    Reserve();  // 1: catalog
+    Reserve();  // 2: pages
+    Reserve();  // 3: shared resources
+  }
+
+  int Reserve() {
+    offsets_.push_back(0);
+    return static_cast<int>(offsets_.size());
+  }
+
+  void Object(int number, const std::string& body) {
+    offsets_[static_cast<std::size_t>(number - 1)] = Position();
+    out_ += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    FlushWhenFull();
+  }
+
+  void Stream(int number, const std::string& dictionary, const std::string& data) {
+    offsets_[static_cast<std::size_t>(number - 1)] = Position();
+    out_ += std::to_string(number) + " 0 obj\n<<" + dictionary + " /Length " + std::to_string(data.size()) +
+            ">>\nstream\n";
+    out_ += data;
+    out_ += "\nendstream\nendobj\n";
+    FlushWhenFull();
+  }
+
+  void Finish(int info_object) {
+    const std::size_t xref = Position();
+    out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (std::size_t offset : offsets_) {
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+      out_ += line;
+    }
+    out_ += "trailer\n<</Size " + std::to_string(offsets_.size() + 1) + " /Root 1 0 R /Info " +
+            std::to_string(info_object) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    Flush();
+    file_.close();
+    if (!file_) throw std::runtime_error("Cannot write the file " + path_);
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1u << 20;
+
+  std::size_t Position() const { return written_ + out_.size(); }
+  void FlushWhenFull() {
+    if (out_.size() >= kBufferSize) Flush();
+  }
+  void Flush() {
+    file_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    if (!file_) throw std::runtime_error("Cannot write the file " + path_);
+    written_ += out_.size();
+    out_.clear();
+  }
+
+  std::string path_;
+  std::ofstream file_;
+  std::size_t written_ = 0;
+  std::string out_;
+  std::vector<std::size_t> offsets_;
+};
+
+class PdfWriter {
+ public:
+  explicit PdfWriter(const std::string& path) : file_(path) {}
+
+  void Write(const Document& document) {
+    std::vector<int> page_objects;
+    for (const Page& page : document.pages) page_objects.push_back(WritePage(page));
+    if (document.pages.empty()) page_objects.push_back(WritePage(Page{}));
+    std::string kids;
+    for (int object : page_objects) kids += std::to_string(object) + " 0 R ";
+    file_.Object(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_objects.size()) + ">>");
+    file_.Object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    WriteFonts();
+    const int info = file_.Reserve();
+    file_.Object(info, "<</Producer (Kavrelin) /Title " + PdfTextString(document.title) + ">>");
+    file_.Finish(info);
+  }
+
+ private:
+  int WritePage(const Page& page) {
+    page_height_pt_ = page.height_um * kPointsPerMicrometre;
+    std::string content;
+    for (const RectShape& rect : page.rects) AppendRect(content, rect);
+    for (const LineShape& line : page.lines) AppendLine(content, line);
+    content += "BT\n";
+    for (const TextRun& run : page.texts) AppendText(content, run);
+    content += "ET\n";
+    for (const TextRun& run : page.texts)
+      if (run.font.underline) AppendUnderline(content, run);
+    const int contents = file_.Reserve();
+    file_.Stream(contents, "/Filter /FlateDecode", Deflate(content, kContentCompression));
+    const int page_object = file_.Reserve();
+    std::string box;
+    AppendNumber(box, page.width_um * kPointsPerMicrometre);
+    box += ' ';
+    AppendNumber(box, page_height_pt_);
+    file_.Object(page_object, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + box +
+                                  "] /Resources 3 0 R /Contents " + std::to_string(contents) + " 0 R>>");
+    return page_object;
+  }
+
+  void AppendPoint(std::string& out, double x_um, double y_um) {
+    AppendNumber(out, x_um * kPointsPerMicrometre);
+    out += ' ';
+    AppendNumber(out, page_height_pt_ - y_um * kPointsPerMicrometre);
+  }
+
+  void AppendRect(std::string& out, const RectShape& rect) {
+    const auto box = [&] {
+      AppendPoint(out, rect.left_um, rect.top_um + rect.height_um);
+      out += ' ';
+      AppendNumber(out, rect.width_um * kPointsPerMicrometre);
+      out += ' ';
+      AppendNumber(out, rect.height_um * kPointsPerMicrometre);
+      out += " re ";
+    };
+    if (rect.filled) {
+      AppendColor(out, rect.fill_color, " rg ");
+      box();
+      out += "f\n";
+    }
+    if (rect.pen_width_um > 0) {
+      AppendColor(out, rect.pen_color, " RG ");
+      AppendNumber(out, rect.pen_width_um * kPointsPerMicrometre);
+      out += " w ";
+      box();
+      out += "S\n";
+    }
+  }
+
+  void AppendLine(std::string& out, const LineShape& line) {
+    AppendColor(out, line.color, " RG ");
+    AppendNumber(out, line.width_um * kPointsPerMicrometre);
+    out += " w ";
+    AppendPoint(out, line.x1_um, line.y1_um);
+    out += " m ";
+    AppendPoint(out, line.x2_um, line.y2_um);
+    out += " l S\n";
+  }
+
+  double RunLeftPt(const TextRun& run, double width_pt) {
+    const double left_pt = run.left_um * kPointsPerMicrometre;
+    const double box_pt = run.width_um * kPointsPerMicrometre;
+    if (run.alignment == Alignment::Right) return left_pt + box_pt - width_pt;
+    if (run.alignment == Alignment::Center) return left_pt + (box_pt - width_pt) / 2;
+    return left_pt;
+  }
+
+  double RunWidthPt(const TextRun& run) {
+    GlyphCache::FontGlyphs& font = glyphs_.ForFont(run.font);
+    double width_pt = 0;
+    std::size_t offset = 0;
+    while (offset < run.text.size()) width_pt += glyphs_.Glyph(font, NextCodePoint(run.text, offset)).advance_pt;
+    return width_pt;
+  }
+
+  // A run as text segments, one per face (a fallback face for characters
+  // the font lacks starts a segment of its own).
+  void AppendText(std::string& out, const TextRun& run) {
+    if (run.text.empty()) return;
+    const double size_pt = run.font.size_tenths_pt / 10.0;
+    double x_pt = RunLeftPt(run, RunWidthPt(run));
+    const double y_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
+    AppendColor(out, run.font.color, " rg\n");
+    GlyphCache::FontGlyphs& font = glyphs_.ForFont(run.font);
+    int open_face = -1;
+    FaceUse* open_use = nullptr;
+    std::size_t offset = 0;
+    while (offset < run.text.size()) {
+      const char32_t code_point = NextCodePoint(run.text, offset);
+      const GlyphInfo& glyph = glyphs_.Glyph(font, code_point);
+      if (glyph.face_index != open_face) {
+        if (open_face >= 0) out += "> Tj\n";
+        open_face = glyph.face_index;
+        if (open_face >= 0) {
+          open_use = &uses_[open_face];
+          StartSegment(out, open_face, size_pt, x_pt, y_pt);
+        }
+      }
+      if (open_face >= 0) {
+        const auto glyph_id = static_cast<unsigned>(glyph.index);
+        AppendHex4(out, glyph_id);
+        FaceUse& use = *open_use;
+        if (use.widths.emplace(glyph_id, static_cast<int>(std::lround(glyph.advance_pt / size_pt * 1000))).second)
+          use.unicode.emplace(glyph_id, code_point);
+      }
+      x_pt += glyph.advance_pt;
+    }
+    if (open_face >= 0) out += "> Tj\n";
+  }
+
+  void StartSegment(std::string& out, int face_index, double size_pt, double x_pt, double y_pt) {
+    FaceUse& use = uses_[face_index];
+    if (use.font_object == 0) use.font_object = file_.Reserve();
+    out += "/F" + std::to_string(face_index) + ' ';
+    AppendNumber(out, size_pt);
+    out += " Tf 1 0 0 1 ";
+    AppendNumber(out, x_pt);
+    out += ' ';
+    AppendNumber(out, y_pt);
+    out += " Tm <";
+  }
+
+  void AppendUnderline(std::string& out, const TextRun& run) {
+    const double size_pt = run.font.size_tenths_pt / 10.0;
+    const double width_pt = RunWidthPt(run);
+    const double x_pt = RunLeftPt(run, width_pt);
+    const double baseline_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
+    const double thickness_pt = size_pt * kUnderlineThicknessPerEm;
+    AppendColor(out, run.font.color, " rg ");
+    AppendNumber(out, x_pt);
+    out += ' ';
+    AppendNumber(out, baseline_pt - size_pt * kUnderlineOffsetPerEm - thickness_pt);
+    out += ' ';
+    AppendNumber(out, width_pt);
+    out += ' ';
+    AppendNumber(out, thickness_pt);
+    out += " re f\n";
+  }
+
+  void WriteFonts();
+  void WriteFont(const FaceInfo& face, const FaceUse& use);
+
+  PdfFile file_;
+  GlyphCache glyphs_;
+  std::map<int, FaceUse> uses_;
+  double page_height_pt_ = 0;
+};
+
+std::string PostScriptName(hb_face_t* face) {
+  char name[128] = {};
+  unsigned size = sizeof name;
+  hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
+  std::string result;
+  for (const char* letter = name; *letter; ++letter)
+    if (*letter > ' ' && *letter < 127 && *letter != '/' && *letter != '(' && *letter != ')') result += *letter;
+  return result.empty() ? "Font" : result;
+}
+
+// Reads a big-endian 16-bit value of an OpenType table.
+int TableInt16(hb_blob_t* blob, unsigned offset, bool is_signed) {
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  if (!data || offset + 2 > length) return 0;
+  const unsigned value = (static_cast<unsigned char>(data[offset]) << 8) | static_cast<unsigned char>(data[offset + 1]);
+  return is_signed && value >= 0x8000 ? static_cast<int>(value) - 0x10000 : static_cast<int>(value);
+}
+
+std::string ToUnicodeMap(const FaceUse& use) {
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  auto entry = use.unicode.begin();
+  while (entry != use.unicode.end()) {
+    std::string chunk;
+    int count = 0;
+    for (; entry != use.unicode.end() && count < 100; ++entry, ++count) {
+      chunk += '<';
+      AppendHex4(chunk, entry->first);
+      chunk += "> <";
+      for (char16_t unit : ToUtf16([&] {
+             std::string text;
+             AppendUtf8(text, entry->second);
+             return text;
+           }()))
+        AppendHex4(chunk, unit);
+      chunk += ">\n";
+    }
+    map += std::to_string(count) + " beginbfchar\n" + chunk + "endbfchar\n";
+  }
+  return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
+  hb_blob_t* blob = hb_face_reference_blob(face.hb_face);
+  unsigned length = 0;
+  const char* data = hb_blob_get_data(blob, &length);
+  const std::string font_file(data ? data : "", data ? length : 0);
+  hb_blob_destroy(blob);
+  hb_blob_t* head = hb_face_reference_table(face.hb_face, HB_TAG('h', 'e', 'a', 'd'));
+  hb_blob_t* hhea = hb_face_reference_table(face.hb_face, HB_TAG('h', 'h', 'e', 'a'));
+  const double units = std::max(1, TableInt16(head, 18, false));
+  const auto per_mille = [&](int value) { return std::to_string(std::lround(value * 1000.0 / units)); };
+  const std::string bbox = per_mille(TableInt16(head, 36, true)) + " " + per_mille(TableInt16(head, 38, true)) + " " +
+                           per_mille(TableInt16(head, 40, true)) + " " + per_mille(TableInt16(head, 42, true));
+  const std::string ascent = per_mille(TableInt16(hhea, 4, true));
+  const std::string descent = per_mille(TableInt16(hhea, 6, true));
+  hb_blob_destroy(head);
+  hb_blob_destroy(hhea);
+
+  const std::string name = PostScriptName(face.hb_face);
+  const int font_file_object = file_.Reserve();
+  file_.Stream(font_file_object, "/Filter /FlateDecode /Length1 " + std::to_string(font_file.size()),
+               Deflate(font_file, kFontCompression));
+  const int descriptor = file_.Reserve();
+  file_.Object(descriptor, "<</Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + bbox +
+                               "] /ItalicAngle 0 /Ascent " + ascent + " /Descent " + descent + " /CapHeight " +
+                               ascent + " /StemV 80 /FontFile2 " + std::to_string(font_file_object) + " 0 R>>");
+  std::string widths;
+  for (const auto& [glyph_id, width] : use.widths) widths += std::to_string(glyph_id) + " [" + std::to_string(width) + "] ";
+  const int cid_font = file_.Reserve();
+  file_.Object(cid_font, "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                             " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor " +
+                             std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [" + widths + "]>>");
+  const int to_unicode = file_.Reserve();
+  file_.Stream(to_unicode, "/Filter /FlateDecode", Deflate(ToUnicodeMap(use), kFontCompression));
+  file_.Object(use.font_object, "<</Type /Font /Subtype /Type0 /BaseFont /" + name +
+                                    " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cid_font) +
+                                    " 0 R] /ToUnicode " + std::to_string(to_unicode) + " 0 R>>");
+}
+
+void PdfWriter::WriteFonts() {
+  std::string fonts;
+  for (const auto& [face_index, use] : uses_) {
+    WriteFont(glyphs_.Faces()[static_cast<std::size_t>(face_index)], use);
+    fonts += "/F" + std::to_string(face_index) + " " + std::to_string(use.font_object) + " 0 R ";
+  }
+  file_.Object(3, "<</Font <<" + fonts + ">> /ProcSet [/PDF /Text]>>");
+}
+
+}  // namespace
+
+void WritePdf(const Document& document, const std::string& path) { PdfWriter(path).Write(document); }
+
+}  // namespace kavrelin::render
