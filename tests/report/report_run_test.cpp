@@ -214,7 +214,9 @@ TEST_F(ReportRunTest, AMissingOrUnrunnableStoredQueryShowsTheGeneralError) {
   EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"frm_adressec"}))
       << "the error comes after the detail datasets and the dialogs";
   EXPECT_EQ(Raporla("1001", kTwoVariableSql, kSheetItem), 1);
-  EXPECT_EQ(toolkit.Messages(), (std::vector<std::string>{kRunErrorMessage, kRunErrorMessage}));
+  EXPECT_EQ(Raporla("10a1", kSheetSql, kSheetItem), 1) << "not a number for KURUMNO";
+  EXPECT_EQ(toolkit.Messages(),
+            (std::vector<std::string>{kRunErrorMessage, kRunErrorMessage, kRunErrorMessage}));
   EXPECT_TRUE(toolkit.Previews().empty());
 }
 
