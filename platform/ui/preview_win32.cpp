@@ -68,7 +68,7 @@ class PreviewWindow {
                               full ? work.left : CW_USEDEFAULT, full ? work.top : CW_USEDEFAULT,
                               full ? work.right - work.left : Scale(900, dpi_),
                               full ? work.bottom - work.top : Scale(700, dpi_),
-                              win32::InnermostModalWindow(), nullptr, GetModuleHandleW(nullptr), this);
+                              win32::InnermostModalWindow(), nullptr, win32::ModuleInstance(), this);
     font_ = CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
     CreateChildren();
@@ -82,27 +82,23 @@ class PreviewWindow {
 
  private:
   static void RegisterClasses() {
-    static bool registered = false;
-    if (registered) return;
     WNDCLASSEXW frame{};
     frame.cbSize = sizeof(frame);
     frame.lpfnWndProc = &PreviewWindow::FrameProc;
-    frame.hInstance = GetModuleHandleW(nullptr);
     frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     frame.lpszClassName = kPreviewClass;
-    RegisterClassExW(&frame);
+    win32::EnsureWindowClass(frame);
     WNDCLASSEXW view = frame;
     view.lpfnWndProc = &PreviewWindow::PageViewProc;
     view.hbrBackground = nullptr;
     view.lpszClassName = kPageViewClass;
-    RegisterClassExW(&view);
-    registered = true;
+    win32::EnsureWindowClass(view);
   }
 
   HWND Child(const wchar_t* window_class, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
     HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), win32::ModuleInstance(), this);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return child;
   }

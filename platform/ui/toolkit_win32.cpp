@@ -100,17 +100,13 @@ class FormWindow {
   };
 
   static void RegisterClassOnce() {
-    static bool registered = false;
-    if (registered) return;
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
     window_class.lpfnWndProc = &FormWindow::WindowProc;
-    window_class.hInstance = GetModuleHandleW(nullptr);
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = kFormClass;
-    RegisterClassExW(&window_class);
-    registered = true;
+    win32::EnsureWindowClass(window_class);
   }
 
   DWORD Style() const {
@@ -143,7 +139,7 @@ class FormWindow {
       top = work.top + (work.bottom - work.top - height) / 2;
     }
     window_ = CreateWindowExW(ex_style, kFormClass, Wide(form_.Caption).c_str(), style, left, top, width, height,
-                              win32::InnermostModalWindow(), nullptr, GetModuleHandleW(nullptr), this);
+                              win32::InnermostModalWindow(), nullptr, win32::ModuleInstance(), this);
     font_ = CreateFontW(-Scale(form_.Font.height_px, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                         static_cast<DWORD>(form_.Font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                         DEFAULT_QUALITY, DEFAULT_PITCH, Wide(form_.Font.name).c_str());
@@ -196,7 +192,7 @@ class FormWindow {
     RECT box = ControlBox(control);
     HWND child = CreateWindowExW(ex_style, window_class, L"", style, box.left, box.top, box.right - box.left,
                                  box.bottom - box.top, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleW(nullptr), nullptr);
+                                 win32::ModuleInstance(), nullptr);
     if (control.Kind() == ControlKind::Edit) {
       SetWindowSubclass(child, &FormWindow::EditProc, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
       if (int limit = static_cast<Edit&>(control).MaxLength; limit > 0) SendMessageW(child, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);

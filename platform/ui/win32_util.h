@@ -35,6 +35,29 @@ inline std::wstring WindowText(HWND window) {
   return text;
 }
 
+// The module this code is linked into (Kavrelin.dll, or a test program).
+// Window classes are registered for it: a class registered for the host's
+// module would outlive an unloaded library and keep its stale procedure.
+inline HINSTANCE ModuleInstance() {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(&ModuleInstance), &module);
+  return module;
+}
+
+// Registers the class unless this module has it already (a library loaded
+// again at the same address finds its classes still there).
+inline void EnsureWindowClass(WNDCLASSEXW window_class) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  window_class.hInstance = ModuleInstance();
+  if (GetClassInfoExW(window_class.hInstance, window_class.lpszClassName, &existing)) {
+    if (existing.lpfnWndProc == window_class.lpfnWndProc) return;
+    UnregisterClassW(window_class.lpszClassName, window_class.hInstance);
+  }
+  RegisterClassExW(&window_class);
+}
+
 // The designs are laid out at 120 pixels per inch.
 constexpr int kDesignDpi = 120;
 
