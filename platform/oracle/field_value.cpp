@@ -53,7 +53,16 @@ std::string PlainNumber(const std::string& text) {
   bool negative = false;
   std::string digits;
   long point = 0;
-  if (!Parse(text, negative, digits, point)) return text;
+  // A driver that follows the session's NLS settings (Oracle's, for a
+  // Turkish client) writes a decimal comma; numbers never carry group
+  // separators, so one comma without a point is the decimal point.
+  std::string number = text;
+  size_t comma = number.find(',');
+  if (comma != std::string::npos && number.find(',', comma + 1) == std::string::npos &&
+      number.find('.') == std::string::npos) {
+    number[comma] = '.';
+  }
+  if (!Parse(number, negative, digits, point)) return text;
   // Shift the point into the digit string, padding with zeros as needed.
   if (point < 0) {
     digits.insert(0, static_cast<size_t>(-point), '0');

@@ -9,7 +9,8 @@
 namespace kavrelin::oracle {
 
 // "12" for 12, 12.0, "1.2E1" or "012"; "-0.5" for "-.50"; "0" for "-0".
-// No exponent and no trailing zeros after the point. Text that is no number
+// No exponent and no trailing zeros after the point; a decimal comma ("12,5")
+// is read as a point. Text that is no number
 // is returned unchanged, so nothing the driver gives is lost.
 std::string PlainNumber(const std::string& text);
 
