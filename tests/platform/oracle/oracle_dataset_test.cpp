@@ -196,6 +196,22 @@ TEST_F(OracleDataSetTest, OnDemandFetchesRowsAsTheyAreRead) {
   EXPECT_EQ(dataset_.RecordCount(), 3);
 }
 
+TEST_F(OracleDataSetTest, OnDemandDatasetsKeepTheirRowsWhileOthersRun) {
+  OracleDataSet first(session_, "first");
+  first.SetQueryAllRecords(false);
+  first.SQL().Add("select item_id from rb_item order by item_id");
+  first.Open();
+  OracleDataSet second(session_, "second");
+  second.SetQueryAllRecords(false);
+  second.SQL().Add("select kurumno from adr.kurum order by kurumno");
+  second.Open();
+  dataset_.SQL().Add("select count(*) as n from adr.ortaklar");
+  dataset_.Open();
+  EXPECT_EQ(dataset_.FieldByName("N").AsString(), "4");
+  EXPECT_EQ(Column(first, "ITEM_ID"), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_EQ(Column(second, "KURUMNO"), (std::vector<std::string>{"1", "2"}));
+}
+
 TEST_F(OracleDataSetTest, BadTextGivesAResultOrAnOracleError) {
   const char* const texts[] = {
       "", "   ", ";", "-- only a comment", "select", "select * from no_such_table", "select '",
