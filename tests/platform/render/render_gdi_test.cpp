@@ -1,0 +1,99 @@
+// The GDI renderer drawing into a memory bitmap: shapes and text land where
+// their micrometres say, at the target's resolution and zoom.
+#include "platform/render/render_gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace kavrelin::render {
+namespace {
+
+// A white 32-bit bitmap the renderer draws into; pixels read back as RGB.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width) {
+    dc_ = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    RECT all{0, 0, width, height};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  HDC Dc() const { return dc_; }
+  bool IsDark(int x, int y) const {
+    GdiFlush();
+    const auto* pixel = static_cast<const std::uint8_t*>(bits_) + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    return pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128;
+  }
+  // Dark pixels in [left, right) x [top, bottom).
+  int DarkIn(int left, int top, int right, int bottom) const {
+    int count = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) count += IsDark(x, y) ? 1 : 0;
+    }
+    return count;
+  }
+
+ private:
+  int width_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  void* bits_ = nullptr;
+};
+
+// 254 pixels per inch: 10 pixels per millimetre, so 1000 um is 10 px.
+constexpr int kDpi = 254;
+
+TEST(RenderGdiTest, FilledRectangleLandsAtItsMicrometresTimesZoom) {
+  struct Case {
+    int zoom_percent;
+    int origin;
+  };
+  for (const Case& c : {Case{100, 0}, Case{200, 0}, Case{50, 20}}) {
+    Canvas canvas(400, 400);
+    Page page;
+    page.rects.push_back({5000, 5000, 10000, 5000, 0, {}, true, {0, 0, 0}});  // 5 mm in, 10 x 5 mm
+    GdiTarget target{c.origin, c.origin, kDpi, kDpi, c.zoom_percent};
+    DrawPageGdi(canvas.Dc(), page, target);
+    auto px = [&](int mm) { return c.origin + mm * 10 * c.zoom_percent / 100; };
+    EXPECT_TRUE(canvas.IsDark(px(5) + 1, px(5) + 1)) << c.zoom_percent;
+    EXPECT_TRUE(canvas.IsDark(px(15) - 2, px(10) - 2)) << c.zoom_percent;
+    EXPECT_FALSE(canvas.IsDark(px(15) + 2, px(7))) << c.zoom_percent;
+    EXPECT_FALSE(canvas.IsDark(px(5) - 2, px(7))) << c.zoom_percent;
+    EXPECT_FALSE(canvas.IsDark(px(10), px(10) + 2)) << c.zoom_percent;
+  }
+}
+
+TEST(RenderGdiTest, TextAndLinesDrawInsideTheirBoxesOnly) {
+  Canvas canvas(600, 300);
+  Page page;
+  TextRun run;
+  run.left_um = 2000;
+  run.top_um = 2000;
+  run.width_um = 40000;
+  run.height_um = 6000;
+  run.baseline_um = 4500;
+  run.font.size_tenths_pt = 120;
+  run.text = "Örnek Şirket";
+  page.texts.push_back(run);
+  page.lines.push_back({2000, 15000, 42000, 15000, 300, {}});
+  DrawPageGdi(canvas.Dc(), page, GdiTarget{0, 0, kDpi, kDpi, 100});
+  EXPECT_GT(canvas.DarkIn(20, 20, 420, 80), 50) << "the text is drawn in its box";
+  EXPECT_EQ(canvas.DarkIn(0, 90, 600, 140), 0) << "nothing between the text and the line";
+  EXPECT_GT(canvas.DarkIn(20, 148, 420, 153), 300) << "the line, 40 mm long";
+  EXPECT_EQ(canvas.DarkIn(440, 0, 600, 300), 0) << "nothing right of the boxes";
+}
+
+}  // namespace
+}  // namespace kavrelin::render
