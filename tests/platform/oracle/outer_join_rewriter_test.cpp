@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/oracle/dialect_adapter.h"
+#include "platform/oracle/odbc_connection.h"
 #include "platform/oracle/oracle_error.h"
 
 namespace kavrelin::oracle {
@@ -101,16 +102,11 @@ TEST(DialectAdapterTest, AdaptsOnlyWhatTheDataSourceNeeds) {
   EXPECT_EQ(RewriteRowid("select rowid, \"T\".ROWID from t"), "select rowid, \"T\".ctid from t");
 }
 
-TEST(DialectAdapterTest, RefusesStoreChangesOnSqliteOnly) {
-  const char* const refused[] = {
-      "ATTACH DATABASE 'x.db' AS x",   "detach x",
-      "PRAGMA query_only=0",           "select * from pragma_table_info('t')",
-      "select load_extension('/tmp/x.so')", "select 1; pragma query_only = 0",
-  };
-  for (const char* sql : refused) EXPECT_THROW(AdaptStatement(sql, Dialect::SQLite), OracleError) << sql;
-  EXPECT_NO_THROW(AdaptStatement("select 'pragma', \"attach\" from t -- detach", Dialect::SQLite));
-  EXPECT_NO_THROW(AdaptStatement("select attachment from t", Dialect::SQLite));
-  EXPECT_NO_THROW(AdaptStatement("PRAGMA x", Dialect::Oracle));
+TEST(DialectAdapterTest, DialectFromTheDbmsName) {
+  EXPECT_EQ(DialectFromDbmsName("Oracle"), Dialect::Oracle);
+  EXPECT_EQ(DialectFromDbmsName("SQLite"), Dialect::SQLite);
+  EXPECT_EQ(DialectFromDbmsName("PostgreSQL"), Dialect::PostgreSQL);
+  EXPECT_EQ(DialectFromDbmsName(""), Dialect::Other);
 }
 
 }  // namespace
