@@ -193,7 +193,7 @@ TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
   render::Document document = TwoPages();
   struct Seen {
     bool found = false, maximized = false, outline_hidden = false, outline_shown = false, shot = false;
-    std::wstring first, second, after_find, search;
+    std::wstring first, second, after_find, search, zoom_at_open, zoom_in;
     long nodes = 0;
   } seen;
   WithDriver(
@@ -211,6 +211,12 @@ TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
         driver::ClickById(window, ui::kPreviewNext);
         driver::WaitUntil([&] { return driver::Text(view) != seen.first; }, 3000);
         seen.second = driver::Text(view);
+        HWND zoom = GetDlgItem(window, ui::kPreviewZoomLabel);
+        seen.zoom_at_open = driver::Text(zoom);
+        driver::ClickById(window, ui::kPreviewZoomIn);
+        driver::WaitUntil([&] { return driver::Text(zoom) != seen.zoom_at_open; }, 3000);
+        seen.zoom_in = driver::Text(zoom);
+        driver::ClickById(window, ui::kPreviewZoomOut);
         SetWindowTextW(GetDlgItem(window, ui::kPreviewSearchText), L"birinci");
         driver::ClickById(window, ui::kPreviewFind);
         driver::WaitUntil([&] { return driver::Text(view) == seen.first; }, 3000);
@@ -230,6 +236,8 @@ TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
   EXPECT_EQ(seen.search, L"<FindText>");
   EXPECT_EQ(Narrow(seen.first), document.pages[0].PlainText());
   EXPECT_EQ(Narrow(seen.second), document.pages[1].PlainText());
+  EXPECT_EQ(seen.zoom_at_open, L"100%");
+  EXPECT_EQ(seen.zoom_in, L"125%");
   EXPECT_EQ(seen.after_find, seen.first) << "the search is case-blind the Turkish way and wraps";
   EXPECT_TRUE(seen.outline_shown);
   EXPECT_EQ(seen.nodes, 3) << "one node for the report, one per page";
