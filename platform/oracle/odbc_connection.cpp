@@ -67,6 +67,14 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
   }
   connection->connected_ = true;
   connection->ReadDialect();
+  // Oracle sessions of the old access layer did not commit on their own: a
+  // transaction stays open until logoff rolls it back. ODBC drivers start in
+  // auto-commit, which would make that rollback empty. The SQLite store is
+  // read-only, and an open transaction there would block its writers.
+  if (connection->dialect_ == Dialect::Oracle) {
+    SQLSetConnectAttrW(connection->connection_, SQL_ATTR_AUTOCOMMIT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0);
+  }
   return connection;
 }
 

@@ -78,6 +78,8 @@ class OracleDataSet {
   void Next();
   bool Eof() const;
 
+  // Declared fields are the same objects for the dataset's lifetime; the
+  // fields of a dataset without declarations live from open to close.
   int FieldCount() const;
   Field& Fields(int index);
   // Case ignored. FieldByName throws "Field 'X' not found"; FindField
