@@ -80,11 +80,18 @@ class IniFiles {
           "ODBCSYSINI is not set: register this Win32 test with kavrelin_odbc_test()");
 #else
       folder_ = std::string(KAVRELIN_TEST_STORE_ROOT) + "/odbc-" + std::to_string(::getpid());
+      owned_ = true;
       setenv("ODBCSYSINI", folder_.c_str(), 1);
       setenv("ODBCINI", (folder_ + "/odbc.ini").c_str(), 1);
 #endif
     }
     std::filesystem::create_directories(LocalPath(folder_));
+  }
+
+  // A folder named after this process is of no use once it ends.
+  ~IniFiles() {
+    std::error_code ignored;
+    if (owned_) std::filesystem::remove_all(LocalPath(folder_), ignored);
   }
 
   void Write() const {
@@ -103,6 +110,7 @@ class IniFiles {
   }
 
   std::string folder_;
+  bool owned_ = false;
   std::map<std::string, std::map<std::string, std::string>> sources_;
 };
 
