@@ -57,8 +57,11 @@ TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
         HWND edit1 = GetDlgItem(window, 101);
         seen.label1 = driver::Text(GetDlgItem(window, 201));
         seen.edit2_hidden = !IsWindowVisible(GetDlgItem(window, 102));
-        seen.tab_to_edit3 = GetNextDlgTabItem(window, edit1, FALSE) == GetDlgItem(window, 103);
-        seen.tab_to_tamam = GetNextDlgTabItem(window, GetDlgItem(window, 103), FALSE) == GetDlgItem(window, 301);
+        driver::WaitUntil([&] { return driver::FocusOf(window) == edit1; }, 3000);
+        driver::PostKey(edit1, VK_TAB);  // Tab skips the hidden Edit2
+        seen.tab_to_edit3 = driver::WaitUntil([&] { return driver::FocusOf(window) == GetDlgItem(window, 103); }, 3000);
+        driver::PostKey(GetDlgItem(window, 103), VK_TAB);
+        seen.tab_to_tamam = driver::WaitUntil([&] { return driver::FocusOf(window) == GetDlgItem(window, 301); }, 3000);
         seen.tamam = driver::Text(GetDlgItem(window, 301));
         seen.temizle = driver::Text(GetDlgItem(window, 302));
         driver::TypeText(edit1, L"İzmir Şubesi ğüşçö");

@@ -113,8 +113,23 @@ inline void TypeText(HWND edit, const std::wstring& text) {
   for (wchar_t character : text) SendMessageW(edit, WM_CHAR, static_cast<WPARAM>(character), 1);
 }
 
-// Enter in a control; posted, since it may end or open a modal window.
-inline void PostEnter(HWND control) { PostMessageW(control, WM_CHAR, VK_RETURN, 1); }
+// A key as the keyboard delivers it: down and up, through the window's
+// message loop (so dialog navigation sees it). Posted, since it may end or
+// open a modal window.
+inline void PostKey(HWND control, WPARAM virtual_key) {
+  PostMessageW(control, WM_KEYDOWN, virtual_key, 1);
+  PostMessageW(control, WM_KEYUP, virtual_key, static_cast<LPARAM>(0xC0000001u));
+}
+
+inline void PostEnter(HWND control) { PostKey(control, VK_RETURN); }
+
+// The window with the keyboard focus in the thread that owns window.
+inline HWND FocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info)) return nullptr;
+  return info.hwndFocus;
+}
 
 inline void CloseBox(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
