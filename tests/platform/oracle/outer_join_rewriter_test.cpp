@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/oracle/dialect_adapter.h"
 #include "platform/oracle/odbc_connection.h"
 #include "platform/oracle/oracle_error.h"
@@ -87,6 +89,31 @@ TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
       "select * from a a, b a where a.id = a.x(+)",
   };
   for (const char* sql : rejected) EXPECT_THROW(RewriteOuterJoins(sql), OracleError) << sql;
+}
+
+// Fragments shuffled into texts of every shape: each must give a text or an
+// OracleError, never anything else (the sanitizer build watches the indices).
+TEST(OuterJoinRewriterTest, AnyTokenSoupGivesATextOrAnOracleError) {
+  const char* const fragments[] = {"select", "*", "from", "where", "and", "or", "in", "(", ")", "(+)",
+                                   "a", "b.", ".x", "a.x", "b.y(+)", "=", ",", "'s'", "\"q\"", ":v",
+                                   "--c\n", "/*", "*/", "between", "union", "join", "as", ";", " "};
+  const size_t count = sizeof(fragments) / sizeof(fragments[0]);
+  uint32_t seed = 12345;
+  for (int round = 0; round < 3000; ++round) {
+    // Half of them reach the WHERE clause, where the rewriter does most.
+    std::string sql = round % 2 == 0 ? "select * from a, b b where a.x = b.y(+) and " : "";
+    const int length = 1 + round % 17;
+    for (int index = 0; index < length; ++index) {
+      seed = seed * 1103515245U + 12345U;
+      sql += fragments[(seed >> 8) % count];
+      sql += ' ';
+    }
+    try {
+      RewriteOuterJoins(sql);
+      AdaptStatement(sql, Dialect::SQLite);
+    } catch (const OracleError&) {
+    }
+  }
 }
 
 TEST(DialectAdapterTest, AdaptsOnlyWhatTheDataSourceNeeds) {
