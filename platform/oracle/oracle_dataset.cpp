@@ -57,6 +57,24 @@ std::vector<std::string> FieldNamesOf(const std::vector<ColumnDescription>& colu
   return names;
 }
 
+// Binds each marker to the declared variable of its name; a variable the
+// text uses but nobody declared fails the open and is named.
+void BindVariables(OdbcStatement& statement, const std::vector<std::string>& markers,
+                   const VariableList& variables) {
+  for (size_t index = 0; index < markers.size(); ++index) {
+    const Variable* variable = variables.Find(markers[index]);
+    if (variable == nullptr) {
+      throw OracleError("Variable " + NormaliseVariableName(markers[index]) + " not declared");
+    }
+    const int position = static_cast<int>(index) + 1;
+    if (variable->type == VariableType::Integer) {
+      statement.BindInteger(position, variable->integer);
+    } else {
+      statement.BindText(position, variable->text, kLongestStringVariable);
+    }
+  }
+}
+
 }  // namespace
 
 OracleDataSet::OracleDataSet(OracleSession& session, std::string name)
@@ -132,18 +150,7 @@ void OracleDataSet::Execute() {
   PositionalStatement adapted = AdaptStatement(sql_.Text(), session_.SessionDialect());
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());
   statement->Prepare(adapted.sql);
-  for (size_t index = 0; index < adapted.markers.size(); ++index) {
-    const Variable* variable = variables_.Find(adapted.markers[index]);
-    if (variable == nullptr) {
-      throw OracleError("Variable " + NormaliseVariableName(adapted.markers[index]) + " not declared");
-    }
-    const int position = static_cast<int>(index) + 1;
-    if (variable->type == VariableType::Integer) {
-      statement->BindInteger(position, variable->integer);
-    } else {
-      statement->BindText(position, variable->text, kLongestStringVariable);
-    }
-  }
+  BindVariables(*statement, adapted.markers, variables_);
   statement->Execute();
   std::vector<ColumnDescription> columns;
   const int column_count = statement->ColumnCount();
