@@ -28,7 +28,7 @@ constexpr double kUnderlineThicknessPerEm = 0.065;
 
 // Appends a number with at most two decimals, without printf's cost.
 void AppendNumber(std::string& out, double value) {
-  long long hundredths = std::llround(value * 100);
+  long long hundredths = static_cast<long long>(value * 100 + (value < 0 ? -0.5 : 0.5));
   if (hundredths < 0) {
     out += '-';
     hundredths = -hundredths;

@@ -93,7 +93,7 @@ BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics&
   return image;
 }
 
-void PlaceImage(const BandImage& image, int left_um, int top_um, render::Page& page) {
+void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page) {
   for (render::RectShape rect : image.rects) {
     rect.left_um += left_um;
     rect.top_um += top_um;
@@ -106,8 +106,7 @@ void PlaceImage(const BandImage& image, int left_um, int top_um, render::Page& p
     line.y2_um += top_um;
     page.lines.push_back(line);
   }
-  for (const render::TextRun& source : image.texts) {
-    render::TextRun run = source;
+  for (render::TextRun& run : image.texts) {
     run.left_um += left_um;
     run.top_um += top_um;
     page.texts.push_back(std::move(run));

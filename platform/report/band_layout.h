@@ -33,7 +33,8 @@ struct BandImage {
 
 BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics);
 
-// Moves a band image to (left_um, top_um) on a page and adds it there.
-void PlaceImage(const BandImage& image, int left_um, int top_um, render::Page& page);
+// Moves a band image to (left_um, top_um) on a page and adds it there; the
+// image's shapes move into the page.
+void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page);
 
 }  // namespace kavrelin::engine

@@ -121,17 +121,18 @@ class LayoutPass final : public ValueSource {
     ++page_number_;
     cursor_um_ = body_top_um_;
     if (template_.page_header) {
-      const BandImage image = LayOutBand(*template_.page_header, *this, *request_.metrics);
-      PlaceImage(image, template_.page.margin_left_um, cursor_um_, document_.pages.back());
-      cursor_um_ += image.height_um;
+      BandImage image = LayOutBand(*template_.page_header, *this, *request_.metrics);
+      const int height_um = image.height_um;
+      PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_, document_.pages.back());
+      cursor_um_ += height_um;
     }
     page_body_top_um_ = cursor_um_;
   }
 
   void FinishPage() {
     if (!template_.page_footer) return;
-    const BandImage image = LayOutBand(*template_.page_footer, *this, *request_.metrics);
-    PlaceImage(image, template_.page.margin_left_um, footer_top_um_, document_.pages.back());
+    PlaceImage(LayOutBand(*template_.page_footer, *this, *request_.metrics), template_.page.margin_left_um,
+               footer_top_um_, document_.pages.back());
   }
 
   void NewPage() {
@@ -147,16 +148,17 @@ class LayoutPass final : public ValueSource {
   }
 
   void PlaceBand(const Band& band, int left_offset_um) {
-    const BandImage image = LayOutBand(band, *this, *request_.metrics);
-    EnsureRoom(image.height_um);
+    BandImage image = LayOutBand(band, *this, *request_.metrics);
+    const int band_height = image.height_um;
+    EnsureRoom(band_height);
     const int band_top = cursor_um_;
     const std::size_t band_page = document_.pages.size();
-    PlaceImage(image, template_.page.margin_left_um + left_offset_um, band_top, document_.pages.back());
+    PlaceImage(std::move(image), template_.page.margin_left_um + left_offset_um, band_top, document_.pages.back());
     std::vector<const Component*> sub_reports;
     for (const Component& component : band.components)
       if (component.kind == ComponentKind::SubReport && component.sub_report) sub_reports.push_back(&component);
     if (sub_reports.empty()) {
-      cursor_um_ = band_top + image.height_um;
+      cursor_um_ = band_top + band_height;
       return;
     }
     std::stable_sort(sub_reports.begin(), sub_reports.end(),
@@ -166,7 +168,7 @@ class LayoutPass final : public ValueSource {
       if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + component->top_um);
       RunSubReport(*component->sub_report, left_offset_um + component->left_um);
     }
-    if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + image.height_um);
+    if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + band_height);
   }
 
   void RunSubReport(const SubReport& sub_report, int left_offset_um) {

@@ -60,7 +60,9 @@ void WrapLine(const std::string& line, const render::Font& font, int width_um, r
 
 std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um, bool word_wrap,
                                   render::TextMetrics& metrics) {
-  if (!word_wrap && text.find_first_of("\r\n") == std::string::npos) return {text};
+  bool has_break = false;
+  for (char letter : text) has_break = has_break || letter == '\n' || letter == '\r';
+  if (!word_wrap && !has_break) return {text};
   std::vector<std::string> lines = SplitLines(text);
   if (!word_wrap || width_um <= 0) return lines;
   std::vector<std::string> wrapped;

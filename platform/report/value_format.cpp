@@ -1,5 +1,6 @@
 #include "platform/report/value_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -75,8 +76,9 @@ std::string FormatNumber(double value, const std::string& pattern) {
   // Halves round away from zero, as people expect of money, not to even.
   const double scale = std::pow(10.0, format.decimals);
   const double magnitude = std::fabs(value) < 1e15 ? std::round(std::fabs(value) * scale) / scale : std::fabs(value);
-  std::snprintf(digits, sizeof digits, "%.*f", format.decimals, magnitude);
-  std::string text = digits;
+  const auto written = std::to_chars(digits, digits + sizeof digits - 1, magnitude, std::chars_format::fixed, format.decimals);
+  *written.ptr = '\0';
+  std::string text(digits, written.ptr);
   const std::size_t point = text.find('.');
   std::string integer = text.substr(0, point);
   const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
