@@ -427,6 +427,7 @@ class PreviewWindow {
           EndPaint(window, &paint);
           return 0;
         }
+        case WM_PRINTCLIENT: self->Paint(reinterpret_cast<HDC>(wparam)); return 0;
         case WM_ERASEBKGND: return 1;
         case WM_SIZE: self->UpdateScrollBars(); return 0;
         case WM_VSCROLL: self->Scroll(SB_VERT, wparam); return 0;

@@ -185,11 +185,17 @@ inline std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw
 
 }  // namespace detail
 
-// Copies the window's area of the screen (the windows lie on a virtual
-// display in the tests) and writes it as an RGB PNG. False on failure.
+// Copies the window's area of the screen and writes it as an RGB PNG; the
+// window is raised above all others for the copy, since other programs may
+// share the virtual display. (Wine's PrintWindow leaves out the children.)
+// False on failure.
 inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
+  RECT frame{};
+  if (!GetWindowRect(window, &frame)) return false;
+  // A maximised frame reaches past the screen's edges; copy what is on it.
+  RECT screen_box{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT box{};
-  if (!GetWindowRect(window, &box)) return false;
+  if (!IntersectRect(&box, &frame, &screen_box)) return false;
   int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return false;
   HDC screen = GetDC(nullptr);
@@ -199,7 +205,12 @@ inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
   void* bits = nullptr;
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
+  constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Sleep(150);
   BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
+  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
   GdiFlush();
   std::vector<std::uint8_t> raw;
   raw.reserve(static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 3 + 1));
