@@ -171,17 +171,23 @@ class LayoutPass final : public ValueSource {
     if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + band_height);
   }
 
+  // A sub-report over a pipeline that is already being read (the main one,
+  // or an enclosing sub-report's) would restart that reading for ever; it
+  // prints nothing instead.
   void RunSubReport(const SubReport& sub_report, int left_offset_um) {
-    DBPipeline* pipeline = request_.find_pipeline(sub_report.pipeline);
+    DBPipeline* pipeline = Pipeline(sub_report.pipeline);
     if (!pipeline || !pipeline->View() || !pipeline->View()->Active()) return;
+    if (std::find(reading_.begin(), reading_.end(), pipeline) != reading_.end()) return;
     DataView& view = *pipeline->View();
     view.First();
     if (view.Eof()) return;  // no rows: the sub-report prints nothing
+    reading_.push_back(pipeline);
     if (sub_report.header) PlaceBand(*sub_report.header, left_offset_um);
     for (; !view.Eof(); view.Next())
       if (sub_report.detail) PlaceBand(*sub_report.detail, left_offset_um);
     view.First();  // footers read the first row, as bands outside do
     if (sub_report.footer) PlaceBand(*sub_report.footer, left_offset_um);
+    reading_.pop_back();
   }
 
   std::vector<std::string> GroupValues() {
@@ -223,6 +229,7 @@ class LayoutPass final : public ValueSource {
       return;
     }
     DataView& view = *main->View();
+    reading_.push_back(main);
     std::vector<std::string> previous_values;
     bool first_row = true;
     for (view.First(); !view.Eof(); view.Next()) {
@@ -243,6 +250,7 @@ class LayoutPass final : public ValueSource {
       first_row = false;
     }
     if (!first_row) GroupFooters(0);
+    reading_.pop_back();
   }
 
   const LayoutRequest& request_;
@@ -259,6 +267,7 @@ class LayoutPass final : public ValueSource {
   std::vector<std::string> previous_row_;
   std::map<std::pair<DBPipeline*, std::string>, int> field_indexes_;
   std::map<std::string, DBPipeline*> pipelines_;
+  std::vector<DBPipeline*> reading_;  // pipelines whose rows are being walked
 };
 
 }  // namespace

@@ -137,8 +137,10 @@ class TreeReader {
     if (const json* page = reader.Find("page")) result.page = ReadPage(*page);
     result.title = OptionalBand(reader, "title", 0);
     result.page_header = OptionalBand(reader, "page_header", 0);
+    RefuseSubReports(result.page_header.get(), "template.page_header");
     result.detail = OptionalBand(reader, "detail", 0);
     result.page_footer = OptionalBand(reader, "page_footer", 0);
+    RefuseSubReports(result.page_footer.get(), "template.page_footer");
     result.summary = OptionalBand(reader, "summary", 0);
     if (const json* groups = reader.Find("groups")) ReadGroups(*groups, result.groups);
     CheckFits(result);
@@ -289,6 +291,14 @@ class TreeReader {
       group.footer = OptionalBand(reader, "footer", 0);
       groups.push_back(std::move(group));
     }
+  }
+
+  // A page header or footer is placed while a page starts or ends; a
+  // sub-report there could itself need a new page, without end.
+  static void RefuseSubReports(const Band* band, const std::string& where) {
+    if (!band) return;
+    for (const Component& component : band->components)
+      if (component.kind == ComponentKind::SubReport) Fail(where, "a page header or footer cannot hold a sub-report");
   }
 
   // The page header and footer must leave room for the other bands, or no

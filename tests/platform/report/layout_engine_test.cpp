@@ -109,6 +109,22 @@ TEST_F(LayoutFixture, ASubReportStretchesItsBandAndBreaksAcrossPages) {
   EXPECT_EQ(document.pages[1].texts[0].left_um, 6350 + 10000);  // the sub-report keeps its offset
 }
 
+TEST_F(LayoutFixture, ASubReportOverAPipelineBeingReadPrintsNothing) {
+  members.SetRows({{"A", "Ahmet"}, {"B", "Bülent"}});
+  phones.SetRows({{"0232 111"}, {"0232 222"}});
+  // The detail re-reading the main pipeline, and a phone list nested in
+  // itself, would each restart their reading for ever.
+  const std::string nested = R"({"kind": "subreport", "pipeline": "telefonlar", "detail": )" +
+                             BandOf(5000, Field("telefonlar", "TELEFON") + R"(, {"kind": "subreport", "pipeline": "telefonlar", "top_um": 5000, "detail": )" +
+                                              BandOf(5000, Label("iç")) + "}") + "}";
+  const std::string again = R"({"kind": "subreport", "pipeline": "Pip_Rapor", "top_um": 5000, "detail": )" +
+                            BandOf(5000, Label("tekrar")) + "}";
+  const render::Document document =
+      Run(R"("detail": )" + BandOf(5000, Field("Pip_Rapor", "UNVAN") + "," + again) + R"(, "summary": )" +
+          BandOf(5000, nested));
+  EXPECT_EQ(document.pages.at(0).PlainText(), "Ahmet\nBülent\n0232 111\n0232 222\n");
+}
+
 TEST_F(LayoutFixture, PageNofMIsRightOnEveryPage) {
   members.SetRows(Rows(60, "Üye "));
   const render::Document document = Run(

@@ -93,6 +93,8 @@ TEST(TemplateLoaderTest, RefusesBadTextTemplates) {
       {"margins fill the page", R"({"kavrelin_template": 1, "page": {"margins_um": {"left": 150000, "right": 150000}}})"},
       {"header and footer fill the page",
        R"({"kavrelin_template": 1, "page_header": {"height_um": 150000}, "page_footer": {"height_um": 150000}})"},
+      {"sub-report in the page header",
+       R"({"kavrelin_template": 1, "page_header": {"components": [{"kind": "subreport", "pipeline": "x"}]}})"},
       {"deeply nested", Nested(100000)},
       {"too large", big},
   };
