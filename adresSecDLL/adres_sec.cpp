@@ -14,12 +14,15 @@ bool IsPlainInteger(const std::string& text) {
   std::size_t start = !text.empty() && text.front() == '-' ? 1 : 0;
   return text.size() > start &&
          std::all_of(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(),
-                     [](char character) { return std::isdigit(static_cast<unsigned char>(character)) != 0; });
+                     [](char character) {
+                       return std::isdigit(static_cast<unsigned char>(character)) != 0;
+                     });
 }
 
 }  // namespace
 
-Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module) : ui::Form("frm_adressec"), data_module_(data_module) {
+Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module)
+    : ui::Form("frm_adressec"), data_module_(data_module) {
   Caption = "Adres Seç";
   Width = 551;
   Height = 350;
@@ -100,7 +103,8 @@ void Tfrm_adressec::Button1Click() {
   }
   // Nothing chosen leaves the SQL as the close box does: a clause with an
   // empty list would fail the whole report.
-  if (!address_numbers.empty()) data_module_.ora_adresler.SQL().SetText(AdrSqliDuzenle(address_numbers));
+  if (!address_numbers.empty())
+    data_module_.ora_adresler.SQL().SetText(AdrSqliDuzenle(address_numbers));
   Result = ui::ModalResult::Ok;
 }
 
@@ -112,8 +116,10 @@ void Tfrm_adressec::lst_adresDblClick() { Button1().Click(); }
 
 std::string AddressItemText(Tdm_DLLRapor& data_module) {
   oracle::OracleDataSet& addresses = data_module.ora_adresler;
-  return addresses.FieldByName("ADRESNO").AsString() + " " + addresses.FieldByName("ADRESSATIRI1").AsString() + "  " +
-         addresses.FieldByName("ADRESSATIRI2").AsString() + "  " + addresses.FieldByName("ADRTIPI").AsString();
+  return addresses.FieldByName("ADRESNO").AsString() + " " +
+         addresses.FieldByName("ADRESSATIRI1").AsString() + "  " +
+         addresses.FieldByName("ADRESSATIRI2").AsString() + "  " +
+         addresses.FieldByName("ADRTIPI").AsString();
 }
 
 void FrmAdresSecAc(Tdm_DLLRapor& data_module) {

@@ -147,7 +147,9 @@ void TForm1::EditleriTemizle() {
 void TForm1::Button1Click() {
   oracle::OracleDataSet& parameters = data_module_.Ora_Parametreler;
   parameters.Close();
-  parameters.OnCalcFields = [this](oracle::OracleDataSet& dataset) { HandleDsRaporCalcFields(dataset); };
+  parameters.OnCalcFields = [this](oracle::OracleDataSet& dataset) {
+    HandleDsRaporCalcFields(dataset);
+  };
   parameters.Open();
   Result = ui::ModalResult::Ok;
 }
@@ -163,7 +165,8 @@ void TForm1::Button2Click() {}
 // lacks into '?'. The cut counts characters, so none is split.
 void TForm1::HandleDsRaporCalcFields(oracle::OracleDataSet& dataset) {
   for (int n = 1; n <= kFieldCount; ++n) {
-    dataset.FieldByName(Row(n).calculated_field).SetAsString(ui::CutToCharacters(Edit(n).Text, Row(n).characters_kept));
+    dataset.FieldByName(Row(n).calculated_field)
+        .SetAsString(ui::CutToCharacters(Edit(n).Text, Row(n).characters_kept));
   }
 }
 

@@ -11,7 +11,8 @@ constexpr int kTenthsOfPointPerInch = 720;
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
-  int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  int length =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
@@ -20,14 +21,16 @@ std::wstring Wide(const std::string& text) {
 COLORREF ColorOf(const Color& color) { return RGB(color.red, color.green, color.blue); }
 
 int Pixels(int micrometres, int dpi, int zoom_percent) {
-  return static_cast<int>(static_cast<long long>(micrometres) * dpi * zoom_percent / (100LL * kMicrometresPerInch));
+  return static_cast<int>(static_cast<long long>(micrometres) * dpi * zoom_percent /
+                          (100LL * kMicrometresPerInch));
 }
 
 HFONT CreateRunFont(const Font& font, const GdiTarget& target) {
-  int height = -MulDiv(font.size_tenths_pt, target.dpi_y * target.zoom_percent / 100, kTenthsOfPointPerInch);
-  return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline, FALSE,
-                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
-                     Wide(font.family).c_str());
+  int height =
+      -MulDiv(font.size_tenths_pt, target.dpi_y * target.zoom_percent / 100, kTenthsOfPointPerInch);
+  return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline,
+                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                     ANTIALIASED_QUALITY, DEFAULT_PITCH, Wide(font.family).c_str());
 }
 
 void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
@@ -35,9 +38,12 @@ void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
   int top = target.origin_y_px + GdiPixelsY(target, rect.top_um);
   int right = left + std::max(1, GdiPixelsX(target, rect.width_um));
   int bottom = top + std::max(1, GdiPixelsY(target, rect.height_um));
-  HPEN pen = rect.pen_width_um > 0 ? CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, rect.pen_width_um)), ColorOf(rect.pen_color))
-                                   : static_cast<HPEN>(GetStockObject(NULL_PEN));
-  HBRUSH brush = rect.filled ? CreateSolidBrush(ColorOf(rect.fill_color)) : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+  HPEN pen = rect.pen_width_um > 0
+                 ? CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, rect.pen_width_um)),
+                             ColorOf(rect.pen_color))
+                 : static_cast<HPEN>(GetStockObject(NULL_PEN));
+  HBRUSH brush = rect.filled ? CreateSolidBrush(ColorOf(rect.fill_color))
+                             : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
   HGDIOBJ old_pen = SelectObject(dc, pen);
   HGDIOBJ old_brush = SelectObject(dc, brush);
   Rectangle(dc, left, top, right, bottom);
@@ -48,11 +54,13 @@ void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
 }
 
 void DrawLine(HDC dc, const LineShape& line, const GdiTarget& target) {
-  HPEN pen = CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, line.width_um)), ColorOf(line.color));
+  HPEN pen =
+      CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, line.width_um)), ColorOf(line.color));
   HGDIOBJ old_pen = SelectObject(dc, pen);
-  MoveToEx(dc, target.origin_x_px + GdiPixelsX(target, line.x1_um), target.origin_y_px + GdiPixelsY(target, line.y1_um),
-           nullptr);
-  LineTo(dc, target.origin_x_px + GdiPixelsX(target, line.x2_um), target.origin_y_px + GdiPixelsY(target, line.y2_um));
+  MoveToEx(dc, target.origin_x_px + GdiPixelsX(target, line.x1_um),
+           target.origin_y_px + GdiPixelsY(target, line.y1_um), nullptr);
+  LineTo(dc, target.origin_x_px + GdiPixelsX(target, line.x2_um),
+         target.origin_y_px + GdiPixelsY(target, line.y2_um));
   SelectObject(dc, old_pen);
   DeleteObject(pen);
 }
@@ -82,8 +90,12 @@ void DrawRun(HDC dc, const TextRun& run, const GdiTarget& target) {
 
 }  // namespace
 
-int GdiPixelsX(const GdiTarget& target, int micrometres) { return Pixels(micrometres, target.dpi_x, target.zoom_percent); }
-int GdiPixelsY(const GdiTarget& target, int micrometres) { return Pixels(micrometres, target.dpi_y, target.zoom_percent); }
+int GdiPixelsX(const GdiTarget& target, int micrometres) {
+  return Pixels(micrometres, target.dpi_x, target.zoom_percent);
+}
+int GdiPixelsY(const GdiTarget& target, int micrometres) {
+  return Pixels(micrometres, target.dpi_y, target.zoom_percent);
+}
 
 void DrawPageGdi(HDC dc, const Page& page, const GdiTarget& target) {
   int saved = SaveDC(dc);

@@ -1,9 +1,8 @@
 // The answers file of the scripted toolkit: JSON, described in README.md.
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/ui/toolkit_scripted.h"
 
@@ -12,7 +11,9 @@ namespace {
 
 using Json = nlohmann::json;
 
-std::runtime_error AnswersError(const std::string& what) { return std::runtime_error("answers: " + what); }
+std::runtime_error AnswersError(const std::string& what) {
+  return std::runtime_error("answers: " + what);
+}
 
 std::string TextMember(const Json& object, const char* key) {
   const Json& value = object.at(key);
@@ -40,7 +41,9 @@ ScriptAction KeyAction(const std::string& key) {
   throw AnswersError("unknown key \"" + key + "\" (Tab, Shift-Tab, Enter, Space, Esc)");
 }
 
-std::string ListName(const Json& action) { return action.contains("list") ? TextMember(action, "list") : std::string(); }
+std::string ListName(const Json& action) {
+  return action.contains("list") ? TextMember(action, "list") : std::string();
+}
 
 ScriptAction ParseAction(const Json& action) {
   if (!action.is_object()) throw AnswersError("each action must be an object");
@@ -54,8 +57,10 @@ ScriptAction ParseAction(const Json& action) {
   if (action.contains("click")) return script::Click(TextMember(action, "click"));
   if (action.contains("check")) return script::Check(TextMember(action, "check"));
   if (action.contains("uncheck")) return script::Uncheck(TextMember(action, "uncheck"));
-  if (action.contains("select")) return script::Select(Items(action.at("select")), ListName(action));
-  if (action.contains("deselect")) return script::Deselect(Items(action.at("deselect")), ListName(action));
+  if (action.contains("select"))
+    return script::Select(Items(action.at("select")), ListName(action));
+  if (action.contains("deselect"))
+    return script::Deselect(Items(action.at("deselect")), ListName(action));
   if (action.contains("double_click")) {
     std::vector<int> items = Items(action.at("double_click"));
     if (items.size() != 1) throw AnswersError("\"double_click\" takes one item");
@@ -86,7 +91,8 @@ Answers ParseAnswers(const std::string& json_text) {
       if (showing.contains("form")) parsed.form = TextMember(showing, "form");
       if (showing.contains("actions")) {
         if (!showing.at("actions").is_array()) throw AnswersError("\"actions\" must be an array");
-        for (const Json& action : showing.at("actions")) parsed.actions.push_back(ParseAction(action));
+        for (const Json& action : showing.at("actions"))
+          parsed.actions.push_back(ParseAction(action));
       }
       answers.showings.push_back(std::move(parsed));
     }

@@ -53,8 +53,8 @@ class Label : public Control {
 class Edit : public Control {
  public:
   explicit Edit(std::string name) : Control(ControlKind::Edit, std::move(name)) {}
-  std::string Text;      // UTF-8
-  int MaxLength = 0;     // characters; 0: no limit
+  std::string Text;   // UTF-8
+  int MaxLength = 0;  // characters; 0: no limit
   bool PasswordMask = false;
   // Called for each character typed, before it is inserted; 13 is Enter.
   // Setting the key to 0 swallows it.
@@ -98,7 +98,10 @@ class ListBox : public Control {
     Selected.clear();
     ItemIndex = -1;
   }
-  void Add(std::string item) { Items.push_back(std::move(item)); Selected.push_back(false); }
+  void Add(std::string item) {
+    Items.push_back(std::move(item));
+    Selected.push_back(false);
+  }
   bool IsSelected(int index) const;
   void SetSelected(int index, bool selected);
   // A plain click on an item, then the double-click event: the item alone

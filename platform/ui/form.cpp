@@ -66,7 +66,8 @@ Control* Form::FindControl(const std::string& name) const {
 std::vector<Control*> Form::TabStops() const {
   std::vector<Control*> stops;
   for (const auto& control : controls_) {
-    if (control->TabOrder >= 0 && control->Visible && control->Enabled) stops.push_back(control.get());
+    if (control->TabOrder >= 0 && control->Visible && control->Enabled)
+      stops.push_back(control.get());
   }
   std::stable_sort(stops.begin(), stops.end(),
                    [](const Control* a, const Control* b) { return a->TabOrder < b->TabOrder; });

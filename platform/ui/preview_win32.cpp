@@ -1,9 +1,10 @@
 #include "platform/ui/preview_win32.h"
 
-#include <windows.h>
-
+// clang-format off
+#include <windows.h>  // first: the other Windows headers need its types
 #include <commctrl.h>
 #include <commdlg.h>
+// clang-format on
 
 #include <algorithm>
 #include <array>
@@ -22,9 +23,9 @@ using win32::Wide;
 constexpr wchar_t kPreviewClass[] = L"KavrelinPreview";
 constexpr wchar_t kPageViewClass[] = L"KavrelinPageView";
 constexpr std::array<int, 9> kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
-constexpr int kToolbarHeight = 40;   // design pixels
-constexpr int kOutlineWidth = 240;   // design pixels
-constexpr int kPageMargin = 16;      // screen pixels around the page
+constexpr int kToolbarHeight = 40;  // design pixels
+constexpr int kOutlineWidth = 240;  // design pixels
+constexpr int kPageMargin = 16;     // screen pixels around the page
 
 struct ToolButton {
   int id;
@@ -47,7 +48,9 @@ constexpr std::array<ToolButton, 9> kButtons{{
 class PreviewWindow {
  public:
   PreviewWindow(const render::Document& document, const PreviewOptions& options)
-      : document_(document), options_(options), dpi_(win32::ScreenDpi()),
+      : document_(document),
+        options_(options),
+        dpi_(win32::ScreenDpi()),
         zoom_(std::clamp(options.zoom_percent, kZoomSteps.front(), kZoomSteps.back())),
         outline_visible_(options.outline_enabled && options.outline_visible) {}
   ~PreviewWindow() {
@@ -64,13 +67,15 @@ class PreviewWindow {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     bool full = options_.maximized;
-    window_ = CreateWindowExW(0, kPreviewClass, Wide(options_.caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              full ? work.left : CW_USEDEFAULT, full ? work.top : CW_USEDEFAULT,
-                              full ? work.right - work.left : Scale(900, dpi_),
-                              full ? work.bottom - work.top : Scale(700, dpi_),
-                              win32::InnermostModalWindow(), nullptr, win32::ModuleInstance(), this);
-    font_ = CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"Tahoma");
+    window_ = CreateWindowExW(
+        0, kPreviewClass, Wide(options_.caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+        full ? work.left : CW_USEDEFAULT, full ? work.top : CW_USEDEFAULT,
+        full ? work.right - work.left : Scale(900, dpi_),
+        full ? work.bottom - work.top : Scale(700, dpi_), win32::InnermostModalWindow(), nullptr,
+        win32::ModuleInstance(), this);
+    font_ = CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                        L"Tahoma");
     CreateChildren();
     ShowPage(0);
     ShowWindow(window_, options_.maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
@@ -96,9 +101,11 @@ class PreviewWindow {
     win32::EnsureWindowClass(view);
   }
 
-  HWND Child(const wchar_t* window_class, const wchar_t* text, DWORD style, int id, DWORD ex_style = 0) {
-    HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), win32::ModuleInstance(), this);
+  HWND Child(const wchar_t* window_class, const wchar_t* text, DWORD style, int id,
+             DWORD ex_style = 0) {
+    HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0,
+                                 10, 10, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                 win32::ModuleInstance(), this);
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return child;
   }
@@ -111,12 +118,14 @@ class PreviewWindow {
     page_label_ = Child(L"STATIC", L"", SS_CENTERIMAGE, kPreviewPageLabel);
     zoom_label_ = Child(L"STATIC", L"", SS_CENTERIMAGE, kPreviewZoomLabel);
     if (options_.text_search_enabled) {
-      search_edit_ = Child(L"EDIT", Wide(options_.default_search_text).c_str(), WS_TABSTOP | ES_AUTOHSCROLL,
-                           kPreviewSearchText, WS_EX_CLIENTEDGE);
+      search_edit_ = Child(L"EDIT", Wide(options_.default_search_text).c_str(),
+                           WS_TABSTOP | ES_AUTOHSCROLL, kPreviewSearchText, WS_EX_CLIENTEDGE);
       Child(L"BUTTON", L"Find", WS_TABSTOP | BS_PUSHBUTTON, kPreviewFind);
     }
-    outline_ = Child(WC_TREEVIEWW, L"", WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS,
-                     kPreviewOutline, WS_EX_CLIENTEDGE);
+    outline_ =
+        Child(WC_TREEVIEWW, L"",
+              WS_TABSTOP | TVS_HASLINES | TVS_LINESATROOT | TVS_HASBUTTONS | TVS_SHOWSELALWAYS,
+              kPreviewOutline, WS_EX_CLIENTEDGE);
     FillOutline();
     ShowWindow(outline_, outline_visible_ ? SW_SHOW : SW_HIDE);
     page_view_ = Child(kPageViewClass, L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, kPreviewPageView);
@@ -130,14 +139,15 @@ class PreviewWindow {
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.pszText = title.data();
     insert.item.lParam = -1;
-    auto root = reinterpret_cast<HTREEITEM>(SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    auto root = reinterpret_cast<HTREEITEM>(
+        SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
     for (std::size_t index = 0; index < document_.pages.size(); ++index) {
       std::wstring text = L"Page " + std::to_wstring(index + 1);
       insert.hParent = root;
       insert.item.pszText = text.data();
       insert.item.lParam = static_cast<LPARAM>(index);
-      page_nodes_.push_back(
-          reinterpret_cast<HTREEITEM>(SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert))));
+      page_nodes_.push_back(reinterpret_cast<HTREEITEM>(
+          SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert))));
     }
     SendMessageW(outline_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
   }
@@ -163,8 +173,8 @@ class PreviewWindow {
     place(GetDlgItem(window_, kPreviewFind), Scale(70, dpi_));
     int outline_width = outline_visible_ ? Scale(kOutlineWidth, dpi_) : 0;
     MoveWindow(outline_, 0, bar, outline_width, client.bottom - bar, TRUE);
-    SetWindowPos(page_view_, nullptr, outline_width, bar, client.right - outline_width, client.bottom - bar,
-                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    SetWindowPos(page_view_, nullptr, outline_width, bar, client.right - outline_width,
+                 client.bottom - bar, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     UpdateScrollBars();
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
@@ -198,12 +208,14 @@ class PreviewWindow {
     scroll_y_ = 0;
     const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
     SetWindowTextW(page_view_, Wide(page.PlainText()).c_str());
-    std::wstring label = L"Page " + std::to_wstring(page_index_ + 1) + L" of " + std::to_wstring(PageCount());
+    std::wstring label =
+        L"Page " + std::to_wstring(page_index_ + 1) + L" of " + std::to_wstring(PageCount());
     SetWindowTextW(page_label_, label.c_str());
     std::wstring zoom = std::to_wstring(zoom_) + L"%";
     SetWindowTextW(zoom_label_, zoom.c_str());
     if (static_cast<std::size_t>(page_index_) < page_nodes_.size()) {
-      SendMessageW(outline_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(page_nodes_[static_cast<std::size_t>(page_index_)]));
+      SendMessageW(outline_, TVM_SELECTITEM, TVGN_CARET,
+                   reinterpret_cast<LPARAM>(page_nodes_[static_cast<std::size_t>(page_index_)]));
     }
     UpdateScrollBars();
     InvalidateRect(page_view_, nullptr, TRUE);
@@ -212,7 +224,8 @@ class PreviewWindow {
   void Zoom(int direction) {
     auto step = std::find(kZoomSteps.begin(), kZoomSteps.end(), zoom_);
     auto position = step == kZoomSteps.end() ? 3 : step - kZoomSteps.begin();
-    position = std::clamp<std::ptrdiff_t>(position + direction, 0, static_cast<std::ptrdiff_t>(kZoomSteps.size()) - 1);
+    position = std::clamp<std::ptrdiff_t>(position + direction, 0,
+                                          static_cast<std::ptrdiff_t>(kZoomSteps.size()) - 1);
     zoom_ = kZoomSteps[static_cast<std::size_t>(position)];
     scroll_x_ = scroll_y_ = 0;
     ShowPage(page_index_);
@@ -225,7 +238,13 @@ class PreviewWindow {
     SIZE page = PageSize();
     auto set = [&](int bar, int content, int visible, int& position) {
       position = std::clamp(position, 0, std::max(0, content - visible));
-      SCROLLINFO info{sizeof(SCROLLINFO), SIF_ALL | SIF_DISABLENOSCROLL, 0, content, static_cast<UINT>(std::max(visible, 0)), position, 0};
+      SCROLLINFO info{sizeof(SCROLLINFO),
+                      SIF_ALL | SIF_DISABLENOSCROLL,
+                      0,
+                      content,
+                      static_cast<UINT>(std::max(visible, 0)),
+                      position,
+                      0};
       SetScrollInfo(page_view_, bar, &info, TRUE);
     };
     set(SB_HORZ, page.cx + 2 * kPageMargin, view.right, scroll_x_);
@@ -239,10 +258,18 @@ class PreviewWindow {
     int page = bar == SB_HORZ ? view.right : view.bottom;
     int line = Scale(20, dpi_);
     switch (LOWORD(request)) {
-      case SB_LINEUP: position -= line; break;
-      case SB_LINEDOWN: position += line; break;
-      case SB_PAGEUP: position -= page; break;
-      case SB_PAGEDOWN: position += page; break;
+      case SB_LINEUP:
+        position -= line;
+        break;
+      case SB_LINEDOWN:
+        position += line;
+        break;
+      case SB_PAGEUP:
+        position -= page;
+        break;
+      case SB_PAGEDOWN:
+        position += page;
+        break;
       case SB_THUMBTRACK:
       case SB_THUMBPOSITION: {
         SCROLLINFO info{sizeof(SCROLLINFO), SIF_TRACKPOS, 0, 0, 0, 0, 0};
@@ -250,7 +277,8 @@ class PreviewWindow {
         position = info.nTrackPos;
         break;
       }
-      default: return;
+      default:
+        return;
     }
     UpdateScrollBars();
     InvalidateRect(page_view_, nullptr, TRUE);
@@ -263,12 +291,14 @@ class PreviewWindow {
     if (PageCount() == 0) return;
     render::GdiTarget target = Target();
     SIZE page_size = PageSize();
-    RECT paper{target.origin_x_px, target.origin_y_px, target.origin_x_px + page_size.cx, target.origin_y_px + page_size.cy};
+    RECT paper{target.origin_x_px, target.origin_y_px, target.origin_x_px + page_size.cx,
+               target.origin_y_px + page_size.cy};
     FillRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     FrameRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
     render::DrawPageGdi(dc, page, target);
-    if (has_match_ && static_cast<int>(match_.page_index) == page_index_ && match_.run_index < page.texts.size()) {
+    if (has_match_ && static_cast<int>(match_.page_index) == page_index_ &&
+        match_.run_index < page.texts.size()) {
       const render::TextRun& run = page.texts[match_.run_index];
       RECT mark{target.origin_x_px + render::GdiPixelsX(target, run.left_um),
                 target.origin_y_px + render::GdiPixelsY(target, run.top_um),
@@ -292,12 +322,14 @@ class PreviewWindow {
     if (!render::FindNext(document_, query, from, found)) {
       has_match_ = false;
       std::wstring text = L"Text not found: " + Wide(query);
-      MessageBoxW(window_, text.c_str(), Wide(options_.caption).c_str(), MB_OK | MB_ICONINFORMATION);
+      MessageBoxW(window_, text.c_str(), Wide(options_.caption).c_str(),
+                  MB_OK | MB_ICONINFORMATION);
       return;
     }
     match_ = found;
     has_match_ = true;
-    if (static_cast<int>(found.page_index) != page_index_) ShowPage(static_cast<int>(found.page_index));
+    if (static_cast<int>(found.page_index) != page_index_)
+      ShowPage(static_cast<int>(found.page_index));
     InvalidateRect(page_view_, nullptr, TRUE);
   }
 
@@ -313,7 +345,8 @@ class PreviewWindow {
     dialog.nMinPage = 1;
     dialog.nMaxPage = dialog.nToPage;
     if (!PrintDlgW(&dialog)) {
-      if (CommDlgExtendedError() != 0) MessageBoxW(window_, L"No printer is available.", Wide(options_.caption).c_str(), MB_OK);
+      if (CommDlgExtendedError() != 0)
+        MessageBoxW(window_, L"No printer is available.", Wide(options_.caption).c_str(), MB_OK);
       return;
     }
     int first = 0, last = PageCount() - 1;
@@ -332,14 +365,16 @@ class PreviewWindow {
     target.origin_y_px = -GetDeviceCaps(printer, PHYSICALOFFSETY);
     for (int index = first; ok && index <= last; ++index) {
       ok = StartPage(printer) > 0;
-      if (ok) render::DrawPageGdi(printer, document_.pages[static_cast<std::size_t>(index)], target);
+      if (ok)
+        render::DrawPageGdi(printer, document_.pages[static_cast<std::size_t>(index)], target);
       ok = ok && EndPage(printer) > 0;
     }
     if (ok) {
       EndDoc(printer);
     } else {
       AbortDoc(printer);
-      MessageBoxW(window_, L"Printing failed.", Wide(options_.caption).c_str(), MB_OK | MB_ICONERROR);
+      MessageBoxW(window_, L"Printing failed.", Wide(options_.caption).c_str(),
+                  MB_OK | MB_ICONERROR);
     }
     DeleteDC(printer);
     if (dialog.hDevMode != nullptr) GlobalFree(dialog.hDevMode);
@@ -348,39 +383,75 @@ class PreviewWindow {
 
   void OnCommand(int id) {
     switch (id) {
-      case kPreviewFirst: ShowPage(0); break;
-      case kPreviewPrior: ShowPage(page_index_ - 1); break;
-      case kPreviewNext: ShowPage(page_index_ + 1); break;
-      case kPreviewLast: ShowPage(PageCount() - 1); break;
-      case kPreviewZoomOut: Zoom(-1); break;
-      case kPreviewZoomIn: Zoom(+1); break;
+      case kPreviewFirst:
+        ShowPage(0);
+        break;
+      case kPreviewPrior:
+        ShowPage(page_index_ - 1);
+        break;
+      case kPreviewNext:
+        ShowPage(page_index_ + 1);
+        break;
+      case kPreviewLast:
+        ShowPage(PageCount() - 1);
+        break;
+      case kPreviewZoomOut:
+        Zoom(-1);
+        break;
+      case kPreviewZoomIn:
+        Zoom(+1);
+        break;
       case kPreviewOutlineToggle:
         outline_visible_ = !outline_visible_;
         ShowWindow(outline_, outline_visible_ ? SW_SHOW : SW_HIDE);
         Layout();
         break;
-      case kPreviewFind: Find(); break;
+      case kPreviewFind:
+        Find();
+        break;
       case IDOK:  // Enter: in the search text it searches
         if (GetFocus() == search_edit_) Find();
         break;
-      case kPreviewPrint: Print(); break;
+      case kPreviewPrint:
+        Print();
+        break;
       case kPreviewClose:
-      case IDCANCEL: closed_ = true; break;
-      default: break;
+      case IDCANCEL:
+        closed_ = true;
+        break;
+      default:
+        break;
     }
   }
 
   bool OnKey(WPARAM key) {
     switch (key) {
-      case VK_NEXT: ShowPage(page_index_ + 1); return true;
-      case VK_PRIOR: ShowPage(page_index_ - 1); return true;
-      case VK_HOME: ShowPage(0); return true;
-      case VK_END: ShowPage(PageCount() - 1); return true;
-      case VK_DOWN: Scroll(SB_VERT, SB_LINEDOWN); return true;
-      case VK_UP: Scroll(SB_VERT, SB_LINEUP); return true;
-      case VK_ADD: Zoom(+1); return true;
-      case VK_SUBTRACT: Zoom(-1); return true;
-      default: return false;
+      case VK_NEXT:
+        ShowPage(page_index_ + 1);
+        return true;
+      case VK_PRIOR:
+        ShowPage(page_index_ - 1);
+        return true;
+      case VK_HOME:
+        ShowPage(0);
+        return true;
+      case VK_END:
+        ShowPage(PageCount() - 1);
+        return true;
+      case VK_DOWN:
+        Scroll(SB_VERT, SB_LINEDOWN);
+        return true;
+      case VK_UP:
+        Scroll(SB_VERT, SB_LINEUP);
+        return true;
+      case VK_ADD:
+        Zoom(+1);
+        return true;
+      case VK_SUBTRACT:
+        Zoom(-1);
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -396,8 +467,12 @@ class PreviewWindow {
     PreviewWindow* self = Self(window, message, lparam);
     if (self != nullptr) {
       switch (message) {
-        case WM_SIZE: self->Layout(); return 0;
-        case WM_COMMAND: self->OnCommand(LOWORD(wparam)); return 0;
+        case WM_SIZE:
+          self->Layout();
+          return 0;
+        case WM_COMMAND:
+          self->OnCommand(LOWORD(wparam));
+          return 0;
         case WM_NOTIFY: {
           const auto* header = reinterpret_cast<const NMHDR*>(lparam);
           if (header->idFrom == kPreviewOutline && header->code == TVN_SELCHANGEDW) {
@@ -408,9 +483,14 @@ class PreviewWindow {
           }
           return 0;
         }
-        case WM_CLOSE: self->closed_ = true; return 0;
-        case WM_NCDESTROY: SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
-        default: break;
+        case WM_CLOSE:
+          self->closed_ = true;
+          return 0;
+        case WM_NCDESTROY:
+          SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+          break;
+        default:
+          break;
       }
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -427,19 +507,36 @@ class PreviewWindow {
           EndPaint(window, &paint);
           return 0;
         }
-        case WM_PRINTCLIENT: self->Paint(reinterpret_cast<HDC>(wparam)); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_SIZE: self->UpdateScrollBars(); return 0;
-        case WM_VSCROLL: self->Scroll(SB_VERT, wparam); return 0;
-        case WM_HSCROLL: self->Scroll(SB_HORZ, wparam); return 0;
-        case WM_MOUSEWHEEL: self->Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? SB_LINEUP : SB_LINEDOWN); return 0;
-        case WM_LBUTTONDOWN: SetFocus(window); return 0;
-        case WM_GETDLGCODE: return DLGC_WANTARROWS;
+        case WM_PRINTCLIENT:
+          self->Paint(reinterpret_cast<HDC>(wparam));
+          return 0;
+        case WM_ERASEBKGND:
+          return 1;
+        case WM_SIZE:
+          self->UpdateScrollBars();
+          return 0;
+        case WM_VSCROLL:
+          self->Scroll(SB_VERT, wparam);
+          return 0;
+        case WM_HSCROLL:
+          self->Scroll(SB_HORZ, wparam);
+          return 0;
+        case WM_MOUSEWHEEL:
+          self->Scroll(SB_VERT, GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+          return 0;
+        case WM_LBUTTONDOWN:
+          SetFocus(window);
+          return 0;
+        case WM_GETDLGCODE:
+          return DLGC_WANTARROWS;
         case WM_KEYDOWN:
           if (self->OnKey(wparam)) return 0;
           break;
-        case WM_NCDESTROY: SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
-        default: break;
+        case WM_NCDESTROY:
+          SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+          break;
+        default:
+          break;
       }
     }
     return DefWindowProcW(window, message, wparam, lparam);

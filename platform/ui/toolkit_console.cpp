@@ -2,6 +2,7 @@
 // screen with wide-character ncurses. Tab and Shift-Tab follow the tab
 // order, Enter in an edit goes to its key-press event, Esc is the close
 // box, Space toggles a check box or list item; see README.md for the keys.
+#include <ncursesw/curses.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <ncursesw/curses.h>
-
 #include "platform/render/document_writer.h"
 #include "platform/render/text_search.h"
 #include "platform/ui/toolkit.h"
@@ -24,7 +23,8 @@
 namespace kavrelin::ui {
 namespace {
 
-constexpr wint_t kTab = 9, kEnter = 10, kReturn = 13, kEscape = 27, kSpace = 32, kDelete = 127, kBackspace = 8;
+constexpr wint_t kTab = 9, kEnter = 10, kReturn = 13, kEscape = 27, kSpace = 32, kDelete = 127,
+                 kBackspace = 8;
 constexpr int kEscapeDelayMs = 25;
 
 std::wstring WideText(const std::string& text) {
@@ -109,7 +109,8 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
-    std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string paragraph =
+        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     std::u32string chars = DecodeUtf8(paragraph);
     while (chars.size() > width) {
       std::size_t cut = chars.rfind(U' ', width);
@@ -178,7 +179,9 @@ class FormScreen {
 
  private:
   int DesignWidth() const { return form_.Width > 0 ? form_.Width : std::max(form_.ClientWidth, 1); }
-  int DesignHeight() const { return form_.Height > 0 ? form_.Height : std::max(form_.ClientHeight, 1); }
+  int DesignHeight() const {
+    return form_.Height > 0 ? form_.Height : std::max(form_.ClientHeight, 1);
+  }
   int Row(int y) const { return 1 + y * (LINES - 2) / DesignHeight(); }
   int Column(int x) const { return 1 + x * (COLS - 2) / DesignWidth(); }
   int Columns(int width) const { return std::max(4, width * (COLS - 2) / DesignWidth()); }
@@ -204,22 +207,32 @@ class FormScreen {
     int row = Row(control.Top);
     int column = Column(control.Left);
     switch (control.Kind()) {
-      case ControlKind::Label: Put(row, column, control.Caption, COLS - 1 - column); break;
+      case ControlKind::Label:
+        Put(row, column, control.Caption, COLS - 1 - column);
+        break;
       case ControlKind::Edit: {
         const auto& edit = static_cast<const Edit&>(control);
         int width = Columns(control.Width);
         Fill(row, column, width, A_UNDERLINE | focus);
-        std::u32string text = DecodeUtf8(edit.PasswordMask ? std::string(CharacterCount(edit.Text), '*') : edit.Text);
-        if (static_cast<int>(text.size()) >= width) text.erase(0, text.size() - static_cast<std::size_t>(width - 1));
+        std::u32string text =
+            DecodeUtf8(edit.PasswordMask ? std::string(CharacterCount(edit.Text), '*') : edit.Text);
+        if (static_cast<int>(text.size()) >= width)
+          text.erase(0, text.size() - static_cast<std::size_t>(width - 1));
         Put(row, column, EncodeUtf8(text), width, A_UNDERLINE | focus);
         break;
       }
-      case ControlKind::Button: Put(row, column, "< " + control.Caption + " >", COLS - 1 - column, focus | A_BOLD); break;
+      case ControlKind::Button:
+        Put(row, column, "< " + control.Caption + " >", COLS - 1 - column, focus | A_BOLD);
+        break;
       case ControlKind::CheckBox:
-        Put(row, column, std::string(static_cast<const CheckBox&>(control).Checked ? "[x] " : "[ ] ") + control.Caption,
+        Put(row, column,
+            std::string(static_cast<const CheckBox&>(control).Checked ? "[x] " : "[ ] ") +
+                control.Caption,
             COLS - 1 - column, focus);
         break;
-      case ControlKind::ListBox: DrawList(static_cast<const ListBox&>(control), focused); break;
+      case ControlKind::ListBox:
+        DrawList(static_cast<const ListBox&>(control), focused);
+        break;
     }
   }
 
@@ -247,8 +260,8 @@ class FormScreen {
       attr_t attributes = list.IsSelected(position) ? A_BOLD | A_STANDOUT : A_NORMAL;
       if (focused && position == std::max(list.ItemIndex, 0)) attributes |= A_UNDERLINE;
       std::string mark = list.IsSelected(position) ? "*" : " ";
-      Put(area.top + position % area.rows, area.left + column * area.column_width, mark + list.Items[index],
-          area.column_width - 1, attributes);
+      Put(area.top + position % area.rows, area.left + column * area.column_width,
+          mark + list.Items[index], area.column_width - 1, attributes);
     }
   }
 
@@ -266,14 +279,16 @@ class FormScreen {
     if (stops.empty()) return;
     auto found = std::find(stops.begin(), stops.end(), focus_);
     auto count = static_cast<std::ptrdiff_t>(stops.size());
-    std::ptrdiff_t position = found == stops.end() ? (direction > 0 ? -1 : 0) : found - stops.begin();
+    std::ptrdiff_t position =
+        found == stops.end() ? (direction > 0 ? -1 : 0) : found - stops.begin();
     position = ((position + direction) % count + count) % count;
     focus_ = stops[static_cast<std::size_t>(position)];
   }
 
   void MoveInList(ListBox& list, int delta) {
     if (list.Items.empty()) return;
-    list.ItemIndex = std::clamp(std::max(list.ItemIndex, 0) + delta, 0, static_cast<int>(list.Items.size()) - 1);
+    list.ItemIndex =
+        std::clamp(std::max(list.ItemIndex, 0) + delta, 0, static_cast<int>(list.Items.size()) - 1);
   }
 
   void Handle(const Key& key) {
@@ -281,23 +296,30 @@ class FormScreen {
       form_.CloseBox();
       return;
     }
-    if ((key.status == OK && key.code == kTab) || (key.status == KEY_CODE_YES && key.code == KEY_BTAB)) {
+    if ((key.status == OK && key.code == kTab) ||
+        (key.status == KEY_CODE_YES && key.code == KEY_BTAB)) {
       Step(key.code == kTab ? +1 : -1);
       return;
     }
     if (focus_ == nullptr) return;
     switch (focus_->Kind()) {
-      case ControlKind::Edit: HandleEdit(static_cast<Edit&>(*focus_), key); break;
+      case ControlKind::Edit:
+        HandleEdit(static_cast<Edit&>(*focus_), key);
+        break;
       case ControlKind::Button:
         if (IsEnter(key) || (key.status == OK && key.code == kSpace)) {
           RunEventHandler([this] { static_cast<Button*>(focus_)->Click(); });
         }
         break;
       case ControlKind::CheckBox:
-        if (key.status == OK && key.code == kSpace) RunEventHandler([this] { static_cast<CheckBox*>(focus_)->Click(); });
+        if (key.status == OK && key.code == kSpace)
+          RunEventHandler([this] { static_cast<CheckBox*>(focus_)->Click(); });
         break;
-      case ControlKind::ListBox: HandleList(static_cast<ListBox&>(*focus_), key); break;
-      case ControlKind::Label: break;
+      case ControlKind::ListBox:
+        HandleList(static_cast<ListBox&>(*focus_), key);
+        break;
+      case ControlKind::Label:
+        break;
     }
   }
 
@@ -328,7 +350,10 @@ class FormScreen {
       list.SetSelected(index, !list.IsSelected(index));
     }
     // Enter on the list is its double-click, with the selection as it stands.
-    if (IsEnter(key)) RunEventHandler([&list] { if (list.OnDblClick) list.OnDblClick(list); });
+    if (IsEnter(key))
+      RunEventHandler([&list] {
+        if (list.OnDblClick) list.OnDblClick(list);
+      });
   }
 
   Form& form_;
@@ -359,7 +384,8 @@ bool CommandExists(const char* name) {
   std::size_t start = 0;
   while (start <= paths.size()) {
     std::size_t end = paths.find(':', start);
-    std::string folder = paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string folder =
+        paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
     if (end == std::string::npos) break;
     start = end + 1;
@@ -403,22 +429,25 @@ class PreviewScreen {
   void Draw() {
     erase();
     curs_set(0);
-    std::string title = options_.caption + " - " + (document_.title.empty() ? "Report" : document_.title) + " - Page " +
-                        std::to_string(PageCount() == 0 ? 0 : page_ + 1) + " of " + std::to_string(PageCount());
+    std::string title = options_.caption + " - " +
+                        (document_.title.empty() ? "Report" : document_.title) + " - Page " +
+                        std::to_string(PageCount() == 0 ? 0 : page_ + 1) + " of " +
+                        std::to_string(PageCount());
     Fill(0, 0, COLS, A_REVERSE);
     Put(0, 1, title, COLS - 2, A_REVERSE);
     if (PageCount() > 0) {
       const std::vector<std::string>& lines = pages_[static_cast<std::size_t>(page_)];
       for (int row = 0; row < BodyRows() && scroll_ + row < static_cast<int>(lines.size()); ++row) {
         const std::string& line = lines[static_cast<std::size_t>(scroll_ + row)];
-        bool marked = has_match_ && static_cast<int>(match_.page_index) == page_ && scroll_ + row == match_line_;
+        bool marked = has_match_ && static_cast<int>(match_.page_index) == page_ &&
+                      scroll_ + row == match_line_;
         Put(1 + row, 0, line, COLS, marked ? A_STANDOUT : A_NORMAL);
       }
     }
     Fill(LINES - 1, 0, COLS, A_REVERSE);
-    std::string footer = status_.empty()
-                             ? "PgDn/PgUp: page  Up/Down: scroll  /: find  n: next  s: save PDF  p: print  q/Esc: close"
-                             : status_;
+    std::string footer = status_.empty() ? "PgDn/PgUp: page  Up/Down: scroll  /: find  n: next  s: "
+                                           "save PDF  p: print  q/Esc: close"
+                                         : status_;
     Put(LINES - 1, 1, footer, COLS - 2, A_REVERSE);
     refresh();
   }
@@ -431,7 +460,8 @@ class PreviewScreen {
 
   void Scroll(int delta) {
     if (PageCount() == 0) return;
-    int last = std::max(0, static_cast<int>(pages_[static_cast<std::size_t>(page_)].size()) - BodyRows());
+    int last =
+        std::max(0, static_cast<int>(pages_[static_cast<std::size_t>(page_)].size()) - BodyRows());
     scroll_ = std::clamp(scroll_ + delta, 0, last);
   }
 
@@ -496,7 +526,8 @@ class PreviewScreen {
     try {
       render::WriteDocument(document_, path);
       int status = RunLp(path);
-      status_ = status == 0 ? "Sent to the printer." : "lp failed with status " + std::to_string(status) + ".";
+      status_ = status == 0 ? "Sent to the printer."
+                            : "lp failed with status " + std::to_string(status) + ".";
     } catch (const std::exception& error) {
       status_ = error.what();
     }
@@ -509,24 +540,49 @@ class PreviewScreen {
     if (key.status == OK) {
       switch (key.code) {
         case kEscape:
-        case L'q': return false;
-        case L'/': Find(true); break;
-        case L'n': Find(false); break;
-        case L's': Save(); break;
-        case L'p': Print(); break;
-        case kSpace: ShowPage(page_ + 1); break;
-        default: break;
+        case L'q':
+          return false;
+        case L'/':
+          Find(true);
+          break;
+        case L'n':
+          Find(false);
+          break;
+        case L's':
+          Save();
+          break;
+        case L'p':
+          Print();
+          break;
+        case kSpace:
+          ShowPage(page_ + 1);
+          break;
+        default:
+          break;
       }
       return true;
     }
     switch (key.code) {
-      case KEY_NPAGE: ShowPage(page_ + 1); break;
-      case KEY_PPAGE: ShowPage(page_ - 1); break;
-      case KEY_HOME: ShowPage(0); break;
-      case KEY_END: ShowPage(PageCount() - 1); break;
-      case KEY_DOWN: Scroll(1); break;
-      case KEY_UP: Scroll(-1); break;
-      default: break;
+      case KEY_NPAGE:
+        ShowPage(page_ + 1);
+        break;
+      case KEY_PPAGE:
+        ShowPage(page_ - 1);
+        break;
+      case KEY_HOME:
+        ShowPage(0);
+        break;
+      case KEY_END:
+        ShowPage(PageCount() - 1);
+        break;
+      case KEY_DOWN:
+        Scroll(1);
+        break;
+      case KEY_UP:
+        Scroll(-1);
+        break;
+      default:
+        break;
     }
     return true;
   }

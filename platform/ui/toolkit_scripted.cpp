@@ -21,19 +21,41 @@ class ScriptRun {
 
   void Perform(const ScriptAction& action) {
     switch (action.kind) {
-      case ActionKind::Focus: MoveFocus(&Find(action.target)); break;
-      case ActionKind::Type: Type(action); break;
-      case ActionKind::Tab: Step(+1); break;
-      case ActionKind::ShiftTab: Step(-1); break;
-      case ActionKind::Enter: Enter(); break;
-      case ActionKind::Space: Space(); break;
-      case ActionKind::Click: ClickControl(Find(action.target)); break;
+      case ActionKind::Focus:
+        MoveFocus(&Find(action.target));
+        break;
+      case ActionKind::Type:
+        Type(action);
+        break;
+      case ActionKind::Tab:
+        Step(+1);
+        break;
+      case ActionKind::ShiftTab:
+        Step(-1);
+        break;
+      case ActionKind::Enter:
+        Enter();
+        break;
+      case ActionKind::Space:
+        Space();
+        break;
+      case ActionKind::Click:
+        ClickControl(Find(action.target));
+        break;
       case ActionKind::Check:
-      case ActionKind::Uncheck: SetCheck(action); break;
+      case ActionKind::Uncheck:
+        SetCheck(action);
+        break;
       case ActionKind::Select:
-      case ActionKind::Deselect: SetSelection(action); break;
-      case ActionKind::DoubleClick: DoubleClickItem(action); break;
-      case ActionKind::CloseBox: form_.CloseBox(); break;
+      case ActionKind::Deselect:
+        SetSelection(action);
+        break;
+      case ActionKind::DoubleClick:
+        DoubleClickItem(action);
+        break;
+      case ActionKind::CloseBox:
+        form_.CloseBox();
+        break;
     }
   }
 
@@ -44,13 +66,15 @@ class ScriptRun {
     for (const auto& control : form_.Controls()) {
       if (control->Caption == name_or_caption && !name_or_caption.empty()) return *control;
     }
-    throw std::runtime_error("script: form " + form_.Name() + " has no control '" + name_or_caption + "'");
+    throw std::runtime_error("script: form " + form_.Name() + " has no control '" +
+                             name_or_caption + "'");
   }
 
   ListBox& FindList(const std::string& name) {
     if (!name.empty()) {
       Control& control = Find(name);
-      if (control.Kind() != ControlKind::ListBox) throw std::runtime_error("script: " + name + " is not a list box");
+      if (control.Kind() != ControlKind::ListBox)
+        throw std::runtime_error("script: " + name + " is not a list box");
       return static_cast<ListBox&>(control);
     }
     for (const auto& control : form_.Controls()) {
@@ -72,7 +96,8 @@ class ScriptRun {
     if (stops.empty()) return;
     auto found = std::find(stops.begin(), stops.end(), focus_);
     auto count = static_cast<std::ptrdiff_t>(stops.size());
-    std::ptrdiff_t position = found == stops.end() ? (direction > 0 ? -1 : 0) : found - stops.begin();
+    std::ptrdiff_t position =
+        found == stops.end() ? (direction > 0 ? -1 : 0) : found - stops.begin();
     position = ((position + direction) % count + count) % count;
     MoveFocus(stops[static_cast<std::size_t>(position)]);
   }
@@ -97,7 +122,9 @@ class ScriptRun {
       ClickControl(*focus_);
     } else if (focus_->Kind() == ControlKind::ListBox) {
       auto& list = static_cast<ListBox&>(*focus_);
-      RunEventHandler([&] { if (list.OnDblClick) list.OnDblClick(list); });
+      RunEventHandler([&] {
+        if (list.OnDblClick) list.OnDblClick(list);
+      });
     }
   }
 
@@ -113,7 +140,8 @@ class ScriptRun {
   }
 
   void ClickControl(Control& control) {
-    if (!control.Visible || !control.Enabled) throw std::runtime_error("script: " + control.Name() + " cannot be clicked");
+    if (!control.Visible || !control.Enabled)
+      throw std::runtime_error("script: " + control.Name() + " cannot be clicked");
     if (control.Kind() == ControlKind::Button) {
       RunEventHandler([&] { static_cast<Button&>(control).Click(); });
     } else if (control.Kind() == ControlKind::CheckBox) {
@@ -125,7 +153,8 @@ class ScriptRun {
 
   void SetCheck(const ScriptAction& action) {
     Control& control = Find(action.target);
-    if (control.Kind() != ControlKind::CheckBox) throw std::runtime_error("script: " + action.target + " is not a check box");
+    if (control.Kind() != ControlKind::CheckBox)
+      throw std::runtime_error("script: " + action.target + " is not a check box");
     auto& box = static_cast<CheckBox&>(control);
     if (box.Checked != (action.kind == ActionKind::Check)) ClickControl(box);
   }
@@ -174,8 +203,9 @@ ModalResult ScriptedToolkit::ShowModal(Form& form) {
   ShowingRecord& record = showings_.emplace_back();
   record.form = form.Name();
   record.caption = form.Caption;
-  auto script = std::find_if(scripts_.begin(), scripts_.end(),
-                             [&](const ShowingScript& candidate) { return candidate.form.empty() || candidate.form == form.Name(); });
+  auto script = std::find_if(scripts_.begin(), scripts_.end(), [&](const ShowingScript& candidate) {
+    return candidate.form.empty() || candidate.form == form.Name();
+  });
   std::vector<ScriptAction> actions;
   if (script != scripts_.end()) {
     actions = std::move(script->actions);
@@ -199,23 +229,34 @@ void ScriptedToolkit::ShowMessage(const std::string& text) { messages_.push_back
 
 void ScriptedToolkit::ShowPreview(const render::Document& document, const PreviewOptions&) {
   previews_.push_back(document);
-  if (!preview_path_.empty()) render::WriteDocument(document, PreviewPath(preview_path_, previews_.size()));
+  if (!preview_path_.empty())
+    render::WriteDocument(document, PreviewPath(preview_path_, previews_.size()));
 }
 
 namespace script {
 ScriptAction Focus(std::string name) { return {ActionKind::Focus, std::move(name), {}, {}}; }
 ScriptAction Type(std::string text) { return {ActionKind::Type, {}, std::move(text), {}}; }
-ScriptAction TypeInto(std::string name, std::string text) { return {ActionKind::Type, std::move(name), std::move(text), {}}; }
+ScriptAction TypeInto(std::string name, std::string text) {
+  return {ActionKind::Type, std::move(name), std::move(text), {}};
+}
 ScriptAction Tab() { return {ActionKind::Tab, {}, {}, {}}; }
 ScriptAction ShiftTab() { return {ActionKind::ShiftTab, {}, {}, {}}; }
 ScriptAction Enter() { return {ActionKind::Enter, {}, {}, {}}; }
 ScriptAction Space() { return {ActionKind::Space, {}, {}, {}}; }
-ScriptAction Click(std::string name_or_caption) { return {ActionKind::Click, std::move(name_or_caption), {}, {}}; }
+ScriptAction Click(std::string name_or_caption) {
+  return {ActionKind::Click, std::move(name_or_caption), {}, {}};
+}
 ScriptAction Check(std::string name) { return {ActionKind::Check, std::move(name), {}, {}}; }
 ScriptAction Uncheck(std::string name) { return {ActionKind::Uncheck, std::move(name), {}, {}}; }
-ScriptAction Select(std::vector<int> items, std::string list) { return {ActionKind::Select, std::move(list), {}, std::move(items)}; }
-ScriptAction Deselect(std::vector<int> items, std::string list) { return {ActionKind::Deselect, std::move(list), {}, std::move(items)}; }
-ScriptAction DoubleClick(int item, std::string list) { return {ActionKind::DoubleClick, std::move(list), {}, {item}}; }
+ScriptAction Select(std::vector<int> items, std::string list) {
+  return {ActionKind::Select, std::move(list), {}, std::move(items)};
+}
+ScriptAction Deselect(std::vector<int> items, std::string list) {
+  return {ActionKind::Deselect, std::move(list), {}, std::move(items)};
+}
+ScriptAction DoubleClick(int item, std::string list) {
+  return {ActionKind::DoubleClick, std::move(list), {}, {item}};
+}
 ScriptAction CloseBox() { return {ActionKind::CloseBox, {}, {}, {}}; }
 }  // namespace script
 

@@ -1,9 +1,10 @@
 // The Win32 toolkit: real windows for forms, MessageBoxW for messages, and
 // the preview window (preview_win32.cpp). Controls keep the fixed IDs the
 // forms give them, so automation and accessibility tools can find them.
-#include <windows.h>
-
+// clang-format off
+#include <windows.h>  // first: the other Windows headers need its types
 #include <commctrl.h>
+// clang-format on
 
 #include <algorithm>
 #include <vector>
@@ -23,7 +24,9 @@ std::vector<HWND>& ModalStack() {
 
 }  // namespace
 
-HWND InnermostModalWindow() { return ModalStack().empty() ? GetActiveWindow() : ModalStack().back(); }
+HWND InnermostModalWindow() {
+  return ModalStack().empty() ? GetActiveWindow() : ModalStack().back();
+}
 void PushModalWindow(HWND window) { ModalStack().push_back(window); }
 void PopModalWindow() {
   if (!ModalStack().empty()) ModalStack().pop_back();
@@ -138,11 +141,13 @@ class FormWindow {
       left = work.left + (work.right - work.left - width) / 2;
       top = work.top + (work.bottom - work.top - height) / 2;
     }
-    window_ = CreateWindowExW(ex_style, kFormClass, Wide(form_.Caption).c_str(), style, left, top, width, height,
-                              win32::InnermostModalWindow(), nullptr, win32::ModuleInstance(), this);
-    font_ = CreateFontW(-Scale(form_.Font.height_px, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                        static_cast<DWORD>(form_.Font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                        DEFAULT_QUALITY, DEFAULT_PITCH, Wide(form_.Font.name).c_str());
+    window_ = CreateWindowExW(ex_style, kFormClass, Wide(form_.Caption).c_str(), style, left, top,
+                              width, height, win32::InnermostModalWindow(), nullptr,
+                              win32::ModuleInstance(), this);
+    font_ =
+        CreateFontW(-Scale(form_.Font.height_px, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                    static_cast<DWORD>(form_.Font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH, Wide(form_.Font.name).c_str());
     CreateChildren();
     PushState();
   }
@@ -171,36 +176,51 @@ class FormWindow {
     DWORD style = WS_CHILD;
     DWORD ex_style = 0;
     switch (control.Kind()) {
-      case ControlKind::Label: style |= SS_LEFT | SS_NOPREFIX; break;
+      case ControlKind::Label:
+        style |= SS_LEFT | SS_NOPREFIX;
+        break;
       case ControlKind::Edit:
         window_class = L"EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL | (static_cast<Edit&>(control).PasswordMask ? ES_PASSWORD : 0);
+        style |= WS_TABSTOP | ES_AUTOHSCROLL |
+                 (static_cast<Edit&>(control).PasswordMask ? ES_PASSWORD : 0);
         ex_style = WS_EX_CLIENTEDGE;
         break;
-      case ControlKind::Button: window_class = L"BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
-      case ControlKind::CheckBox: window_class = L"BUTTON"; style |= WS_TABSTOP | BS_AUTOCHECKBOX; break;
+      case ControlKind::Button:
+        window_class = L"BUTTON";
+        style |= WS_TABSTOP | BS_PUSHBUTTON;
+        break;
+      case ControlKind::CheckBox:
+        window_class = L"BUTTON";
+        style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+        break;
       case ControlKind::ListBox: {
         auto& list = static_cast<ListBox&>(control);
         window_class = L"LISTBOX";
         style |= WS_TABSTOP | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL;
-        if (list.Columns > 1) style = (style & ~static_cast<DWORD>(WS_VSCROLL)) | LBS_MULTICOLUMN | WS_HSCROLL;
+        if (list.Columns > 1)
+          style = (style & ~static_cast<DWORD>(WS_VSCROLL)) | LBS_MULTICOLUMN | WS_HSCROLL;
         if (list.MultiSelect) style |= LBS_EXTENDEDSEL;
         ex_style = WS_EX_CLIENTEDGE;
         break;
       }
     }
     RECT box = ControlBox(control);
-    HWND child = CreateWindowExW(ex_style, window_class, L"", style, box.left, box.top, box.right - box.left,
-                                 box.bottom - box.top, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+    HWND child = CreateWindowExW(ex_style, window_class, L"", style, box.left, box.top,
+                                 box.right - box.left, box.bottom - box.top, window_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                  win32::ModuleInstance(), nullptr);
     if (control.Kind() == ControlKind::Edit) {
-      SetWindowSubclass(child, &FormWindow::EditProc, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
-      if (int limit = static_cast<Edit&>(control).MaxLength; limit > 0) SendMessageW(child, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
+      SetWindowSubclass(child, &FormWindow::EditProc, kEditSubclassId,
+                        reinterpret_cast<DWORD_PTR>(this));
+      if (int limit = static_cast<Edit&>(control).MaxLength; limit > 0)
+        SendMessageW(child, EM_LIMITTEXT, static_cast<WPARAM>(limit), 0);
     }
     if (control.Kind() == ControlKind::ListBox) {
       auto& list = static_cast<ListBox&>(control);
       SendMessageW(child, LB_SETITEMHEIGHT, 0, Scale(list.ItemHeight, dpi_));
-      if (list.Columns > 1) SendMessageW(child, LB_SETCOLUMNWIDTH, static_cast<WPARAM>((box.right - box.left) / list.Columns), 0);
+      if (list.Columns > 1)
+        SendMessageW(child, LB_SETCOLUMNWIDTH,
+                     static_cast<WPARAM>((box.right - box.left) / list.Columns), 0);
     }
     return child;
   }
@@ -208,11 +228,12 @@ class FormWindow {
   RECT ControlBox(const Control& control) const {
     RECT client{};
     GetClientRect(window_, &client);
-    if (control.Kind() == ControlKind::ListBox && static_cast<const ListBox&>(control).AlignBottom) {
+    if (control.Kind() == ControlKind::ListBox &&
+        static_cast<const ListBox&>(control).AlignBottom) {
       return {0, client.bottom - Scale(control.Height, dpi_), client.right, client.bottom};
     }
-    RECT box{Scale(control.Left, dpi_), Scale(control.Top, dpi_), Scale(control.Left + control.Width, dpi_),
-             Scale(control.Top + control.Height, dpi_)};
+    RECT box{Scale(control.Left, dpi_), Scale(control.Top, dpi_),
+             Scale(control.Left + control.Width, dpi_), Scale(control.Top + control.Height, dpi_)};
     if (control.Kind() == ControlKind::Label && static_cast<const Label&>(control).AutoSize) {
       SIZE extent = TextExtent(control.Caption);
       box.right = std::max(box.right, box.left + extent.cx + 2);
@@ -239,7 +260,8 @@ class FormWindow {
       if (control.Kind() == ControlKind::Edit) {
         static_cast<Edit&>(control).Text = Narrow(win32::WindowText(child.window));
       } else if (control.Kind() == ControlKind::CheckBox) {
-        static_cast<CheckBox&>(control).Checked = SendMessageW(child.window, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        static_cast<CheckBox&>(control).Checked =
+            SendMessageW(child.window, BM_GETCHECK, 0, 0) == BST_CHECKED;
       } else if (control.Kind() == ControlKind::ListBox) {
         auto& list = static_cast<ListBox&>(control);
         list.Selected.resize(list.Items.size(), false);
@@ -266,13 +288,15 @@ class FormWindow {
       }
       if (control.Kind() == ControlKind::Label) {
         RECT box = ControlBox(control);
-        SetWindowPos(child.window, nullptr, box.left, box.top, box.right - box.left, box.bottom - box.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(child.window, nullptr, box.left, box.top, box.right - box.left,
+                     box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
       }
       if (control.Kind() == ControlKind::CheckBox) {
-        SendMessageW(child.window, BM_SETCHECK, static_cast<CheckBox&>(control).Checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(child.window, BM_SETCHECK,
+                     static_cast<CheckBox&>(control).Checked ? BST_CHECKED : BST_UNCHECKED, 0);
       }
-      if (control.Kind() == ControlKind::ListBox) PushList(static_cast<ListBox&>(control), child.window);
+      if (control.Kind() == ControlKind::ListBox)
+        PushList(static_cast<ListBox&>(control), child.window);
       if ((IsWindowVisible(child.window) != FALSE) != control.Visible) {
         ShowWindow(child.window, control.Visible ? SW_SHOWNA : SW_HIDE);
       }
@@ -315,7 +339,8 @@ class FormWindow {
 
   void OnCommand(WPARAM wparam, LPARAM lparam) {
     Control* control = ControlOf(reinterpret_cast<HWND>(lparam));
-    if (control == nullptr) return;  // Esc and Enter without a target: no cancel or default button here
+    if (control == nullptr)
+      return;  // Esc and Enter without a target: no cancel or default button here
     UINT code = HIWORD(wparam);
     if (control->Kind() == ControlKind::Button && code == BN_CLICKED) {
       Dispatch([control] { static_cast<Button*>(control)->Click(); });
@@ -340,13 +365,18 @@ class FormWindow {
     auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
-      case WM_COMMAND: self->OnCommand(wparam, lparam); return 0;
+      case WM_COMMAND:
+        self->OnCommand(wparam, lparam);
+        return 0;
       case WM_CLOSE:
         self->form_.CloseBox();
         if (self->on_result_) self->on_result_();
         return 0;
-      case WM_NCDESTROY: SetWindowLongPtrW(window, GWLP_USERDATA, 0); break;
-      default: break;
+      case WM_NCDESTROY:
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        break;
+      default:
+        break;
     }
     return DefWindowProcW(window, message, wparam, lparam);
   }
@@ -354,7 +384,8 @@ class FormWindow {
   // Each character typed into an edit goes through its key-press event
   // first; a key set to 0 is swallowed. Enter is the edit's own, not the
   // dialog's.
-  static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR, DWORD_PTR data) {
+  static LRESULT CALLBACK EditProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                   UINT_PTR, DWORD_PTR data) {
     auto* self = reinterpret_cast<FormWindow*>(data);
     if (message == WM_GETDLGCODE && lparam != 0) {
       const auto* pending = reinterpret_cast<const MSG*>(lparam);
@@ -365,11 +396,13 @@ class FormWindow {
     if (message == WM_CHAR) {
       auto* edit = static_cast<Edit*>(self->ControlOf(window));
       auto key = static_cast<char32_t>(wparam);
-      if (edit != nullptr && edit->OnKeyPress) self->Dispatch([edit, &key] { edit->OnKeyPress(*edit, key); });
+      if (edit != nullptr && edit->OnKeyPress)
+        self->Dispatch([edit, &key] { edit->OnKeyPress(*edit, key); });
       if (key == 0 || key == U'\r' || !IsWindow(window)) return 0;
       return DefSubclassProc(window, message, static_cast<WPARAM>(key), lparam);
     }
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(window, &FormWindow::EditProc, kEditSubclassId);
+    if (message == WM_NCDESTROY)
+      RemoveWindowSubclass(window, &FormWindow::EditProc, kEditSubclassId);
     return DefSubclassProc(window, message, wparam, lparam);
   }
 
@@ -384,7 +417,8 @@ class FormWindow {
 class Win32Toolkit final : public Toolkit {
  public:
   Win32Toolkit() {
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                  ICC_STANDARD_CLASSES | ICC_TREEVIEW_CLASSES};
     InitCommonControlsEx(&controls);
   }
 
@@ -395,7 +429,8 @@ class Win32Toolkit final : public Toolkit {
 
   void ShowMessage(const std::string& text) override {
     HWND owner = win32::InnermostModalWindow();
-    UINT modality = owner == nullptr ? static_cast<UINT>(MB_TASKMODAL) : static_cast<UINT>(MB_APPLMODAL);
+    UINT modality =
+        owner == nullptr ? static_cast<UINT>(MB_TASKMODAL) : static_cast<UINT>(MB_APPLMODAL);
     MessageBoxW(owner, Wide(text).c_str(), kMessageCaption, static_cast<UINT>(MB_OK) | modality);
   }
 

@@ -8,7 +8,11 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Length of the valid sequence starting at text[position], or 0.
 std::size_t SequenceLength(std::string_view text, std::size_t position) {
   auto lead = static_cast<unsigned char>(text[position]);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
   if (length == 0 || position + length > text.size()) return 0;
   for (std::size_t index = 1; index < length; ++index) {
     if ((static_cast<unsigned char>(text[position + index]) & 0xC0) != 0x80) return 0;
@@ -29,7 +33,10 @@ std::u32string DecodeUtf8(std::string_view text) {
       continue;
     }
     auto lead = static_cast<unsigned char>(text[position]);
-    char32_t value = length == 1 ? lead : length == 2 ? (lead & 0x1Fu) : length == 3 ? (lead & 0x0Fu) : (lead & 0x07u);
+    char32_t value = length == 1   ? lead
+                     : length == 2 ? (lead & 0x1Fu)
+                     : length == 3 ? (lead & 0x0Fu)
+                                   : (lead & 0x07u);
     for (std::size_t index = 1; index < length; ++index) {
       value = (value << 6) | (static_cast<unsigned char>(text[position + index]) & 0x3Fu);
     }
@@ -42,7 +49,8 @@ std::u32string DecodeUtf8(std::string_view text) {
 std::string EncodeUtf8(char32_t character) {
   std::string out;
   auto add = [&out](char32_t byte) { out.push_back(static_cast<char>(byte)); };
-  if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) character = kReplacement;
+  if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
+    character = kReplacement;
   if (character < 0x80) {
     add(character);
   } else if (character < 0x800) {

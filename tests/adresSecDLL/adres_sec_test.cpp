@@ -19,18 +19,21 @@ class AdresSecTest : public ::testing::Test {
   void SetUp() override {
     store_.ExecuteFile("rapor", KAVRELIN_STORE_SCHEMA "/rapor.sql");
     store_.ExecuteFile("adr", KAVRELIN_STORE_SCHEMA "/adr.sql");
-    store_.Execute("adr",
-                   "INSERT INTO il VALUES (34, 'İstanbul');"
-                   "INSERT INTO ilce VALUES (3401, 34, 'Kadıköy');"
-                   "INSERT INTO adrestipi VALUES (1, 'İş');"
-                   "INSERT INTO adrestipi VALUES (2, 'Ev');"
-                   "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ADRESSATIRI2, ILKODU, ILCEKODU) "
-                   "VALUES (7, 5, 1, 'Moda Cad. 1', 'Kat 2', 34, 3401);"
-                   "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ILKODU, ILCEKODU) VALUES (12, 5, 2, 34, 3401);"
-                   "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
-                   "VALUES (15, 5, 1, 'Bahariye', 34, 3401);"
-                   "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
-                   "VALUES (99, 6, 1, 'Başka üye', 34, 3401)");
+    store_.Execute(
+        "adr",
+        "INSERT INTO il VALUES (34, 'İstanbul');"
+        "INSERT INTO ilce VALUES (3401, 34, 'Kadıköy');"
+        "INSERT INTO adrestipi VALUES (1, 'İş');"
+        "INSERT INTO adrestipi VALUES (2, 'Ev');"
+        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ADRESSATIRI2, ILKODU, "
+        "ILCEKODU) "
+        "VALUES (7, 5, 1, 'Moda Cad. 1', 'Kat 2', 34, 3401);"
+        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ILKODU, ILCEKODU) VALUES (12, 5, 2, "
+        "34, 3401);"
+        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
+        "VALUES (15, 5, 1, 'Bahariye', 34, 3401);"
+        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
+        "VALUES (99, 6, 1, 'Başka üye', 34, 3401)");
     dm_.euOracleSession.SetLogonDatabase(store_.DataSourceName());
     dm_.euOracleSession.LogOn();
     fixed_sql_ = dm_.ora_adresler.SQL().Text();
@@ -82,7 +85,8 @@ TEST_F(AdresSecTest, ListsOneItemPerAddressAndLeavesTheDatasetPastItsEnd) {
     EXPECT_EQ(dialog.Caption, "Adres Seç");
   };
   Choose({script::CloseBox()});
-  EXPECT_EQ(items, (std::vector<std::string>{"7 Moda Cad. 1  Kat 2  İş", "12     Ev", "15 Bahariye    İş"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"7 Moda Cad. 1  Kat 2  İş", "12     Ev",
+                                             "15 Bahariye    İş"}));
   EXPECT_TRUE(dm_.ora_adresler.Eof());
 }
 
@@ -95,7 +99,10 @@ struct ChoiceCase {
 
 TEST_F(AdresSecTest, ChoicesAndTheClauseTheyLeave) {
   const std::vector<ChoiceCase> cases = {
-      {"one item", {script::Select({0}), script::Click("Tamam")}, " and adres.adresno in (7 )", ModalResult::Ok},
+      {"one item",
+       {script::Select({0}), script::Click("Tamam")},
+       " and adres.adresno in (7 )",
+       ModalResult::Ok},
       {"list order, not selection order",
        {script::Select({2}), script::Select({0}), script::Click("Tamam")},
        " and adres.adresno in (7,15 )",
@@ -113,7 +120,9 @@ TEST_F(AdresSecTest, ChoicesAndTheClauseTheyLeave) {
        {script::Select({0}), script::DoubleClick(2)},
        " and adres.adresno in (15 )",
        ModalResult::Ok},
-      {"Kapat keeps the dialog open", {script::Select({0}), script::Click("Kapat"), script::CloseBox()}, "",
+      {"Kapat keeps the dialog open",
+       {script::Select({0}), script::Click("Kapat"), script::CloseBox()},
+       "",
        ModalResult::Cancel},
       {"close box", {script::Select({0, 2}), script::CloseBox()}, "", ModalResult::Cancel},
       {"keyboard: Tab to the list, Space, Tab to Tamam, Enter",
@@ -140,7 +149,8 @@ TEST_F(AdresSecTest, TheNarrowedQueryRunsAndKeepsTheChosenAddresses) {
 // one adds nothing.
 TEST_F(AdresSecTest, ItemsWithoutAPlainNumberAddNothing) {
   Tfrm_adressec dialog(dm_);
-  for (const char* item : {"7) or 1=1 --  x", "abc  y", "12  z", "", "-3 q"}) dialog.lst_adres().Add(item);
+  for (const char* item : {"7) or 1=1 --  x", "abc  y", "12  z", "", "-3 q"})
+    dialog.lst_adres().Add(item);
   for (int index = 0; index < 5; ++index) dialog.lst_adres().SetSelected(index, true);
   dialog.Button1Click();
   EXPECT_EQ(dm_.ora_adresler.SQL().Text(), fixed_sql_ + " and adres.adresno in (12,-3 )\r\n");

@@ -21,12 +21,14 @@ class Form1Test : public ::testing::Test {
     store_.ExecuteFile("rapor", KAVRELIN_STORE_SCHEMA "/rapor.sql");
     store_.ExecuteFile("adr", KAVRELIN_STORE_SCHEMA "/adr.sql");
     store_.Execute("adr", "INSERT INTO kurum (KURUMNO, KURUMUNVANI) VALUES (1, 'Birinci')");
-    store_.Execute("rapor",
-                   "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE3) VALUES (10, 'Unvan', 'Tarih');"
-                   "INSERT INTO parametre (ITEMID, PARAMETRE6, PARAMETRE7, PARAMETRE8, PARAMETRE9, PARAMETRE10) "
-                   "VALUES (20, 'a', 'b', 'c', 'd', 'e');"
-                   "INSERT INTO parametre (ITEMID) VALUES (30);"
-                   "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE6) VALUES (40, 'Bir', 'Altı')");
+    store_.Execute(
+        "rapor",
+        "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE3) VALUES (10, 'Unvan', 'Tarih');"
+        "INSERT INTO parametre (ITEMID, PARAMETRE6, PARAMETRE7, PARAMETRE8, PARAMETRE9, "
+        "PARAMETRE10) "
+        "VALUES (20, 'a', 'b', 'c', 'd', 'e');"
+        "INSERT INTO parametre (ITEMID) VALUES (30);"
+        "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE6) VALUES (40, 'Bir', 'Altı')");
     dm_.euOracleSession.SetLogonDatabase(store_.DataSourceName());
     dm_.euOracleSession.LogOn();
     auto toolkit = std::make_unique<ui::ScriptedToolkit>();
@@ -68,7 +70,8 @@ TEST_F(Form1Test, ShowsEditsForTheLabelsTheItemDefinesInTabOrder) {
   Run(10, {script::Tab(), script::Tab(), script::Tab(), script::Tab(), script::CloseBox()});
   const ui::ShowingRecord& shown = toolkit_->Showings().back();
   EXPECT_EQ(shown.caption, "Elle Girilen Alanlar");
-  EXPECT_EQ(shown.focus_trail, (std::vector<std::string>{"Edit1", "Edit3", "Button1", "Button2", "Edit1"}));
+  EXPECT_EQ(shown.focus_trail,
+            (std::vector<std::string>{"Edit1", "Edit3", "Button1", "Button2", "Edit1"}));
   EXPECT_EQ(shown.result, ModalResult::Cancel);
   EXPECT_TRUE(dm_.Ora_Parametreler.FindField("Parametre1")->Visible());
   EXPECT_FALSE(dm_.Ora_Parametreler.FindField("parametre2")->Visible());
@@ -79,7 +82,8 @@ TEST_F(Form1Test, TabOrderPutsTamamBeforeTheLastFiveAndSkipsHiddenEdits) {
   EXPECT_EQ(toolkit_->Showings().back().focus_trail,
             (std::vector<std::string>{"Button1", "Edit6", "Button1", "Button2"}));
   Run(30, {script::Tab(), script::CloseBox()});
-  EXPECT_EQ(toolkit_->Showings().back().focus_trail, (std::vector<std::string>{"Button1", "Button2"}));
+  EXPECT_EQ(toolkit_->Showings().back().focus_trail,
+            (std::vector<std::string>{"Button1", "Button2"}));
 }
 
 TEST_F(Form1Test, EnterInAnEditIsTamam) {
@@ -93,8 +97,13 @@ TEST_F(Form1Test, EnterInAnEditIsTamam) {
 // Fields 6 to 10 keep 30 characters, 1 to 5 keep 300; Turkish letters are
 // characters, not bytes, and stay what they are.
 TEST_F(Form1Test, CutsFieldsSixToTenAtThirtyCharacters) {
-  const std::string forty = "ğüşİöçĞÜŞı" "ğüşİöçĞÜŞı" "ğüşİöçĞÜŞı" "ğüşİöçĞÜŞı";
-  Run(40, {script::TypeInto("Edit1", forty), script::TypeInto("Edit6", forty), script::Click("Tamam")});
+  const std::string forty =
+      "ğüşİöçĞÜŞı"
+      "ğüşİöçĞÜŞı"
+      "ğüşİöçĞÜŞı"
+      "ğüşİöçĞÜŞı";
+  Run(40,
+      {script::TypeInto("Edit1", forty), script::TypeInto("Edit6", forty), script::Click("Tamam")});
   EXPECT_EQ(Value("Parametre1"), forty);
   EXPECT_EQ(Value("Parametre6"), ui::CutToCharacters(forty, 30));
   EXPECT_EQ(ui::CharacterCount(Value("Parametre6")), 30u);
@@ -104,10 +113,13 @@ TEST_F(Form1Test, CutsFieldsSixToTenAtThirtyCharacters) {
 TEST_F(Form1Test, SameItemIsPrefilledAnotherItemIsCleared) {
   Run(10, {script::TypeInto("Edit1", "ilk"), script::Click("Tamam")});
   form_.CurrentItemId = 30;  // a run without the dialog does not clear
-  toolkit_->OnShow = [](ui::Form& shown) { EXPECT_EQ(static_cast<TForm1&>(shown).Edit(1).Text, "ilk"); };
+  toolkit_->OnShow = [](ui::Form& shown) {
+    EXPECT_EQ(static_cast<TForm1&>(shown).Edit(1).Text, "ilk");
+  };
   Run(10, {script::CloseBox()});
   toolkit_->OnShow = [](ui::Form& shown) {
-    for (int n = 1; n <= TForm1::kFieldCount; ++n) EXPECT_EQ(static_cast<TForm1&>(shown).Edit(n).Text, "") << n;
+    for (int n = 1; n <= TForm1::kFieldCount; ++n)
+      EXPECT_EQ(static_cast<TForm1&>(shown).Edit(n).Text, "") << n;
   };
   Run(40, {script::CloseBox()});
   EXPECT_EQ(form_.ClearedForItemId, 40);
@@ -121,7 +133,8 @@ TEST_F(Form1Test, CloseBoxNeitherOpensNorHooksTheParameters) {
 }
 
 TEST_F(Form1Test, TemizleKeepsTheTextsAndTheDialogOpen) {
-  Run(10, {script::TypeInto("Edit1", "kalsın"), script::Click("Temizle"), script::Click("Button1")});
+  Run(10,
+      {script::TypeInto("Edit1", "kalsın"), script::Click("Temizle"), script::Click("Button1")});
   EXPECT_EQ(toolkit_->Showings().back().result, ModalResult::Ok);
   EXPECT_EQ(Value("Parametre1"), "kalsın");
 }

@@ -1,9 +1,10 @@
 // The Win32 toolkit's real windows under Wine and Xvfb: both dialogs, a
 // message box and the print preview, driven by control ID from a second
 // thread as automation tools do. Screenshots go to the build folder.
-#include <windows.h>
-
+// clang-format off
+#include <windows.h>  // first: the other Windows headers need its types
 #include <commctrl.h>
+// clang-format on
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -46,7 +47,8 @@ TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
   form.Edit(1).Visible = true;
   form.Edit(3).Visible = true;
   struct Seen {
-    bool found = false, edit2_hidden = false, tab_to_edit3 = false, tab_to_tamam = false, shot = false;
+    bool found = false, edit2_hidden = false, tab_to_edit3 = false, tab_to_tamam = false,
+         shot = false;
     std::wstring label1, edit1, tamam, temizle, message;
   } seen;
   WithDriver(
@@ -59,9 +61,11 @@ TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
         seen.edit2_hidden = !IsWindowVisible(GetDlgItem(window, 102));
         driver::WaitUntil([&] { return driver::FocusOf(window) == edit1; }, 3000);
         driver::PostKey(edit1, VK_TAB);  // Tab skips the hidden Edit2
-        seen.tab_to_edit3 = driver::WaitUntil([&] { return driver::FocusOf(window) == GetDlgItem(window, 103); }, 3000);
+        seen.tab_to_edit3 = driver::WaitUntil(
+            [&] { return driver::FocusOf(window) == GetDlgItem(window, 103); }, 3000);
         driver::PostKey(GetDlgItem(window, 103), VK_TAB);
-        seen.tab_to_tamam = driver::WaitUntil([&] { return driver::FocusOf(window) == GetDlgItem(window, 301); }, 3000);
+        seen.tab_to_tamam = driver::WaitUntil(
+            [&] { return driver::FocusOf(window) == GetDlgItem(window, 301); }, 3000);
         seen.tamam = driver::Text(GetDlgItem(window, 301));
         seen.temizle = driver::Text(GetDlgItem(window, 302));
         driver::TypeText(edit1, L"İzmir Şubesi ğüşçö");
@@ -101,7 +105,8 @@ TEST(UiWin32Test, AdresSecSelectsByIdAndNarrowsTheSql) {
     std::wstring check, tamam, kapat;
   } seen;
   Tfrm_adressec dialog(dm);
-  for (const char* item : {"7 Moda  Kat 2  İş", "12     Ev", "15 Bahariye    İş"}) dialog.lst_adres().Add(item);
+  for (const char* item : {"7 Moda  Kat 2  İş", "12     Ev", "15 Bahariye    İş"})
+    dialog.lst_adres().Add(item);
   WithDriver(
       [&] {
         HWND window = driver::WaitForWindow(L"KavrelinForm", L"Adres Seç");
@@ -154,7 +159,8 @@ TEST(UiWin32Test, MessageBoxHasTheTextAndOneOkButton) {
         HWND box = driver::WaitForMessageBox();
         if (box == nullptr) return;
         text = driver::MessageBoxText(box);
-        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
           wchar_t window_class[64] = {};
           GetClassNameW(child, window_class, 64);
           if (std::wstring(window_class) == L"Button" && IsWindowVisible(child)) ++buttons;
@@ -195,7 +201,8 @@ render::Document TwoPages() {
 TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
   render::Document document = TwoPages();
   struct Seen {
-    bool found = false, maximized = false, outline_hidden = false, outline_shown = false, shot = false;
+    bool found = false, maximized = false, outline_hidden = false, outline_shown = false,
+         shot = false;
     std::wstring first, second, after_find, search, zoom_at_open, zoom_in;
     long nodes = 0;
   } seen;
@@ -225,9 +232,12 @@ TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
         driver::WaitUntil([&] { return driver::Text(view) == seen.first; }, 3000);
         seen.after_find = driver::Text(view);
         driver::ClickById(window, ui::kPreviewOutlineToggle);
-        driver::WaitUntil([&] { return IsWindowVisible(GetDlgItem(window, ui::kPreviewOutline)) != FALSE; }, 3000);
+        driver::WaitUntil(
+            [&] { return IsWindowVisible(GetDlgItem(window, ui::kPreviewOutline)) != FALSE; },
+            3000);
         seen.outline_shown = IsWindowVisible(GetDlgItem(window, ui::kPreviewOutline)) != FALSE;
-        seen.nodes = static_cast<long>(SendMessageW(GetDlgItem(window, ui::kPreviewOutline), TVM_GETCOUNT, 0, 0));
+        seen.nodes = static_cast<long>(
+            SendMessageW(GetDlgItem(window, ui::kPreviewOutline), TVM_GETCOUNT, 0, 0));
         Sleep(300);
         driver::SaveScreenshotPng(window, ScreenshotPath("preview_outline"));
         driver::CloseBox(window);

@@ -6,9 +6,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,20 +66,24 @@ inline HWND FindOwnWindow(const wchar_t* window_class, const wchar_t* caption) {
   return search.found;
 }
 
-inline HWND WaitForWindow(const wchar_t* window_class, const wchar_t* caption, int timeout_ms = kDefaultTimeoutMs) {
+inline HWND WaitForWindow(const wchar_t* window_class, const wchar_t* caption,
+                          int timeout_ms = kDefaultTimeoutMs) {
   HWND found = nullptr;
   WaitUntil([&] { return (found = FindOwnWindow(window_class, caption)) != nullptr; }, timeout_ms);
   return found;
 }
 
 // The standard dialog class that MessageBoxW uses.
-inline HWND WaitForMessageBox(int timeout_ms = kDefaultTimeoutMs) { return WaitForWindow(L"#32770", nullptr, timeout_ms); }
+inline HWND WaitForMessageBox(int timeout_ms = kDefaultTimeoutMs) {
+  return WaitForWindow(L"#32770", nullptr, timeout_ms);
+}
 
 // The window text, through WM_GETTEXT (answered by the window's thread).
 inline std::wstring Text(HWND window) {
   auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1), reinterpret_cast<LPARAM>(text.data()));
+  SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(length + 1),
+               reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));
   return text;
 }
@@ -87,7 +91,8 @@ inline std::wstring Text(HWND window) {
 // The message of a message box: its longest static text.
 inline std::wstring MessageBoxText(HWND box) {
   std::wstring longest;
-  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     wchar_t window_class[64] = {};
     GetClassNameW(child, window_class, 64);
     if (std::wstring(window_class) != L"Static") continue;
@@ -100,11 +105,13 @@ inline std::wstring MessageBoxText(HWND box) {
 // A click as the button itself reports it; posted, so a modal window the
 // click opens does not block the driver.
 inline void ClickById(HWND parent, int id) {
-  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
+  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
 }
 
 inline void DoubleClickList(HWND parent, int id) {
-  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK), reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
+  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK),
+               reinterpret_cast<LPARAM>(GetDlgItem(parent, id)));
 }
 
 // Types each character as the keyboard would deliver it (WM_CHAR), waiting
@@ -133,11 +140,14 @@ inline HWND FocusOf(HWND window) {
 
 inline void CloseBox(HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); }
 
-inline void PressOk(HWND message_box) { PostMessageW(message_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0); }
+inline void PressOk(HWND message_box) {
+  PostMessageW(message_box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
 
 namespace detail {
 
-inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0xFFFFFFFFu) {
+inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size,
+                           std::uint32_t crc = 0xFFFFFFFFu) {
   for (std::size_t index = 0; index < size; ++index) {
     crc ^= data[index];
     for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
@@ -146,10 +156,12 @@ inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint
 }
 
 inline void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-inline void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+inline void Chunk(std::vector<std::uint8_t>& out, const char* type,
+                  const std::vector<std::uint8_t>& data) {
   PutBig32(out, static_cast<std::uint32_t>(data.size()));
   std::vector<std::uint8_t> typed(type, type + 4);
   typed.insert(typed.end(), data.begin(), data.end());
@@ -207,7 +219,8 @@ inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
   HGDIOBJ old = SelectObject(memory, bitmap);
   constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
-  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  RedrawWindow(window, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Sleep(150);
   BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
   SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
@@ -218,7 +231,10 @@ inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
   for (int row = 0; row < height; ++row) {
     raw.push_back(0);
     for (int column = 0; column < width; ++column) {
-      const std::uint8_t* pixel = pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) * 4;
+      const std::uint8_t* pixel =
+          pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
+                    static_cast<std::size_t>(column)) *
+                       4;
       raw.insert(raw.end(), {pixel[2], pixel[1], pixel[0]});
     }
   }

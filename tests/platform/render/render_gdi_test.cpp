@@ -32,7 +32,10 @@ class Canvas {
   HDC Dc() const { return dc_; }
   bool IsDark(int x, int y) const {
     GdiFlush();
-    const auto* pixel = static_cast<const std::uint8_t*>(bits_) + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    const auto* pixel = static_cast<const std::uint8_t*>(bits_) +
+                        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                         static_cast<std::size_t>(x)) *
+                            4;
     return pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128;
   }
   // Dark pixels in [left, right) x [top, bottom).

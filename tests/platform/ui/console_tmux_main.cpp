@@ -14,7 +14,9 @@ namespace {
 using namespace kavrelin;
 
 const char* ResultName(ui::ModalResult result) {
-  return result == ui::ModalResult::Ok ? "Ok" : result == ui::ModalResult::Cancel ? "Cancel" : "None";
+  return result == ui::ModalResult::Ok       ? "Ok"
+         : result == ui::ModalResult::Cancel ? "Cancel"
+                                             : "None";
 }
 
 render::Document TwoPages() {
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
   ui::ModalResult adres_result = ui::ModalResult::None;
   {
     Tfrm_adressec dialog(dm);
-    for (const char* item : {"7 Moda  Kat 2  İş", "12     Ev", "15 Bahariye    İş", "40 Göztepe    Depo"}) {
+    for (const char* item :
+         {"7 Moda  Kat 2  İş", "12     Ev", "15 Bahariye    İş", "40 Göztepe    Depo"}) {
       dialog.lst_adres().Add(item);
     }
     adres_result = dialog.ShowModal();

@@ -51,8 +51,9 @@ class ScriptedToolkitTest : public ::testing::Test {
 
 TEST_F(ScriptedToolkitTest, TypesThroughKeyPressAndTabsOverHiddenControls) {
   SmallForm form;
-  toolkit_->AddShowing("Small", {script::Type("aşxb\bc"), script::Tab(), script::ShiftTab(), script::ShiftTab(),
-                                 script::Tab(), script::Tab(), script::Enter()});
+  toolkit_->AddShowing(
+      "Small", {script::Type("aşxb\bc"), script::Tab(), script::ShiftTab(), script::ShiftTab(),
+                script::Tab(), script::Tab(), script::Enter()});
   EXPECT_EQ(form.ShowModal(), ModalResult::Ok);
   EXPECT_EQ(form.name->Text, "aşc");
   EXPECT_EQ(toolkit_->Showings().back().focus_trail,
@@ -62,9 +63,11 @@ TEST_F(ScriptedToolkitTest, TypesThroughKeyPressAndTabsOverHiddenControls) {
 
 TEST_F(ScriptedToolkitTest, HandlerErrorsAreShownAndTheFormStaysOpen) {
   SmallForm form;
-  toolkit_->AddShowing("", {script::Click("Failing"), script::Click("Failing"), script::Click("Tamam")});
+  toolkit_->AddShowing(
+      "", {script::Click("Failing"), script::Click("Failing"), script::Click("Tamam")});
   EXPECT_EQ(form.ShowModal(), ModalResult::Ok);
-  EXPECT_EQ(toolkit_->Messages(), (std::vector<std::string>{"Could not open DataSet.", "Could not open DataSet."}));
+  EXPECT_EQ(toolkit_->Messages(),
+            (std::vector<std::string>{"Could not open DataSet.", "Could not open DataSet."}));
 }
 
 TEST_F(ScriptedToolkitTest, RunningOutOfActionsIsTheCloseBox) {
@@ -128,21 +131,22 @@ TEST(AnswersTest, ParsesEveryActionOfTheFormat) {
   for (const auto& showing : answers.showings) {
     for (const auto& action : showing.actions) kinds.push_back(action.kind);
   }
-  EXPECT_EQ(kinds, (std::vector<ActionKind>{ActionKind::Type, ActionKind::Tab, ActionKind::ShiftTab, ActionKind::Enter,
-                                            ActionKind::Space, ActionKind::CloseBox, ActionKind::Focus,
-                                            ActionKind::Click, ActionKind::Check, ActionKind::Uncheck,
-                                            ActionKind::Select, ActionKind::Deselect, ActionKind::DoubleClick,
-                                            ActionKind::CloseBox}));
+  EXPECT_EQ(kinds,
+            (std::vector<ActionKind>{ActionKind::Type, ActionKind::Tab, ActionKind::ShiftTab,
+                                     ActionKind::Enter, ActionKind::Space, ActionKind::CloseBox,
+                                     ActionKind::Focus, ActionKind::Click, ActionKind::Check,
+                                     ActionKind::Uncheck, ActionKind::Select, ActionKind::Deselect,
+                                     ActionKind::DoubleClick, ActionKind::CloseBox}));
   EXPECT_EQ(answers.showings[0].actions[0].target, "Edit1");
   EXPECT_EQ(answers.showings[1].actions[2].items, (std::vector<int>{0, 2}));
   EXPECT_EQ(answers.showings[1].actions[2].target, "lst_adres");
 }
 
 TEST(AnswersTest, RejectsWhatItCannotUnderstand) {
-  for (const char* text : {"", "[1]", R"({"showings": 3})", R"({"showings": [{"actions": [{"jump": 1}]}]})",
-                           R"({"showings": [{"actions": [{"key": "F5"}]}]})",
-                           R"({"showings": [{"actions": [{"select": ["a"]}]}]})",
-                           R"({"showings": [{"form": 1}]})"}) {
+  for (const char* text :
+       {"", "[1]", R"({"showings": 3})", R"({"showings": [{"actions": [{"jump": 1}]}]})",
+        R"({"showings": [{"actions": [{"key": "F5"}]}]})",
+        R"({"showings": [{"actions": [{"select": ["a"]}]}]})", R"({"showings": [{"form": 1}]})"}) {
     EXPECT_THROW(ParseAnswers(text), std::runtime_error) << text;
   }
   EXPECT_THROW(LoadAnswersFile("/nonexistent/answers.json"), std::runtime_error);
@@ -154,8 +158,8 @@ TEST(Utf8Test, CutsByCharactersNeverInsideOne) {
     std::size_t keep;
     const char* expected;
   };
-  for (const Case& c : {Case{"abc", 2, "ab"}, Case{"ğüş", 2, "ğü"}, Case{"ğüş", 9, "ğüş"}, Case{"aİb", 0, ""},
-                        Case{"\xC4", 1, "\xC4"}, Case{"€x", 1, "€"}}) {
+  for (const Case& c : {Case{"abc", 2, "ab"}, Case{"ğüş", 2, "ğü"}, Case{"ğüş", 9, "ğüş"},
+                        Case{"aİb", 0, ""}, Case{"\xC4", 1, "\xC4"}, Case{"€x", 1, "€"}}) {
     EXPECT_EQ(CutToCharacters(c.text, c.keep), c.expected) << c.text;
   }
   EXPECT_EQ(CharacterCount("İstanbul"), 8u);
