@@ -501,7 +501,11 @@ class PreviewScreen {
   }
 
   void Save() {
-    std::string path = (document_.title.empty() ? std::string("report") : document_.title) + ".pdf";
+    // The title proposes the file name in the current folder; a slash in
+    // it must not reach another folder unasked.
+    std::string path = document_.title.empty() ? std::string("report") : document_.title;
+    std::replace(path.begin(), path.end(), '/', '_');
+    path += ".pdf";
     if (!Prompt("Save PDF as: ", path) || path.empty()) return;
     try {
       render::WriteDocument(document_, path);
