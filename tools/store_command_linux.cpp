@@ -81,7 +81,9 @@ int Init(const fs::path& target, const fs::path& source) {
   std::printf(
       "Store built in %s.\n\nODBC data source (odbc.ini):\n\n[Kavrelin]\nDescription = Kavrelin "
       "demo report store\n"
-      "Driver      = %s\nDatabase    = %s\n\nThen point ServerName (HKLM\\SOFTWARE\\VELMORA\\APP, "
+      "Driver      = %s\nDatabase    = %s\n"
+      // Without StepAPI the driver reads a whole result when it executes.
+      "StepAPI     = 1\n\nThen point ServerName (HKLM\\SOFTWARE\\VELMORA\\APP, "
       "or the .reg file in "
       "KAVRELIN_REGISTRY) at Kavrelin.\n",
       target.c_str(), kDriver, database.c_str());
