@@ -10,14 +10,9 @@ else()
 endif()
 include(GoogleTest)
 
-# Under the sanitizers, unixODBC loads libodbcinst for every connection and
-# unloads it again; the ini cache it keeps then looks leaked, with no module
-# left to name in a suppression. Linking libodbcinst into each test program
-# keeps it loaded, so that memory stays reachable and LeakSanitizer stays on
-# for everything else.
-if(KAVRELIN_SANITIZE)
-  find_library(KAVRELIN_ODBCINST_LIBRARY odbcinst REQUIRED)
-endif()
+# Leaks of system libraries that are not ours to fix (see the file); the
+# test script sets the same for the programs the tests start.
+set(KAVRELIN_LSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan-suppressions.txt")
 
 # kavrelin_test(name SOURCES... DEPS ... [TIMEOUT s] [LABELS ...]
 #               [NOT_UNDER_SANITIZER]): one test program, registered with
@@ -34,10 +29,6 @@ function(kavrelin_test name)
   if(WIN32)
     target_link_options(${name} PRIVATE -static)
   endif()
-  if(KAVRELIN_SANITIZE)
-    target_link_options(${name} PRIVATE "LINKER:--push-state,--no-as-needed"
-                        ${KAVRELIN_ODBCINST_LIBRARY} "LINKER:--pop-state")
-  endif()
   if(KAVRELIN_SANITIZE AND arg_NOT_UNDER_SANITIZER)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL TRUE)
     return()
@@ -51,9 +42,17 @@ function(kavrelin_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${arg_LABELS}")
   else()
+    # Empty values would shift the property list, so each is added only when set.
+    set(properties TIMEOUT ${arg_TIMEOUT})
+    if(arg_LABELS)
+      list(APPEND properties LABELS "${arg_LABELS}")
+    endif()
+    if(KAVRELIN_SANITIZE)
+      list(APPEND properties ENVIRONMENT "LSAN_OPTIONS=${KAVRELIN_LSAN_OPTIONS}")
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
-      PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${arg_LABELS}")
+      PROPERTIES ${properties})
   endif()
 endfunction()

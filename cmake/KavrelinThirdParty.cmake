@@ -25,3 +25,14 @@ if(WIN32)
 else()
   target_link_libraries(kavrelin_odbc INTERFACE PkgConfig::KV_ODBC)
 endif()
+
+# Under the sanitizers: unixODBC loads libodbcinst for every connection and
+# unloads it again, and the ini cache it keeps then looks leaked, with no
+# module left to name in a suppression. Whatever links ODBC also links
+# libodbcinst, which stays loaded, so that memory stays reachable and
+# LeakSanitizer stays on for everything else.
+if(KAVRELIN_SANITIZE AND NOT WIN32)
+  find_library(KAVRELIN_ODBCINST_LIBRARY odbcinst REQUIRED)
+  target_link_libraries(kavrelin_odbc INTERFACE
+    "-Wl,--push-state,--no-as-needed" ${KAVRELIN_ODBCINST_LIBRARY} "-Wl,--pop-state")
+endif()
