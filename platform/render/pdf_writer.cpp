@@ -1,6 +1,7 @@
 #include "platform/render/pdf_writer.h"
 
 #include <hb-ot.h>
+#include <hb-subset.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
 constexpr int kContentCompression = 1;  // fast: content streams are large and simple
-constexpr int kFontCompression = 1;  // whole fonts: speed over the last few kilobytes
+constexpr int kFontCompression = 6;
 constexpr double kUnderlineOffsetPerEm = 0.11;
 constexpr double kUnderlineThicknessPerEm = 0.065;
 
@@ -362,12 +363,38 @@ std::string ToUnicodeMap(const FaceUse& use) {
   return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
-  hb_blob_t* blob = hb_face_reference_blob(face.hb_face);
+// The font file cut down to the glyphs the document uses, their ids kept
+// (the page contents name glyphs by id); the whole file if that fails.
+std::string SubsetFontFile(hb_face_t* face, const FaceUse& use) {
+  hb_face_t* subset = nullptr;
+  if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
+    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
+    for (const auto& [glyph_id, width] : use.widths) hb_set_add(glyphs, glyph_id);
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    subset = hb_subset_or_fail(face, input);
+    hb_subset_input_destroy(input);
+  }
+  hb_blob_t* blob = hb_face_reference_blob(subset ? subset : face);
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
-  const std::string font_file(data ? data : "", data ? length : 0);
+  std::string font_file(data ? data : "", data ? length : 0);
   hb_blob_destroy(blob);
+  if (subset) hb_face_destroy(subset);
+  return font_file;
+}
+
+// Subset fonts are named with a tag of six capitals and "+", as PDF asks;
+// the tag follows from the glyphs, so the same document gives the same file.
+std::string SubsetTag(const FaceUse& use) {
+  std::uint32_t hash = 2166136261u;
+  for (const auto& [glyph_id, width] : use.widths) hash = (hash ^ glyph_id) * 16777619u;
+  std::string tag;
+  for (int letter = 0; letter < 6; ++letter, hash /= 26) tag += static_cast<char>('A' + hash % 26);
+  return tag + "+";
+}
+
+void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
+  const std::string font_file = SubsetFontFile(face.hb_face, use);
   hb_blob_t* head = hb_face_reference_table(face.hb_face, HB_TAG('h', 'e', 'a', 'd'));
   hb_blob_t* hhea = hb_face_reference_table(face.hb_face, HB_TAG('h', 'h', 'e', 'a'));
   const double units = std::max(1, TableInt16(head, 18, false));
@@ -379,7 +406,7 @@ void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
   hb_blob_destroy(head);
   hb_blob_destroy(hhea);
 
-  const std::string name = PostScriptName(face.hb_face);
+  const std::string name = SubsetTag(use) + PostScriptName(face.hb_face);
   const int font_file_object = file_.Reserve();
   file_.Stream(font_file_object, "/Filter /FlateDecode /Length1 " + std::to_string(font_file.size()),
                Deflate(font_file, kFontCompression));
