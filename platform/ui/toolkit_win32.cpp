@@ -239,6 +239,13 @@ class FormWindow {
       box.right = std::max(box.right, box.left + extent.cx + 2);
       box.bottom = std::max(box.bottom, box.top + extent.cy);
     }
+    // A check box never cuts its caption: where the screen's font is wider
+    // than the designed one it grows to the right.
+    if (control.Kind() == ControlKind::CheckBox) {
+      SIZE extent = TextExtent(control.Caption);
+      int glyph = GetSystemMetrics(SM_CXMENUCHECK) + Scale(8, dpi_);
+      box.right = std::max(box.right, box.left + glyph + extent.cx);
+    }
     return box;
   }
 
@@ -286,7 +293,7 @@ class FormWindow {
       if (control.Kind() != ControlKind::ListBox && win32::WindowText(child.window) != text) {
         SetWindowTextW(child.window, text.c_str());
       }
-      if (control.Kind() == ControlKind::Label) {
+      if (control.Kind() == ControlKind::Label || control.Kind() == ControlKind::CheckBox) {
         RECT box = ControlBox(control);
         SetWindowPos(child.window, nullptr, box.left, box.top, box.right - box.left,
                      box.bottom - box.top, SWP_NOZORDER | SWP_NOACTIVATE);
