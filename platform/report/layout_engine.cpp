@@ -37,7 +37,12 @@ class LayoutPass final : public ValueSource {
     StartPage();
     if (template_.title) PlaceBand(*template_.title, 0);
     RunDetails();
-    if (template_.summary) PlaceBand(*template_.summary, 0);
+    if (template_.summary) {
+      // The rows are read to their end; the summary reads the last of them.
+      read_previous_row_ = have_last_row_;
+      PlaceBand(*template_.summary, 0);
+      read_previous_row_ = false;
+    }
     FinishPage();
     document_.title = request_.title;
     return std::move(document_);
@@ -216,6 +221,7 @@ class LayoutPass final : public ValueSource {
   }
 
   void RememberRow() {
+    have_last_row_ = true;
     DataView& view = *request_.main_pipeline->View();
     const int count = view.FieldCount();
     previous_row_.resize(static_cast<std::size_t>(count));
@@ -245,7 +251,7 @@ class LayoutPass final : public ValueSource {
         }
       }
       if (template_.detail) PlaceBand(*template_.detail, 0);
-      if (!template_.groups.empty()) RememberRow();
+      if (!template_.groups.empty() || template_.summary) RememberRow();
       previous_values = std::move(values);
       first_row = false;
     }
@@ -264,6 +270,7 @@ class LayoutPass final : public ValueSource {
   int page_body_top_um_ = 0;
   int footer_top_um_ = 0;
   bool read_previous_row_ = false;
+  bool have_last_row_ = false;
   std::vector<std::string> previous_row_;
   std::map<std::pair<DBPipeline*, std::string>, int> field_indexes_;
   std::map<std::string, DBPipeline*> pipelines_;

@@ -62,11 +62,11 @@ TEST_F(LayoutFixture, BandsComeInTheirOrder) {
       R"(, "groups": [{"field": "GRUP", "header": )" + BandOf(6000, Field("Pip_Rapor", "GRUP")) +
       R"(, "footer": )" + BandOf(6000, Label("Grup sonu") + "," + Field("Pip_Rapor", "GRUP", 90000)) + "}]" +
       R"(, "detail": )" + BandOf(6000, Field("Pip_Rapor", "UNVAN")) +
-      R"(, "summary": )" + BandOf(6000, Label("Özet")) + R"(, "page_footer": )" +
+      R"(, "summary": )" + BandOf(6000, Label("Özet") + "," + Field("Pip_Rapor", "UNVAN", 90000)) + R"(, "page_footer": )" +
       BandOf(6000, R"({"kind": "variable", "variable": "print_date", "width_um": 50000, "height_um": 5000})"));
   ASSERT_EQ(document.pages.size(), 1u);
   EXPECT_EQ(document.pages[0].PlainText(),
-            "Başlık\nRapor adı\nA\nAhmet\nAyşe\nGrup sonu A\nB\nBülent\nGrup sonu B\nÖzet\n02.01.2026\n");
+            "Başlık\nRapor adı\nA\nAhmet\nAyşe\nGrup sonu A\nB\nBülent\nGrup sonu B\nÖzet Bülent\n02.01.2026\n");
   // The page footer sits at the foot of the page, above the bottom margin.
   const render::TextRun& footer = document.pages[0].texts.back();
   EXPECT_EQ(footer.top_um, 297000 - 6350 - 6000);
