@@ -38,9 +38,12 @@ function(kavrelin_test name)
   endif()
   if(WIN32)
     # Every Wine start costs a second or more, so a Win32 test program runs
-    # as one ctest test rather than one process per case.
+    # as one ctest test rather than one process per case. The programs share
+    # one Wine prefix, whose registry several of them rewrite (the library's
+    # configuration key), so they run one at a time.
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${arg_LABELS}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} LABELS "${arg_LABELS}"
+                         RESOURCE_LOCK wineprefix)
   else()
     # Empty values would shift the property list, so each is added only when set.
     set(properties TIMEOUT ${arg_TIMEOUT})
