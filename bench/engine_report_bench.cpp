@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/render/pdf_writer.h"
-#include "platform/report/report.h"
 #include "platform/report/data_view.h"
+#include "platform/report/report.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ class GeneratedRowsView final : public engine::DataView {
   std::string FieldText(int index) const override {
     if (index == 0) return "Üye " + std::to_string(row_) + " Çağdaş Işık Ticaret A.Ş.";
     if (index == 1) return "İzmir / Konak";
-    return std::to_string(row_ * 37) + "." + std::to_string(row_ % 100 / 10) + std::to_string(row_ % 10);
+    return std::to_string(row_ * 37) + "." + std::to_string(row_ % 100 / 10) +
+           std::to_string(row_ % 10);
   }
   bool FieldIsNull(int) const override { return false; }
   void First() override { row_ = 1; }
@@ -88,7 +89,8 @@ void BM_EngineLayoutAndPdf(benchmark::State& state) {
     pages = document.pages.size();
   }
   state.counters["pages"] = static_cast<double>(pages);
-  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
@@ -103,11 +105,24 @@ void BM_ReportLabBaseline(benchmark::State& state) {
       break;
     }
   }
-  state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
-BENCHMARK(BM_EngineLayoutAndPdf)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
-BENCHMARK(BM_ReportLabBaseline)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_EngineLayoutAndPdf)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5);
+BENCHMARK(BM_ReportLabBaseline)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
+#include "platform/render/document_writer.h"
+
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
-
-#include "platform/render/document_writer.h"
 
 namespace kavrelin::render {
 
@@ -11,7 +11,8 @@ std::string FileExtension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
   std::string extension = path.substr(dot);
-  for (char& letter : extension) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+  for (char& letter : extension)
+    letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
   return extension;
 }
 

@@ -13,7 +13,8 @@ void WriteDocument(const Document& document, const std::string& path) {
   if (extension == ".txt") return WriteTextFile(RenderText(document), path);
   if (extension == ".pdf") return WritePdf(document, path);
   if (extension == ".png") return WritePngPages(document, path, kDefaultPngDpi);
-  throw std::runtime_error("Unsupported output file type \"" + extension + "\": use .pdf, .png or .txt");
+  throw std::runtime_error("Unsupported output file type \"" + extension +
+                           "\": use .pdf, .png or .txt");
 }
 
 }  // namespace kavrelin::render

@@ -9,8 +9,9 @@ namespace kavrelin::render {
 void WriteDocument(const Document& document, const std::string& path) {
   const std::string extension = FileExtension(path);
   if (extension == ".txt") return WriteTextFile(RenderText(document), path);
-  throw std::runtime_error("Unsupported output file type \"" + extension +
-                           "\" on Windows: only .txt is written here (.pdf and .png need the Linux build)");
+  throw std::runtime_error(
+      "Unsupported output file type \"" + extension +
+      "\" on Windows: only .txt is written here (.pdf and .png need the Linux build)");
 }
 
 }  // namespace kavrelin::render

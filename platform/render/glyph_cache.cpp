@@ -28,8 +28,9 @@ GlyphCache::~GlyphCache() {
 }
 
 GlyphCache::FontGlyphs& GlyphCache::ForFont(const Font& font) {
-  if (last_glyphs_ && font.size_tenths_pt == last_font_.size_tenths_pt && font.bold == last_font_.bold &&
-      font.italic == last_font_.italic && font.family == last_font_.family)
+  if (last_glyphs_ && font.size_tenths_pt == last_font_.size_tenths_pt &&
+      font.bold == last_font_.bold && font.italic == last_font_.italic &&
+      font.family == last_font_.family)
     return *last_glyphs_;
   const FontKey key{font.family, font.size_tenths_pt, font.bold, font.italic};
   FontGlyphs& glyphs = fonts_[key];
@@ -77,9 +78,11 @@ GlyphInfo GlyphCache::Lookup(FontGlyphs& glyphs, char32_t code_point) {
       info.advance_pt = glyph.geometry.width / static_cast<double>(PANGO_SCALE);
       // A character no font has, or one that draws nothing (a control
       // character), keeps its advance and gets no face: nothing is drawn.
-      const bool drawable = (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && glyph.glyph != PANGO_GLYPH_EMPTY;
+      const bool drawable =
+          (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && glyph.glyph != PANGO_GLYPH_EMPTY;
       cairo_scaled_font_t* scaled =
-          drawable ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font)) : nullptr;
+          drawable ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font))
+                   : nullptr;
       if (scaled) {
         info.face = cairo_scaled_font_get_font_face(scaled);
         info.face_index = FaceIndex(run->item->analysis.font, info.face);

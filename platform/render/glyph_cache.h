@@ -54,7 +54,9 @@ class GlyphCache {
 
   FontGlyphs& ForFont(const Font& font);
   const GlyphInfo& Glyph(FontGlyphs& font, char32_t code_point);
-  const GlyphInfo& Glyph(const Font& font, char32_t code_point) { return Glyph(ForFont(font), code_point); }
+  const GlyphInfo& Glyph(const Font& font, char32_t code_point) {
+    return Glyph(ForFont(font), code_point);
+  }
   const std::vector<FaceInfo>& Faces() const { return faces_; }
 
  private:

@@ -5,7 +5,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -59,8 +58,9 @@ void AppendColor(std::string& out, const Color& color, const char* operation) {
 std::string Deflate(const std::string& data, int level) {
   uLongf size = compressBound(static_cast<uLong>(data.size()));
   std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-                static_cast<uLong>(data.size()), level) != Z_OK)
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
+                level) != Z_OK)
     throw std::runtime_error("PDF: compression failed");
   out.resize(size);
   return out;
@@ -85,7 +85,8 @@ struct FaceUse {
 // so a long report never holds its whole PDF in memory.
 class PdfFile {
  public:
-  explicit PdfFile(const std::string& path) : path_(path), file_(path, std::ios::binary | std::ios::trunc) {
+  explicit PdfFile(const std::string& path)
+      : path_(path), file_(path, std::ios::binary | std::ios::trunc) {
     if (!file_) throw std::runtime_error("Cannot write the file " + path_);
     out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     Reserve();  // 1: catalog
@@ -106,8 +107,8 @@ class PdfFile {
 
   void Stream(int number, const std::string& dictionary, const std::string& data) {
     offsets_[static_cast<std::size_t>(number - 1)] = Position();
-    out_ += std::to_string(number) + " 0 obj\n<<" + dictionary + " /Length " + std::to_string(data.size()) +
-            ">>\nstream\n";
+    out_ += std::to_string(number) + " 0 obj\n<<" + dictionary + " /Length " +
+            std::to_string(data.size()) + ">>\nstream\n";
     out_ += data;
     out_ += "\nendstream\nendobj\n";
     FlushWhenFull();
@@ -122,7 +123,8 @@ class PdfFile {
       out_ += line;
     }
     out_ += "trailer\n<</Size " + std::to_string(offsets_.size() + 1) + " /Root 1 0 R /Info " +
-            std::to_string(info_object) + " 0 R>>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+            std::to_string(info_object) + " 0 R>>\nstartxref\n" + std::to_string(xref) +
+            "\n%%EOF\n";
     Flush();
     file_.close();
     if (!file_) throw std::runtime_error("Cannot write the file " + path_);
@@ -159,7 +161,8 @@ class PdfWriter {
     if (document.pages.empty()) page_objects.push_back(WritePage(Page{}));
     std::string kids;
     for (int object : page_objects) kids += std::to_string(object) + " 0 R ";
-    file_.Object(2, "<</Type /Pages /Kids [" + kids + "] /Count " + std::to_string(page_objects.size()) + ">>");
+    file_.Object(2, "<</Type /Pages /Kids [" + kids + "] /Count " +
+                        std::to_string(page_objects.size()) + ">>");
     file_.Object(1, "<</Type /Catalog /Pages 2 0 R>>");
     WriteFonts();
     const int info = file_.Reserve();
@@ -186,7 +189,8 @@ class PdfWriter {
     box += ' ';
     AppendNumber(box, page_height_pt_);
     file_.Object(page_object, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + box +
-                                  "] /Resources 3 0 R /Contents " + std::to_string(contents) + " 0 R>>");
+                                  "] /Resources 3 0 R /Contents " + std::to_string(contents) +
+                                  " 0 R>>");
     return page_object;
   }
 
@@ -241,7 +245,8 @@ class PdfWriter {
     GlyphCache::FontGlyphs& font = glyphs_.ForFont(run.font);
     double width_pt = 0;
     std::size_t offset = 0;
-    while (offset < run.text.size()) width_pt += glyphs_.Glyph(font, NextCodePoint(run.text, offset)).advance_pt;
+    while (offset < run.text.size())
+      width_pt += glyphs_.Glyph(font, NextCodePoint(run.text, offset)).advance_pt;
     return width_pt;
   }
 
@@ -272,7 +277,9 @@ class PdfWriter {
         const auto glyph_id = static_cast<unsigned>(glyph.index);
         AppendHex4(out, glyph_id);
         FaceUse& use = *open_use;
-        if (use.widths.emplace(glyph_id, static_cast<int>(std::lround(glyph.advance_pt / size_pt * 1000))).second)
+        if (use.widths
+                .emplace(glyph_id, static_cast<int>(std::lround(glyph.advance_pt / size_pt * 1000)))
+                .second)
           use.unicode.emplace(glyph_id, code_point);
       }
       x_pt += glyph.advance_pt;
@@ -296,7 +303,8 @@ class PdfWriter {
     const double size_pt = run.font.size_tenths_pt / 10.0;
     const double width_pt = RunWidthPt(run);
     const double x_pt = RunLeftPt(run, width_pt);
-    const double baseline_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
+    const double baseline_pt =
+        page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
     const double thickness_pt = size_pt * kUnderlineThicknessPerEm;
     AppendColor(out, run.font.color, " rg ");
     AppendNumber(out, x_pt);
@@ -324,7 +332,8 @@ std::string PostScriptName(hb_face_t* face) {
   hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
   std::string result;
   for (const char* letter = name; *letter; ++letter)
-    if (*letter > ' ' && *letter < 127 && *letter != '/' && *letter != '(' && *letter != ')') result += *letter;
+    if (*letter > ' ' && *letter < 127 && *letter != '/' && *letter != '(' && *letter != ')')
+      result += *letter;
   return result.empty() ? "Font" : result;
 }
 
@@ -333,7 +342,8 @@ int TableInt16(hb_blob_t* blob, unsigned offset, bool is_signed) {
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
   if (!data || offset + 2 > length) return 0;
-  const unsigned value = (static_cast<unsigned char>(data[offset]) << 8) | static_cast<unsigned char>(data[offset + 1]);
+  const unsigned value = (static_cast<unsigned char>(data[offset]) << 8) |
+                         static_cast<unsigned char>(data[offset + 1]);
   return is_signed && value >= 0x8000 ? static_cast<int>(value) - 0x10000 : static_cast<int>(value);
 }
 
@@ -341,7 +351,8 @@ std::string ToUnicodeMap(const FaceUse& use) {
   std::string map =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
       "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
-      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> "
+      "<FFFF>\nendcodespacerange\n";
   auto entry = use.unicode.begin();
   while (entry != use.unicode.end()) {
     std::string chunk;
@@ -398,9 +409,12 @@ void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
   hb_blob_t* head = hb_face_reference_table(face.hb_face, HB_TAG('h', 'e', 'a', 'd'));
   hb_blob_t* hhea = hb_face_reference_table(face.hb_face, HB_TAG('h', 'h', 'e', 'a'));
   const double units = std::max(1, TableInt16(head, 18, false));
-  const auto per_mille = [&](int value) { return std::to_string(std::lround(value * 1000.0 / units)); };
-  const std::string bbox = per_mille(TableInt16(head, 36, true)) + " " + per_mille(TableInt16(head, 38, true)) + " " +
-                           per_mille(TableInt16(head, 40, true)) + " " + per_mille(TableInt16(head, 42, true));
+  const auto per_mille = [&](int value) {
+    return std::to_string(std::lround(value * 1000.0 / units));
+  };
+  const std::string bbox =
+      per_mille(TableInt16(head, 36, true)) + " " + per_mille(TableInt16(head, 38, true)) + " " +
+      per_mille(TableInt16(head, 40, true)) + " " + per_mille(TableInt16(head, 42, true));
   const std::string ascent = per_mille(TableInt16(hhea, 4, true));
   const std::string descent = per_mille(TableInt16(hhea, 6, true));
   hb_blob_destroy(head);
@@ -408,23 +422,29 @@ void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
 
   const std::string name = SubsetTag(use) + PostScriptName(face.hb_face);
   const int font_file_object = file_.Reserve();
-  file_.Stream(font_file_object, "/Filter /FlateDecode /Length1 " + std::to_string(font_file.size()),
+  file_.Stream(font_file_object,
+               "/Filter /FlateDecode /Length1 " + std::to_string(font_file.size()),
                Deflate(font_file, kFontCompression));
   const int descriptor = file_.Reserve();
-  file_.Object(descriptor, "<</Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" + bbox +
-                               "] /ItalicAngle 0 /Ascent " + ascent + " /Descent " + descent + " /CapHeight " +
-                               ascent + " /StemV 80 /FontFile2 " + std::to_string(font_file_object) + " 0 R>>");
+  file_.Object(descriptor, "<</Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" +
+                               bbox + "] /ItalicAngle 0 /Ascent " + ascent + " /Descent " +
+                               descent + " /CapHeight " + ascent + " /StemV 80 /FontFile2 " +
+                               std::to_string(font_file_object) + " 0 R>>");
   std::string widths;
-  for (const auto& [glyph_id, width] : use.widths) widths += std::to_string(glyph_id) + " [" + std::to_string(width) + "] ";
+  for (const auto& [glyph_id, width] : use.widths)
+    widths += std::to_string(glyph_id) + " [" + std::to_string(width) + "] ";
   const int cid_font = file_.Reserve();
   file_.Object(cid_font, "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
-                             " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement 0>> /FontDescriptor " +
-                             std::to_string(descriptor) + " 0 R /CIDToGIDMap /Identity /DW 1000 /W [" + widths + "]>>");
+                             " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement "
+                             "0>> /FontDescriptor " +
+                             std::to_string(descriptor) +
+                             " 0 R /CIDToGIDMap /Identity /DW 1000 /W [" + widths + "]>>");
   const int to_unicode = file_.Reserve();
   file_.Stream(to_unicode, "/Filter /FlateDecode", Deflate(ToUnicodeMap(use), kFontCompression));
   file_.Object(use.font_object, "<</Type /Font /Subtype /Type0 /BaseFont /" + name +
-                                    " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cid_font) +
-                                    " 0 R] /ToUnicode " + std::to_string(to_unicode) + " 0 R>>");
+                                    " /Encoding /Identity-H /DescendantFonts [" +
+                                    std::to_string(cid_font) + " 0 R] /ToUnicode " +
+                                    std::to_string(to_unicode) + " 0 R>>");
 }
 
 void PdfWriter::WriteFonts() {
@@ -438,6 +458,8 @@ void PdfWriter::WriteFonts() {
 
 }  // namespace
 
-void WritePdf(const Document& document, const std::string& path) { PdfWriter(path).Write(document); }
+void WritePdf(const Document& document, const std::string& path) {
+  PdfWriter(path).Write(document);
+}
 
 }  // namespace kavrelin::render

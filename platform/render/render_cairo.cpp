@@ -50,10 +50,12 @@ class PagePainter {
     for (auto& [key, group] : groups) {
       cairo_set_font_face(cairo, std::get<0>(key));
       cairo_set_font_size(cairo, std::get<1>(key) / 10.0);
-      cairo_set_source_rgb(cairo, std::get<2>(key) / 255.0, std::get<3>(key) / 255.0, std::get<4>(key) / 255.0);
-      cairo_show_text_glyphs(cairo, group.text.c_str(), static_cast<int>(group.text.size()), group.glyphs.data(),
-                             static_cast<int>(group.glyphs.size()), group.clusters.data(),
-                             static_cast<int>(group.clusters.size()), static_cast<cairo_text_cluster_flags_t>(0));
+      cairo_set_source_rgb(cairo, std::get<2>(key) / 255.0, std::get<3>(key) / 255.0,
+                           std::get<4>(key) / 255.0);
+      cairo_show_text_glyphs(cairo, group.text.c_str(), static_cast<int>(group.text.size()),
+                             group.glyphs.data(), static_cast<int>(group.glyphs.size()),
+                             group.clusters.data(), static_cast<int>(group.clusters.size()),
+                             static_cast<cairo_text_cluster_flags_t>(0));
     }
     cairo_restore(cairo);
   }
@@ -96,7 +98,8 @@ class PagePainter {
     if (run.text.empty()) return;
     double width_pt = 0;
     std::size_t offset = 0;
-    while (offset < run.text.size()) width_pt += glyphs_.Glyph(run.font, NextCodePoint(run.text, offset)).advance_pt;
+    while (offset < run.text.size())
+      width_pt += glyphs_.Glyph(run.font, NextCodePoint(run.text, offset)).advance_pt;
     const double box_left_pt = run.left_um / kMicrometresPerPoint;
     const double box_width_pt = run.width_um / kMicrometresPerPoint;
     double x_pt = box_left_pt;
@@ -120,7 +123,8 @@ class PagePainter {
   }
 
   // In points, below the baseline.
-  static void PaintUnderline(cairo_t* cairo, double x_pt, double baseline_pt, double width_pt, const Font& font) {
+  static void PaintUnderline(cairo_t* cairo, double x_pt, double baseline_pt, double width_pt,
+                             const Font& font) {
     const double size_pt = font.size_tenths_pt / 10.0;
     cairo_rectangle(cairo, x_pt, baseline_pt + size_pt * kUnderlineOffsetPerEm, width_pt,
                     size_pt * kUnderlineThicknessPerEm);
@@ -133,7 +137,8 @@ class PagePainter {
 
 void Check(cairo_status_t status, const std::string& path) {
   if (status != CAIRO_STATUS_SUCCESS)
-    throw std::runtime_error("Cannot write the file " + path + ": " + cairo_status_to_string(status));
+    throw std::runtime_error("Cannot write the file " + path + ": " +
+                             cairo_status_to_string(status));
 }
 
 std::string PagePath(const std::string& path, std::size_t page_index) {

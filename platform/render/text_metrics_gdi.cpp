@@ -67,7 +67,8 @@ class GdiTextMetrics final : public TextMetrics {
       GetTextMetricsW(dc_, &metrics);
     }
     state.extents.ascent_um = static_cast<int>(std::lround(metrics.tmAscent * state.um_per_pixel));
-    state.extents.descent_um = static_cast<int>(std::lround(metrics.tmDescent * state.um_per_pixel));
+    state.extents.descent_um =
+        static_cast<int>(std::lround(metrics.tmDescent * state.um_per_pixel));
     return state;
   }
 
@@ -80,7 +81,8 @@ class GdiTextMetrics final : public TextMetrics {
     SIZE size{};
     if (dc_ && state.handle) {
       SelectObject(dc_, state.handle);
-      GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(wide.c_str()), static_cast<int>(wide.size()), &size);
+      GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(wide.c_str()),
+                            static_cast<int>(wide.size()), &size);
     }
     const double advance = size.cx * state.um_per_pixel;
     state.advance_um.emplace(code_point, advance);

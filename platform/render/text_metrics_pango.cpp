@@ -64,8 +64,9 @@ class PangoTextMetrics final : public TextMetrics {
 
  private:
   FontState& StateFor(const Font& font) {
-    if (last_state_ && font.size_tenths_pt == last_font_.size_tenths_pt && font.bold == last_font_.bold &&
-        font.italic == last_font_.italic && font.family == last_font_.family)
+    if (last_state_ && font.size_tenths_pt == last_font_.size_tenths_pt &&
+        font.bold == last_font_.bold && font.italic == last_font_.italic &&
+        font.family == last_font_.family)
       return *last_state_;
     last_font_ = font;
     last_state_ = &Find(font);

@@ -9,11 +9,16 @@ namespace {
 
 char32_t FoldCodePoint(char32_t code_point) {
   switch (code_point) {
-    case U'I': return U'ı';
-    case U'İ': return U'i';
-    case U'Ğ': return U'ğ';
-    case U'Ş': return U'ş';
-    default: break;
+    case U'I':
+      return U'ı';
+    case U'İ':
+      return U'i';
+    case U'Ğ':
+      return U'ğ';
+    case U'Ş':
+      return U'ş';
+    default:
+      break;
   }
   if (code_point >= U'A' && code_point <= U'Z') return code_point + 32;
   // Latin-1 capitals (Ç, Ö, Ü and their neighbours), except the sign ×.
@@ -65,7 +70,8 @@ std::vector<TextMatch> FindText(const Document& document, std::string_view query
   return matches;
 }
 
-bool FindNext(const Document& document, std::string_view query, const TextMatch& from, TextMatch& found) {
+bool FindNext(const Document& document, std::string_view query, const TextMatch& from,
+              TextMatch& found) {
   const std::vector<TextMatch> matches = FindText(document, query);
   if (matches.empty()) return false;
   const auto key = [](const TextMatch& match) {

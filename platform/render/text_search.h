@@ -29,6 +29,7 @@ std::vector<TextMatch> FindText(const Document& document, std::string_view query
 
 // The first match at or after (page_index, run_index, byte_offset), wrapping
 // around to the start; false when there is none.
-bool FindNext(const Document& document, std::string_view query, const TextMatch& from, TextMatch& found);
+bool FindNext(const Document& document, std::string_view query, const TextMatch& from,
+              TextMatch& found);
 
 }  // namespace kavrelin::render

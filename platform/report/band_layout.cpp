@@ -14,9 +14,15 @@ std::string MemoValue(const std::string& text, ValueSource& values) {
   std::string result;
   for (const MemoPiece& piece : pieces) {
     switch (piece.kind) {
-      case MemoPiece::Kind::Literal: result += piece.text; break;
-      case MemoPiece::Kind::Field: result += values.FieldValue(piece.pipeline, piece.field, ""); break;
-      case MemoPiece::Kind::Variable: result += values.NamedVariable(piece.text); break;
+      case MemoPiece::Kind::Literal:
+        result += piece.text;
+        break;
+      case MemoPiece::Kind::Field:
+        result += values.FieldValue(piece.pipeline, piece.field, "");
+        break;
+      case MemoPiece::Kind::Variable:
+        result += values.NamedVariable(piece.text);
+        break;
     }
   }
   return result;
@@ -24,19 +30,26 @@ std::string MemoValue(const std::string& text, ValueSource& values) {
 
 std::string ComponentText(const Component& component, ValueSource& values) {
   switch (component.kind) {
-    case ComponentKind::Label: return component.text;
-    case ComponentKind::Field: return values.FieldValue(component.pipeline, component.field, component.display_format);
-    case ComponentKind::Memo: return MemoValue(component.text, values);
-    case ComponentKind::SystemVariable: return values.Variable(component.variable, component.display_format);
-    default: return "";
+    case ComponentKind::Label:
+      return component.text;
+    case ComponentKind::Field:
+      return values.FieldValue(component.pipeline, component.field, component.display_format);
+    case ComponentKind::Memo:
+      return MemoValue(component.text, values);
+    case ComponentKind::SystemVariable:
+      return values.Variable(component.variable, component.display_format);
+    default:
+      return "";
   }
 }
 
 // Lays out a text component; returns the height it takes.
-int LayOutText(const Component& component, ValueSource& values, render::TextMetrics& metrics, BandImage& image) {
+int LayOutText(const Component& component, ValueSource& values, render::TextMetrics& metrics,
+               BandImage& image) {
   const std::string text = ComponentText(component, values);
   const bool wrap = component.word_wrap && component.kind != ComponentKind::SystemVariable;
-  const std::vector<std::string> lines = WrapText(text, component.font, component.width_um, wrap, metrics);
+  const std::vector<std::string> lines =
+      WrapText(text, component.font, component.width_um, wrap, metrics);
   const render::FontExtents extents = metrics.Extents(component.font);
   const int line_height = std::max(1, extents.LineHeightUm());
   std::size_t shown = lines.size();
@@ -77,12 +90,14 @@ BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics&
         bottom = component.top_um + LayOutText(component, values, metrics, image);
         break;
       case ComponentKind::Line:
-        image.lines.push_back({component.left_um, component.top_um, component.left_um + component.width_um,
-                               component.top_um + component.height_um, component.pen_width_um, component.pen_color});
+        image.lines.push_back(
+            {component.left_um, component.top_um, component.left_um + component.width_um,
+             component.top_um + component.height_um, component.pen_width_um, component.pen_color});
         break;
       case ComponentKind::Rectangle:
-        image.rects.push_back({component.left_um, component.top_um, component.width_um, component.height_um,
-                               component.pen_width_um, component.pen_color, component.filled, component.fill_color});
+        image.rects.push_back({component.left_um, component.top_um, component.width_um,
+                               component.height_um, component.pen_width_um, component.pen_color,
+                               component.filled, component.fill_color});
         break;
       case ComponentKind::SubReport:
         bottom = component.top_um;

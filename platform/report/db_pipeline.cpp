@@ -9,13 +9,16 @@ namespace kavrelin::engine {
 
 // The engine's message puts two line breaks, each the Windows pair CR LF as
 // message boxes show them, between its two sentences.
-const char* const kCannotGenerateReport = "Cannot generate report.\r\n\r\nCould not open DataSet.: ";
+const char* const kCannotGenerateReport =
+    "Cannot generate report.\r\n\r\nCould not open DataSet.: ";
 
-DBPipeline::DBPipeline(std::string name, DataView* data_view) : name_(std::move(name)), data_view_(data_view) {}
+DBPipeline::DBPipeline(std::string name, DataView* data_view)
+    : name_(std::move(name)), data_view_(data_view) {}
 
 std::vector<std::string> DBPipeline::FieldNames() const {
   std::vector<std::string> names;
-  const bool from_view = data_view_ && AutoCreateFields && (data_view_->Active() || data_view_->FieldCount() > 0);
+  const bool from_view =
+      data_view_ && AutoCreateFields && (data_view_->Active() || data_view_->FieldCount() > 0);
   if (from_view) {
     const int count = data_view_->FieldCount();
     for (int index = 0; index < count; ++index) names.push_back(data_view_->FieldName(index));

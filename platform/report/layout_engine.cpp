@@ -57,7 +57,9 @@ class LayoutPass final : public ValueSource {
     if (index < 0) return "";
     if (pipeline == request_.main_pipeline && read_previous_row_) {
       const std::size_t slot = static_cast<std::size_t>(index);
-      return slot < previous_row_.size() ? FormatValue(previous_row_[slot], view.FieldKind(index), display_format) : "";
+      return slot < previous_row_.size()
+                 ? FormatValue(previous_row_[slot], view.FieldKind(index), display_format)
+                 : "";
     }
     if (!view.Active() || view.Eof()) return "";
     return FormatValue(view.FieldText(index), view.FieldKind(index), display_format);
@@ -65,27 +67,35 @@ class LayoutPass final : public ValueSource {
 
   std::string Variable(SystemVariableKind kind, const std::string& display_format) override {
     switch (kind) {
-      case SystemVariableKind::PageNumber: return std::to_string(page_number_);
-      case SystemVariableKind::PageCount: return std::to_string(PageCount());
+      case SystemVariableKind::PageNumber:
+        return std::to_string(page_number_);
+      case SystemVariableKind::PageCount:
+        return std::to_string(PageCount());
       case SystemVariableKind::PageNofM:
-        return (display_format.empty() ? std::string("Page ") : display_format) + std::to_string(page_number_) +
-               " / " + std::to_string(PageCount());
+        return (display_format.empty() ? std::string("Page ") : display_format) +
+               std::to_string(page_number_) + " / " + std::to_string(PageCount());
       case SystemVariableKind::PrintDate:
-        return FormatDateTime(request_.print_time, display_format.empty() ? kDateFormat : display_format);
-      case SystemVariableKind::PrintTime:
-        return FormatDateTime(request_.print_time, display_format.empty() ? kTimeFormat : display_format);
-      case SystemVariableKind::PrintDateTime:
         return FormatDateTime(request_.print_time,
-                              display_format.empty() ? std::string(kDateFormat) + " " + kTimeFormat : display_format);
+                              display_format.empty() ? kDateFormat : display_format);
+      case SystemVariableKind::PrintTime:
+        return FormatDateTime(request_.print_time,
+                              display_format.empty() ? kTimeFormat : display_format);
+      case SystemVariableKind::PrintDateTime:
+        return FormatDateTime(
+            request_.print_time,
+            display_format.empty() ? std::string(kDateFormat) + " " + kTimeFormat : display_format);
     }
     return "";
   }
 
   std::string NamedVariable(const std::string& name) override {
     static const std::pair<const char*, SystemVariableKind> kNames[] = {
-        {"PAGE", SystemVariableKind::PageNumber},  {"PAGES", SystemVariableKind::PageCount},
-        {"PAGEOFPAGES", SystemVariableKind::PageNofM}, {"DATE", SystemVariableKind::PrintDate},
-        {"TIME", SystemVariableKind::PrintTime},   {"DATETIME", SystemVariableKind::PrintDateTime}};
+        {"PAGE", SystemVariableKind::PageNumber},
+        {"PAGES", SystemVariableKind::PageCount},
+        {"PAGEOFPAGES", SystemVariableKind::PageNofM},
+        {"DATE", SystemVariableKind::PrintDate},
+        {"TIME", SystemVariableKind::PrintTime},
+        {"DATETIME", SystemVariableKind::PrintDateTime}};
     for (const auto& [variable_name, kind] : kNames)
       if (SameName(name, variable_name)) return Variable(kind, "");
     return "";
@@ -121,14 +131,17 @@ class LayoutPass final : public ValueSource {
     render::Page page;
     page.width_um = template_.page.PageWidthUm();
     page.height_um = template_.page.PageHeightUm();
-    if (!keep_pages_ && !document_.pages.empty()) document_.pages.back() = std::move(page);
-    else document_.pages.push_back(std::move(page));
+    if (!keep_pages_ && !document_.pages.empty())
+      document_.pages.back() = std::move(page);
+    else
+      document_.pages.push_back(std::move(page));
     ++page_number_;
     cursor_um_ = body_top_um_;
     if (template_.page_header) {
       BandImage image = LayOutBand(*template_.page_header, *this, *request_.metrics);
       const int height_um = image.height_um;
-      PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_, document_.pages.back());
+      PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_,
+                 document_.pages.back());
       cursor_um_ += height_um;
     }
     page_body_top_um_ = cursor_um_;
@@ -136,8 +149,8 @@ class LayoutPass final : public ValueSource {
 
   void FinishPage() {
     if (!template_.page_footer) return;
-    PlaceImage(LayOutBand(*template_.page_footer, *this, *request_.metrics), template_.page.margin_left_um,
-               footer_top_um_, document_.pages.back());
+    PlaceImage(LayOutBand(*template_.page_footer, *this, *request_.metrics),
+               template_.page.margin_left_um, footer_top_um_, document_.pages.back());
   }
 
   void NewPage() {
@@ -158,10 +171,12 @@ class LayoutPass final : public ValueSource {
     EnsureRoom(band_height);
     const int band_top = cursor_um_;
     const std::size_t band_page = document_.pages.size();
-    PlaceImage(std::move(image), template_.page.margin_left_um + left_offset_um, band_top, document_.pages.back());
+    PlaceImage(std::move(image), template_.page.margin_left_um + left_offset_um, band_top,
+               document_.pages.back());
     std::vector<const Component*> sub_reports;
     for (const Component& component : band.components)
-      if (component.kind == ComponentKind::SubReport && component.sub_report) sub_reports.push_back(&component);
+      if (component.kind == ComponentKind::SubReport && component.sub_report)
+        sub_reports.push_back(&component);
     if (sub_reports.empty()) {
       cursor_um_ = band_top + band_height;
       return;
@@ -170,10 +185,12 @@ class LayoutPass final : public ValueSource {
                      [](const Component* a, const Component* b) { return a->top_um < b->top_um; });
     cursor_um_ = band_top;
     for (const Component* component : sub_reports) {
-      if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + component->top_um);
+      if (document_.pages.size() == band_page)
+        cursor_um_ = std::max(cursor_um_, band_top + component->top_um);
       RunSubReport(*component->sub_report, left_offset_um + component->left_um);
     }
-    if (document_.pages.size() == band_page) cursor_um_ = std::max(cursor_um_, band_top + band_height);
+    if (document_.pages.size() == band_page)
+      cursor_um_ = std::max(cursor_um_, band_top + band_height);
   }
 
   // A sub-report over a pipeline that is already being read (the main one,
@@ -225,7 +242,8 @@ class LayoutPass final : public ValueSource {
     DataView& view = *request_.main_pipeline->View();
     const int count = view.FieldCount();
     previous_row_.resize(static_cast<std::size_t>(count));
-    for (int index = 0; index < count; ++index) previous_row_[static_cast<std::size_t>(index)] = view.FieldText(index);
+    for (int index = 0; index < count; ++index)
+      previous_row_[static_cast<std::size_t>(index)] = view.FieldText(index);
   }
 
   void RunDetails() {

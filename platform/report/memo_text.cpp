@@ -39,7 +39,8 @@ bool ParseMemoText(std::string_view text, std::vector<MemoPiece>& pieces) {
     }
     const std::size_t close = text.find('}', index);
     MemoPiece reference;
-    if (close == std::string_view::npos || !ParseReference(text.substr(index + 1, close - index - 1), reference))
+    if (close == std::string_view::npos ||
+        !ParseReference(text.substr(index + 1, close - index - 1), reference))
       return pieces.clear(), false;
     if (!literal.empty()) pieces.push_back({MemoPiece::Kind::Literal, std::move(literal), {}, {}});
     literal.clear();

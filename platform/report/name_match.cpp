@@ -9,10 +9,14 @@ char32_t FoldCodePoint(char32_t code_point) {
   switch (code_point) {
     case U'I':
     case U'ı':
-    case U'İ': return U'i';
-    case U'Ğ': return U'ğ';
-    case U'Ş': return U'ş';
-    default: break;
+    case U'İ':
+      return U'i';
+    case U'Ğ':
+      return U'ğ';
+    case U'Ş':
+      return U'ş';
+    default:
+      break;
   }
   if (code_point >= U'A' && code_point <= U'Z') return code_point + 32;
   if (code_point >= 0xC0 && code_point <= 0xDE && code_point != 0xD7) return code_point + 32;
@@ -25,7 +29,8 @@ std::string FoldNameCase(std::string_view name) {
   std::string folded;
   folded.reserve(name.size());
   std::size_t offset = 0;
-  while (offset < name.size()) render::AppendUtf8(folded, FoldCodePoint(render::NextCodePoint(name, offset)));
+  while (offset < name.size())
+    render::AppendUtf8(folded, FoldCodePoint(render::NextCodePoint(name, offset)));
   return folded;
 }
 

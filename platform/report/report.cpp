@@ -56,13 +56,15 @@ const Template& Report::CurrentTemplate() const { return template_ ? *template_ 
 DBPipeline* Report::FindPipeline(const std::string& name) const {
   for (DBPipeline* pipeline : pipelines_)
     if (pipeline->Visible && SameName(pipeline->Name(), name)) return pipeline;
-  if (MainPipeline && MainPipeline->Visible && SameName(MainPipeline->Name(), name)) return MainPipeline;
+  if (MainPipeline && MainPipeline->Visible && SameName(MainPipeline->Name(), name))
+    return MainPipeline;
   return nullptr;
 }
 
 void Report::CheckPipelines(const Template& candidate) const {
   for (const std::string& name : UsedPipelines(candidate))
-    if (!FindPipeline(name)) throw TemplateFormatError("the pipeline \"" + name + "\" is not available");
+    if (!FindPipeline(name))
+      throw TemplateFormatError("the pipeline \"" + name + "\" is not available");
 }
 
 void Report::LoadFromBytes(const std::string& bytes) {

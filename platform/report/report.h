@@ -96,7 +96,7 @@ class Report {
   // A visible pipeline of this report by name, case ignored; null if none.
   DBPipeline* FindPipeline(const std::string& name) const;
 
-  std::string OutputFile;                  // for DeviceType::File
+  std::string OutputFile;                 // for DeviceType::File
   std::optional<std::tm> FixedPrintTime;  // the print date and time; unset: now
 
  private:

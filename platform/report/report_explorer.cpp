@@ -43,8 +43,8 @@ void ReportExplorer::PrintToScreen(const std::string& item_name, int folder_id) 
     const FolderFieldNames& folder = FolderFields;
     const ItemFieldNames& item = ItemFields;
     if (!HasFields(*FolderPipeline, {&folder.folder_id, &folder.name, &folder.parent_id})) return;
-    if (!HasFields(*ItemPipeline, {&item.name, &item.folder_id, &item.modified, &item.size, &item.template_field,
-                                   &item.item_id, &item.deleted}))
+    if (!HasFields(*ItemPipeline, {&item.name, &item.folder_id, &item.modified, &item.size,
+                                   &item.template_field, &item.item_id, &item.deleted}))
       return;
     validated_ = true;
   }
@@ -57,8 +57,9 @@ void ReportExplorer::PrintToScreen(const std::string& item_name, int folder_id) 
   const int name_index = ItemPipeline->FieldIndex(ItemFields.name);
   if (folder_index < 0 || type_index < 0 || name_index < 0) return;
   view.First();
-  while (!view.Eof() && !(ReadsAs(view, folder_index, folder_id) && ReadsAs(view, type_index, kReportItemType) &&
-                          SameName(view.FieldText(name_index), item_name)))
+  while (!view.Eof() &&
+         !(ReadsAs(view, folder_index, folder_id) && ReadsAs(view, type_index, kReportItemType) &&
+           SameName(view.FieldText(name_index), item_name)))
     view.Next();
   if (view.Eof()) return;
   Report& report = *Designer->DesignReport;

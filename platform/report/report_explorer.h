@@ -23,9 +23,9 @@ struct FolderFieldNames {
   std::string folder_id = "FOLDER_ID", name = "FOLDER_NAME", parent_id = "PARENT_ID";
 };
 struct ItemFieldNames {
-  std::string item_id = "ITEM_ID", folder_id = "FOLDER_ID", name = "ITEM_NAME",
-              size = "ITEM_SIZE", item_type = "ITEM_TYPE", modified = "MODIFIED",
-              deleted = "DELETED", template_field = "TEMPLATE";
+  std::string item_id = "ITEM_ID", folder_id = "FOLDER_ID", name = "ITEM_NAME", size = "ITEM_SIZE",
+              item_type = "ITEM_TYPE", modified = "MODIFIED", deleted = "DELETED",
+              template_field = "TEMPLATE";
 };
 
 class ReportExplorer {

@@ -4,10 +4,13 @@
 
 namespace kavrelin::engine {
 
-bool HasBinaryTemplateMagic(std::string_view bytes) { return bytes.substr(0, kBinaryTemplateMagic.size()) == kBinaryTemplateMagic; }
+bool HasBinaryTemplateMagic(std::string_view bytes) {
+  return bytes.substr(0, kBinaryTemplateMagic.size()) == kBinaryTemplateMagic;
+}
 
 std::string_view BinaryTemplatePayload(std::string_view bytes) {
-  if (bytes.size() < kBinaryTemplateHeaderSize) throw TemplateFormatError("binary template: header truncated");
+  if (bytes.size() < kBinaryTemplateHeaderSize)
+    throw TemplateFormatError("binary template: header truncated");
   if (static_cast<std::uint8_t>(bytes[4]) != kBinaryTemplateVersion)
     throw TemplateFormatError("binary template: unknown version");
   std::uint32_t length = 0;

@@ -12,11 +12,13 @@ namespace kavrelin::engine {
 inline constexpr const char* kInvalidTemplateFormat = "Invalid Template Format";
 inline constexpr const char* kErrorReadingTemplate = "Error reading template from database.";
 inline constexpr const char* kRecordNotFound = "Record not found: ";
-inline constexpr const char* kCannotStoreTemplate = "Cannot store a template to a field of this type.";
+inline constexpr const char* kCannotStoreTemplate =
+    "Cannot store a template to a field of this type.";
 
 class TemplateFormatError : public ReportError {
  public:
-  explicit TemplateFormatError(std::string detail) : ReportError(kInvalidTemplateFormat), detail_(std::move(detail)) {}
+  explicit TemplateFormatError(std::string detail)
+      : ReportError(kInvalidTemplateFormat), detail_(std::move(detail)) {}
   const std::string& Detail() const { return detail_; }
 
  private:

@@ -43,7 +43,8 @@ class ObjectReader {
     if (!value->is_number_integer()) Fail(Where(key), "a whole number of micrometres is expected");
     const auto number = value->get<long long>();
     if (number < minimum || number > maximum)
-      Fail(Where(key), "must lie between " + std::to_string(minimum) + " and " + std::to_string(maximum));
+      Fail(Where(key),
+           "must lie between " + std::to_string(minimum) + " and " + std::to_string(maximum));
     return static_cast<int>(number);
   }
 
@@ -94,7 +95,8 @@ render::Color ReadColor(const ObjectReader& reader, const char* key, render::Col
   char end = 0;
   if (text.size() != 7 || std::sscanf(text.c_str(), "#%2x%2x%2x%c", &red, &green, &blue, &end) != 3)
     Fail(reader.Where(key), "a colour \"#RRGGBB\" is expected");
-  return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green), static_cast<std::uint8_t>(blue)};
+  return {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+          static_cast<std::uint8_t>(blue)};
 }
 
 std::string ColorText(const render::Color& color) {
@@ -112,7 +114,8 @@ render::Font ReadFont(const json& value, const std::string& where) {
   if (const json* size = reader.Find("size_pt")) {
     if (!size->is_number()) Fail(reader.Where("size_pt"), "a number of points is expected");
     const double tenths = std::round(size->get<double>() * 10);
-    if (!(tenths >= 10 && tenths <= kMaxFontTenthsPt)) Fail(reader.Where("size_pt"), "must lie between 1 and 400");
+    if (!(tenths >= 10 && tenths <= kMaxFontTenthsPt))
+      Fail(reader.Where("size_pt"), "must lie between 1 and 400");
     font.size_tenths_pt = static_cast<int>(tenths);
   }
   font.bold = reader.Flag("bold", false);
@@ -126,10 +129,11 @@ class TreeReader {
  public:
   Template Read(const json& document) {
     ObjectReader reader(document, "template");
-    reader.Allow({"kavrelin_template", "name", "main_pipeline", "page", "title", "page_header", "detail",
-                  "page_footer", "summary", "groups"});
+    reader.Allow({"kavrelin_template", "name", "main_pipeline", "page", "title", "page_header",
+                  "detail", "page_footer", "summary", "groups"});
     const json* version = reader.Find("kavrelin_template");
-    if (!version || !version->is_number_integer() || version->get<long long>() != kTemplateFormatVersion)
+    if (!version || !version->is_number_integer() ||
+        version->get<long long>() != kTemplateFormatVersion)
       Fail("template", "\"kavrelin_template\": 1 is missing");
     Template result;
     result.name = reader.Text("name");
@@ -186,8 +190,8 @@ class TreeReader {
     if (!components->is_array()) Fail(reader.Where("components"), "an array is expected");
     for (std::size_t index = 0; index < components->size(); ++index) {
       if (++component_count_ > kMaxComponents) Fail(where, "too many components");
-      band->components.push_back(
-          ReadComponent((*components)[index], reader.Where("components[" + std::to_string(index) + "]"), depth));
+      band->components.push_back(ReadComponent(
+          (*components)[index], reader.Where("components[" + std::to_string(index) + "]"), depth));
     }
     return band;
   }
@@ -204,8 +208,10 @@ class TreeReader {
     component.top_um = reader.Length("top_um", 0);
     component.width_um = reader.Length("width_um", 0);
     component.height_um = reader.Length("height_um", 0);
-    if (const json* font = reader.Find("font")) component.font = ReadFont(*font, reader.Where("font"));
-    component.alignment = static_cast<render::Alignment>(reader.Choice("alignment", {"left", "center", "right"}, 0));
+    if (const json* font = reader.Find("font"))
+      component.font = ReadFont(*font, reader.Where("font"));
+    component.alignment =
+        static_cast<render::Alignment>(reader.Choice("alignment", {"left", "center", "right"}, 0));
     component.word_wrap = reader.Flag("word_wrap", false);
     component.auto_height = reader.Flag("auto_height", false);
     component.pen_width_um = reader.Length("pen_width_um", component.pen_width_um);
@@ -219,29 +225,32 @@ class TreeReader {
   static void AllowKeys(ObjectReader& reader, ComponentKind kind) {
     switch (kind) {
       case ComponentKind::Label:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
-                             "word_wrap", "auto_height", "text"});
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
+                             "alignment", "word_wrap", "auto_height", "text"});
       case ComponentKind::Field:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
-                             "word_wrap", "auto_height", "pipeline", "field", "display_format"});
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
+                             "alignment", "word_wrap", "auto_height", "pipeline", "field",
+                             "display_format"});
       case ComponentKind::Memo:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
-                             "word_wrap", "auto_height", "text"});
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
+                             "alignment", "word_wrap", "auto_height", "text"});
       case ComponentKind::SystemVariable:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font", "alignment",
-                             "variable", "display_format"});
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
+                             "alignment", "variable", "display_format"});
       case ComponentKind::Line:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "pen_width_um", "pen_color"});
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
+                             "pen_width_um", "pen_color"});
       case ComponentKind::Rectangle:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "pen_width_um", "pen_color",
-                             "filled", "fill_color"});
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
+                             "pen_width_um", "pen_color", "filled", "fill_color"});
       case ComponentKind::SubReport:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "pipeline", "header",
-                             "detail", "footer"});
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
+                             "pipeline", "header", "detail", "footer"});
     }
   }
 
-  void ReadKindDetails(const ObjectReader& reader, Component& component, const std::string& where, int depth) {
+  void ReadKindDetails(const ObjectReader& reader, Component& component, const std::string& where,
+                       int depth) {
     switch (component.kind) {
       case ComponentKind::Label:
         component.text = reader.Text("text");
@@ -249,7 +258,8 @@ class TreeReader {
       case ComponentKind::Memo: {
         component.text = reader.Text("text");
         std::vector<MemoPiece> pieces;
-        if (!ParseMemoText(component.text, pieces)) Fail(reader.Where("text"), "a brace reference is malformed");
+        if (!ParseMemoText(component.text, pieces))
+          Fail(reader.Where("text"), "a brace reference is malformed");
         break;
       }
       case ComponentKind::Field:
@@ -258,8 +268,11 @@ class TreeReader {
         component.display_format = reader.Text("display_format");
         break;
       case ComponentKind::SystemVariable:
-        component.variable = static_cast<SystemVariableKind>(reader.Choice(
-            "variable", {"page_number", "page_count", "page_n_of_m", "print_date", "print_time", "print_date_time"}, 0));
+        component.variable = static_cast<SystemVariableKind>(
+            reader.Choice("variable",
+                          {"page_number", "page_count", "page_n_of_m", "print_date", "print_time",
+                           "print_date_time"},
+                          0));
         component.display_format = reader.Text("display_format");
         break;
       case ComponentKind::SubReport: {
@@ -298,16 +311,19 @@ class TreeReader {
   static void RefuseSubReports(const Band* band, const std::string& where) {
     if (!band) return;
     for (const Component& component : band->components)
-      if (component.kind == ComponentKind::SubReport) Fail(where, "a page header or footer cannot hold a sub-report");
+      if (component.kind == ComponentKind::SubReport)
+        Fail(where, "a page header or footer cannot hold a sub-report");
   }
 
   // The page header and footer must leave room for the other bands, or no
   // page could ever take a row.
   static void CheckFits(const Template& result) {
-    const int body = result.page.PageHeightUm() - result.page.margin_top_um - result.page.margin_bottom_um;
+    const int body =
+        result.page.PageHeightUm() - result.page.margin_top_um - result.page.margin_bottom_um;
     const int header = result.page_header ? result.page_header->height_um : 0;
     const int footer = result.page_footer ? result.page_footer->height_um : 0;
-    if (header + footer >= body) Fail("template", "the page header and footer leave no room on the page");
+    if (header + footer >= body)
+      Fail("template", "the page header and footer leave no room on the page");
   }
 
   std::size_t component_count_ = 0;
@@ -316,19 +332,24 @@ class TreeReader {
 // Writing: the inverse of reading, leaving out values equal to the defaults
 // where that keeps templates short.
 json FontToJson(const render::Font& font) {
-  return {{"family", font.family}, {"size_pt", font.size_tenths_pt / 10.0}, {"bold", font.bold},
-          {"italic", font.italic}, {"underline", font.underline}, {"color", ColorText(font.color)}};
+  return {{"family", font.family},       {"size_pt", font.size_tenths_pt / 10.0},
+          {"bold", font.bold},           {"italic", font.italic},
+          {"underline", font.underline}, {"color", ColorText(font.color)}};
 }
 
 json BandToJson(const Band& band);
 
 json ComponentToJson(const Component& component) {
-  static const char* const kKinds[] = {"label", "field", "memo", "variable", "line", "rectangle", "subreport"};
+  static const char* const kKinds[] = {"label", "field",     "memo",     "variable",
+                                       "line",  "rectangle", "subreport"};
   static const char* const kAlignments[] = {"left", "center", "right"};
   static const char* const kVariables[] = {"page_number", "page_count", "page_n_of_m",
-                                           "print_date", "print_time", "print_date_time"};
-  json value = {{"kind", kKinds[static_cast<int>(component.kind)]}, {"left_um", component.left_um},
-                {"top_um", component.top_um}, {"width_um", component.width_um}, {"height_um", component.height_um}};
+                                           "print_date",  "print_time", "print_date_time"};
+  json value = {{"kind", kKinds[static_cast<int>(component.kind)]},
+                {"left_um", component.left_um},
+                {"top_um", component.top_um},
+                {"width_um", component.width_um},
+                {"height_um", component.height_um}};
   if (!component.name.empty()) value["name"] = component.name;
   switch (component.kind) {
     case ComponentKind::Label:
@@ -353,12 +374,14 @@ json ComponentToJson(const Component& component) {
     case ComponentKind::SubReport:
       break;
   }
-  if (component.kind == ComponentKind::Label || component.kind == ComponentKind::Memo) value["text"] = component.text;
+  if (component.kind == ComponentKind::Label || component.kind == ComponentKind::Memo)
+    value["text"] = component.text;
   if (component.kind == ComponentKind::Field) {
     value["pipeline"] = component.pipeline;
     value["field"] = component.field;
   }
-  if (component.kind == ComponentKind::SystemVariable) value["variable"] = kVariables[static_cast<int>(component.variable)];
+  if (component.kind == ComponentKind::SystemVariable)
+    value["variable"] = kVariables[static_cast<int>(component.variable)];
   if (!component.display_format.empty()) value["display_format"] = component.display_format;
   if (component.sub_report) {
     value["pipeline"] = component.sub_report->pipeline;
@@ -371,7 +394,8 @@ json ComponentToJson(const Component& component) {
 
 json BandToJson(const Band& band) {
   json components = json::array();
-  for (const Component& component : band.components) components.push_back(ComponentToJson(component));
+  for (const Component& component : band.components)
+    components.push_back(ComponentToJson(component));
   return {{"height_um", band.height_um}, {"components", std::move(components)}};
 }
 
@@ -382,14 +406,22 @@ Template TemplateFromJson(const json& document) { return TreeReader().Read(docum
 json TemplateToJson(const Template& report_template) {
   const PageSetup& page = report_template.page;
   json document = {{"kavrelin_template", kTemplateFormatVersion}, {"name", report_template.name}};
-  if (!report_template.main_pipeline.empty()) document["main_pipeline"] = report_template.main_pipeline;
-  document["page"] = {{"paper", page.paper_name}, {"width_um", page.width_um}, {"height_um", page.height_um},
+  if (!report_template.main_pipeline.empty())
+    document["main_pipeline"] = report_template.main_pipeline;
+  document["page"] = {{"paper", page.paper_name},
+                      {"width_um", page.width_um},
+                      {"height_um", page.height_um},
                       {"orientation", page.landscape ? "landscape" : "portrait"},
-                      {"margins_um", {{"left", page.margin_left_um}, {"top", page.margin_top_um},
-                                      {"right", page.margin_right_um}, {"bottom", page.margin_bottom_um}}}};
+                      {"margins_um",
+                       {{"left", page.margin_left_um},
+                        {"top", page.margin_top_um},
+                        {"right", page.margin_right_um},
+                        {"bottom", page.margin_bottom_um}}}};
   const std::pair<const char*, const std::unique_ptr<Band>*> bands[] = {
-      {"title", &report_template.title}, {"page_header", &report_template.page_header},
-      {"detail", &report_template.detail}, {"page_footer", &report_template.page_footer},
+      {"title", &report_template.title},
+      {"page_header", &report_template.page_header},
+      {"detail", &report_template.detail},
+      {"page_footer", &report_template.page_footer},
       {"summary", &report_template.summary}};
   for (const auto& [key, band] : bands)
     if (*band) document[key] = BandToJson(**band);

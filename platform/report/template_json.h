@@ -11,9 +11,9 @@
 namespace kavrelin::engine {
 
 // Limits on what a template may say. Anything beyond is refused.
-inline constexpr int kMaxLengthUm = 2000000;      // 2 m: any coordinate or size
-inline constexpr int kMinPageSideUm = 10000;      // 1 cm
-inline constexpr int kMaxFontTenthsPt = 4000;     // 400 pt
+inline constexpr int kMaxLengthUm = 2000000;   // 2 m: any coordinate or size
+inline constexpr int kMinPageSideUm = 10000;   // 1 cm
+inline constexpr int kMaxFontTenthsPt = 4000;  // 400 pt
 inline constexpr std::size_t kMaxTextBytes = 65536;
 inline constexpr std::size_t kMaxComponents = 10000;
 inline constexpr std::size_t kMaxGroups = 32;

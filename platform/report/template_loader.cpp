@@ -16,7 +16,11 @@ bool IsValidUtf8(const std::string& text) {
   std::size_t index = 0;
   while (index < text.size()) {
     const auto lead = static_cast<unsigned char>(text[index]);
-    std::size_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t length = lead < 0x80             ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 0;
     if (length == 0 || (length == 2 && lead < 0xC2) || index + length > text.size()) return false;
     for (std::size_t next = 1; next < length; ++next)
       if ((static_cast<unsigned char>(text[index + next]) & 0xC0) != 0x80) return false;
@@ -36,7 +40,9 @@ class LimitedSax {
   bool boolean(bool value) { return dom_.boolean(value); }
   bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
   bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
-  bool number_float(json::number_float_t value, const std::string& text) { return dom_.number_float(value, text); }
+  bool number_float(json::number_float_t value, const std::string& text) {
+    return dom_.number_float(value, text);
+  }
   bool string(std::string& value) { return IsValidUtf8(value) && dom_.string(value); }
   bool binary(json::binary_t&) { return false; }
   bool start_object(std::size_t size) { return Enter() && dom_.start_object(size); }
@@ -44,7 +50,9 @@ class LimitedSax {
   bool end_object() { return Leave() && dom_.end_object(); }
   bool start_array(std::size_t size) { return Enter() && dom_.start_array(size); }
   bool end_array() { return Leave() && dom_.end_array(); }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
 
  private:
   bool Enter() { return ++depth_ <= kMaxTreeDepth; }
@@ -64,7 +72,8 @@ json ParseTree(std::string_view bytes) {
   try {
     if (HasBinaryTemplateMagic(bytes)) {
       const std::string_view payload = BinaryTemplatePayload(bytes);
-      parsed = json::sax_parse(payload.begin(), payload.end(), &sax, json::input_format_t::cbor, true);
+      parsed =
+          json::sax_parse(payload.begin(), payload.end(), &sax, json::input_format_t::cbor, true);
     } else {
       parsed = json::sax_parse(bytes.begin(), bytes.end(), &sax, json::input_format_t::json, true);
     }
@@ -81,7 +90,8 @@ json ParseTree(std::string_view bytes) {
 
 Template LoadTemplate(std::string_view bytes) {
   if (bytes.empty()) throw TemplateFormatError("the template is empty");
-  if (bytes.size() > kMaxTemplateBytes) throw TemplateFormatError("the template is larger than 8 MiB");
+  if (bytes.size() > kMaxTemplateBytes)
+    throw TemplateFormatError("the template is larger than 8 MiB");
   return TemplateFromJson(ParseTree(bytes));
 }
 

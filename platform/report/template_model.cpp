@@ -37,8 +37,9 @@ void CollectBand(const Band* band, std::vector<std::string>& names) {
 std::vector<std::string> UsedPipelines(const Template& report_template) {
   std::vector<std::string> names;
   Use(report_template.main_pipeline, names);
-  for (const Band* band : {report_template.title.get(), report_template.page_header.get(), report_template.detail.get(),
-                           report_template.page_footer.get(), report_template.summary.get()})
+  for (const Band* band : {report_template.title.get(), report_template.page_header.get(),
+                           report_template.detail.get(), report_template.page_footer.get(),
+                           report_template.summary.get()})
     CollectBand(band, names);
   for (const Group& group : report_template.groups) {
     CollectBand(group.header.get(), names);

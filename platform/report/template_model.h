@@ -25,7 +25,14 @@ struct PageSetup {
 
 enum class ComponentKind { Label, Field, Memo, SystemVariable, Line, Rectangle, SubReport };
 
-enum class SystemVariableKind { PageNumber, PageCount, PageNofM, PrintDate, PrintTime, PrintDateTime };
+enum class SystemVariableKind {
+  PageNumber,
+  PageCount,
+  PageNofM,
+  PrintDate,
+  PrintTime,
+  PrintDateTime
+};
 
 struct Band;
 
@@ -45,15 +52,15 @@ struct Component {
   render::Font font;
   render::Alignment alignment = render::Alignment::Left;
   bool word_wrap = false;
-  bool auto_height = false;  // grows to its wrapped text (and its band with it)
+  bool auto_height = false;    // grows to its wrapped text (and its band with it)
   std::string text;            // Label: the text; Memo: text with {pipeline.FIELD} and {#VARIABLE}
   std::string pipeline;        // Field
   std::string field;           // Field
   std::string display_format;  // Field
   SystemVariableKind variable = SystemVariableKind::PageNumber;
-  int pen_width_um = 250;      // Line, Rectangle
+  int pen_width_um = 250;  // Line, Rectangle
   render::Color pen_color;
-  bool filled = false;         // Rectangle
+  bool filled = false;  // Rectangle
   render::Color fill_color{255, 255, 255};
   std::unique_ptr<SubReport> sub_report;  // SubReport
 };

@@ -10,15 +10,17 @@ std::vector<std::string> SplitLines(const std::string& text) {
   for (std::size_t index = 0; index < text.size(); ++index) {
     const char letter = text[index];
     if (letter == '\r' && index + 1 < text.size() && text[index + 1] == '\n') continue;
-    if (letter == '\n' || letter == '\r') lines.emplace_back();
-    else lines.back() += letter;
+    if (letter == '\n' || letter == '\r')
+      lines.emplace_back();
+    else
+      lines.back() += letter;
   }
   return lines;
 }
 
 // Breaks a word wider than the width between characters.
-void BreakWord(const std::string& word, const render::Font& font, int width_um, render::TextMetrics& metrics,
-               std::vector<std::string>& out, std::string& current) {
+void BreakWord(const std::string& word, const render::Font& font, int width_um,
+               render::TextMetrics& metrics, std::vector<std::string>& out, std::string& current) {
   std::size_t offset = 0;
   while (offset < word.size()) {
     const std::size_t start = offset;
@@ -33,8 +35,8 @@ void BreakWord(const std::string& word, const render::Font& font, int width_um, 
   }
 }
 
-void WrapLine(const std::string& line, const render::Font& font, int width_um, render::TextMetrics& metrics,
-              std::vector<std::string>& out) {
+void WrapLine(const std::string& line, const render::Font& font, int width_um,
+              render::TextMetrics& metrics, std::vector<std::string>& out) {
   std::string current;
   std::size_t index = 0;
   while (index < line.size()) {
@@ -58,8 +60,8 @@ void WrapLine(const std::string& line, const render::Font& font, int width_um, r
 
 }  // namespace
 
-std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um, bool word_wrap,
-                                  render::TextMetrics& metrics) {
+std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um,
+                                  bool word_wrap, render::TextMetrics& metrics) {
   bool has_break = false;
   for (char letter : text) has_break = has_break || letter == '\n' || letter == '\r';
   if (!word_wrap && !has_break) return {text};

@@ -11,7 +11,7 @@
 
 namespace kavrelin::engine {
 
-std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um, bool word_wrap,
-                                  render::TextMetrics& metrics);
+std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um,
+                                  bool word_wrap, render::TextMetrics& metrics);
 
 }  // namespace kavrelin::engine

@@ -27,13 +27,15 @@ NumberPattern ReadPattern(const std::string& pattern) {
   if (last != std::string::npos) {
     const std::size_t first = pattern.find_first_of(pattern[last] == '.' ? ',' : '.');
     std::size_t placeholders_after = 0;
-    for (std::size_t index = last + 1; index < pattern.size() && IsPlaceholder(pattern[index]); ++index)
+    for (std::size_t index = last + 1; index < pattern.size() && IsPlaceholder(pattern[index]);
+         ++index)
       ++placeholders_after;
     if (first != std::string::npos && first < last) {
       result.grouping = pattern[first];
       result.decimal_point = pattern[last];
       result.decimals = static_cast<int>(placeholders_after);
-    } else if (placeholders_after == 3 && pattern.find(pattern[last]) == last && last + 4 == pattern.size()) {
+    } else if (placeholders_after == 3 && pattern.find(pattern[last]) == last &&
+               last + 4 == pattern.size()) {
       result.grouping = pattern[last];
     } else {
       result.decimal_point = pattern[last];
@@ -51,7 +53,8 @@ NumberPattern ReadPattern(const std::string& pattern) {
 bool ParseDateTime(const std::string& value, std::tm& time) {
   time = {};
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  const int read = std::sscanf(value.c_str(), "%d-%d-%d%*[ T]%d:%d:%d", &year, &month, &day, &hour, &minute, &second);
+  const int read = std::sscanf(value.c_str(), "%d-%d-%d%*[ T]%d:%d:%d", &year, &month, &day, &hour,
+                               &minute, &second);
   if (read < 3) return false;
   time.tm_year = year - 1900;
   time.tm_mon = month - 1;
@@ -75,8 +78,10 @@ std::string FormatNumber(double value, const std::string& pattern) {
   char digits[400];
   // Halves round away from zero, as people expect of money, not to even.
   const double scale = std::pow(10.0, format.decimals);
-  const double magnitude = std::fabs(value) < 1e15 ? std::round(std::fabs(value) * scale) / scale : std::fabs(value);
-  const auto written = std::to_chars(digits, digits + sizeof digits - 1, magnitude, std::chars_format::fixed, format.decimals);
+  const double magnitude =
+      std::fabs(value) < 1e15 ? std::round(std::fabs(value) * scale) / scale : std::fabs(value);
+  const auto written = std::to_chars(digits, digits + sizeof digits - 1, magnitude,
+                                     std::chars_format::fixed, format.decimals);
   *written.ptr = '\0';
   std::string text(digits, written.ptr);
   const std::size_t point = text.find('.');
@@ -87,7 +92,8 @@ std::string FormatNumber(double value, const std::string& pattern) {
   if (integer.size() < width) integer = std::string(width - integer.size(), '0') + integer;
   std::string grouped;
   for (std::size_t index = 0; index < integer.size(); ++index) {
-    if (format.grouping && index > 0 && (integer.size() - index) % 3 == 0) grouped += format.grouping;
+    if (format.grouping && index > 0 && (integer.size() - index) % 3 == 0)
+      grouped += format.grouping;
     grouped += integer[index];
   }
   const bool negative = value < 0 && std::strtod(digits, nullptr) != 0;
@@ -99,21 +105,32 @@ std::string FormatNumber(double value, const std::string& pattern) {
 std::string FormatDateTime(const std::tm& time, const std::string& pattern) {
   std::string text;
   std::size_t index = 0;
-  const auto starts = [&](const char* token) { return pattern.compare(index, std::char_traits<char>::length(token), token) == 0; };
+  const auto starts = [&](const char* token) {
+    return pattern.compare(index, std::char_traits<char>::length(token), token) == 0;
+  };
   while (index < pattern.size()) {
-    if (starts("yyyy")) text += std::to_string(time.tm_year + 1900), index += 4;
-    else if (starts("yy")) text += TwoDigits((time.tm_year + 1900) % 100), index += 2;
-    else if (starts("mm")) text += TwoDigits(time.tm_mon + 1), index += 2;
-    else if (starts("dd")) text += TwoDigits(time.tm_mday), index += 2;
-    else if (starts("hh")) text += TwoDigits(time.tm_hour), index += 2;
-    else if (starts("nn")) text += TwoDigits(time.tm_min), index += 2;
-    else if (starts("ss")) text += TwoDigits(time.tm_sec), index += 2;
-    else text += pattern[index++];
+    if (starts("yyyy"))
+      text += std::to_string(time.tm_year + 1900), index += 4;
+    else if (starts("yy"))
+      text += TwoDigits((time.tm_year + 1900) % 100), index += 2;
+    else if (starts("mm"))
+      text += TwoDigits(time.tm_mon + 1), index += 2;
+    else if (starts("dd"))
+      text += TwoDigits(time.tm_mday), index += 2;
+    else if (starts("hh"))
+      text += TwoDigits(time.tm_hour), index += 2;
+    else if (starts("nn"))
+      text += TwoDigits(time.tm_min), index += 2;
+    else if (starts("ss"))
+      text += TwoDigits(time.tm_sec), index += 2;
+    else
+      text += pattern[index++];
   }
   return text;
 }
 
-std::string FormatValue(const std::string& value, ValueKind kind, const std::string& display_format) {
+std::string FormatValue(const std::string& value, ValueKind kind,
+                        const std::string& display_format) {
   if (value.empty()) return value;
   switch (kind) {
     case ValueKind::Integer:

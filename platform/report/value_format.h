@@ -13,7 +13,8 @@
 
 namespace kavrelin::engine {
 
-std::string FormatValue(const std::string& value, ValueKind kind, const std::string& display_format);
+std::string FormatValue(const std::string& value, ValueKind kind,
+                        const std::string& display_format);
 std::string FormatNumber(double value, const std::string& pattern);
 std::string FormatDateTime(const std::tm& time, const std::string& pattern);
 

@@ -24,7 +24,9 @@ using namespace kavrelin;
 // Every character is 2 mm wide and lines 5 mm high: layout needs no fonts.
 class FixedWidthTextMetricsFake final : public render::TextMetrics {
  public:
-  int TextWidthUm(const render::Font&, std::string_view text) override { return static_cast<int>(text.size()) * 2000; }
+  int TextWidthUm(const render::Font&, std::string_view text) override {
+    return static_cast<int>(text.size()) * 2000;
+  }
   render::FontExtents Extents(const render::Font&) override { return {4000, 1000}; }
 };
 
@@ -37,7 +39,8 @@ class AnyPipelines {
     if (found != pipelines_.end()) return found->second.pipeline.get();
     Entry& entry = pipelines_[key];
     entry.view = std::make_unique<engine::testing::InMemoryDataViewFake>(
-        std::vector<engine::testing::FakeColumn>{{"A"}, {"B", engine::ValueKind::Number}, {"C", engine::ValueKind::DateTime}},
+        std::vector<engine::testing::FakeColumn>{
+            {"A"}, {"B", engine::ValueKind::Number}, {"C", engine::ValueKind::DateTime}},
         std::vector<std::vector<std::string>>{{"Işık", "1234.5", "2026-01-02"}, {"", "-7", "x"}});
     entry.view->Open();
     entry.pipeline = std::make_unique<engine::DBPipeline>(name, entry.view.get());
@@ -57,7 +60,8 @@ void LayOut(const engine::Template& report_template) {
   FixedWidthTextMetricsFake metrics;
   engine::LayoutRequest request;
   request.report_template = &report_template;
-  request.main_pipeline = pipelines.Find(report_template.main_pipeline.empty() ? "Pip_Rapor" : report_template.main_pipeline);
+  request.main_pipeline = pipelines.Find(
+      report_template.main_pipeline.empty() ? "Pip_Rapor" : report_template.main_pipeline);
   request.find_pipeline = [&pipelines](const std::string& name) { return pipelines.Find(name); };
   request.metrics = &metrics;
   const render::Document document = engine::LayOutReport(request);
@@ -76,7 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string text = engine::SaveTemplateText(loaded);
   if (engine::SaveTemplateText(engine::LoadTemplate(text)) != text) std::abort();
-  if (engine::SaveTemplateText(engine::LoadTemplate(engine::SaveTemplateBinary(loaded))) != text) std::abort();
+  if (engine::SaveTemplateText(engine::LoadTemplate(engine::SaveTemplateBinary(loaded))) != text)
+    std::abort();
   LayOut(loaded);
   return 0;
 }

@@ -1,5 +1,4 @@
 #include "platform/render/render_cairo.h"
-#include "platform/render/pdf_writer.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/document_writer.h"
+#include "platform/render/pdf_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/render/text_metrics.h"
 
@@ -23,7 +23,8 @@ const std::string kGoldenDir = KAVRELIN_GOLDEN_DIR;
 const std::string kOutputDir = KAVRELIN_TEST_OUTPUT_DIR;
 const char* const kTurkishLetters = "ÇĞİÖŞÜ çğıöşü Iı İi";
 
-TextRun Run(int left_um, int top_um, const std::string& text, Font font = {}, Alignment alignment = Alignment::Left) {
+TextRun Run(int left_um, int top_um, const std::string& text, Font font = {},
+            Alignment alignment = Alignment::Left) {
   const std::unique_ptr<TextMetrics> metrics = CreateTextMetrics();
   TextRun run;
   run.left_um = left_um;
@@ -147,7 +148,8 @@ TEST(RenderCairoTest, GoldenPageAsPngWithinTolerance) {
       const std::size_t at = static_cast<std::size_t>(row * stride + column * 4);
       bool differs = false;
       for (std::size_t channel = 0; channel < 3; ++channel)
-        differs = differs || std::abs(actual_data[at + channel] - golden_data[at + channel]) > kChannelTolerance;
+        differs = differs || std::abs(actual_data[at + channel] - golden_data[at + channel]) >
+                                 kChannelTolerance;
       differing += differs ? 1 : 0;
       inked += actual_data[at] < 128 ? 1 : 0;
     }
@@ -155,7 +157,8 @@ TEST(RenderCairoTest, GoldenPageAsPngWithinTolerance) {
   cairo_surface_destroy(actual);
   cairo_surface_destroy(golden);
   EXPECT_GT(inked, 1000);  // the page is really drawn
-  EXPECT_LE(static_cast<double>(differing), kDifferingShare * width * height) << differing << " pixels differ";
+  EXPECT_LE(static_cast<double>(differing), kDifferingShare * width * height)
+      << differing << " pixels differ";
 }
 
 TEST(RenderCairoTest, WriterChoosesByExtensionAndRefusesOthers) {

@@ -17,20 +17,19 @@ Document OneRunPerPage(std::initializer_list<const char*> texts) {
 }
 
 TEST(TextSearchTest, MatchesTheTurkishWay) {
-  const Document document = OneRunPerPage({"İSTANBUL TİCARET", "ISPARTA ışık", "istanbul", "Çağ ŞİRKETİ"});
+  const Document document =
+      OneRunPerPage({"İSTANBUL TİCARET", "ISPARTA ışık", "istanbul", "Çağ ŞİRKETİ"});
   const struct {
     const char* query;
     std::size_t matches;
   } cases[] = {
-      {"istanbul", 2},  // İSTANBUL and istanbul
-      {"İSTANBUL", 2},
-      {"ısparta", 1},   // I is the capital of ı
-      {"isparta", 0},   // ... not of i
-      {"IŞIK", 1},
-      {"çağ şirketi", 1},
-      {"", 0},
+      {"istanbul", 2},                  // İSTANBUL and istanbul
+      {"İSTANBUL", 2}, {"ısparta", 1},  // I is the capital of ı
+      {"isparta", 0},                   // ... not of i
+      {"IŞIK", 1},     {"çağ şirketi", 1}, {"", 0},
   };
-  for (const auto& item : cases) EXPECT_EQ(FindText(document, item.query).size(), item.matches) << item.query;
+  for (const auto& item : cases)
+    EXPECT_EQ(FindText(document, item.query).size(), item.matches) << item.query;
 }
 
 TEST(TextSearchTest, MatchesMapBackToTheRunsBytes) {

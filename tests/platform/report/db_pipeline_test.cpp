@@ -35,7 +35,8 @@ TEST(DBPipelineTest, AFailedOpenNamesThePipelineUserName) {
     pipeline.OpenForReport();
     FAIL() << "opened";
   } catch (const ReportError& error) {
-    EXPECT_STREQ(error.what(), "Cannot generate report.\r\n\r\nCould not open DataSet.: Kurum Tanımları");
+    EXPECT_STREQ(error.what(),
+                 "Cannot generate report.\r\n\r\nCould not open DataSet.: Kurum Tanımları");
   }
   DBPipeline no_view("bos", nullptr);
   no_view.UserName = "bos";

@@ -19,11 +19,13 @@ std::string Label(const std::string& text, int top_um = 0, int width_um = 80000)
          R"(, "width_um": )" + std::to_string(width_um) + R"(, "height_um": 5000})";
 }
 std::string Field(const std::string& pipeline, const std::string& field, int left_um = 0) {
-  return R"({"kind": "field", "pipeline": ")" + pipeline + R"(", "field": ")" + field + R"(", "left_um": )" +
-         std::to_string(left_um) + R"(, "width_um": 60000, "height_um": 5000})";
+  return R"({"kind": "field", "pipeline": ")" + pipeline + R"(", "field": ")" + field +
+         R"(", "left_um": )" + std::to_string(left_um) +
+         R"(, "width_um": 60000, "height_um": 5000})";
 }
 std::string BandOf(int height_um, const std::string& components) {
-  return R"({"height_um": )" + std::to_string(height_um) + R"(, "components": [)" + components + "]}";
+  return R"({"height_um": )" + std::to_string(height_um) + R"(, "components": [)" + components +
+         "]}";
 }
 
 std::vector<std::vector<std::string>> Rows(int count, const std::string& prefix) {
@@ -58,15 +60,20 @@ struct LayoutFixture : ::testing::Test {
 TEST_F(LayoutFixture, BandsComeInTheirOrder) {
   members.SetRows({{"A", "Ahmet"}, {"A", "Ayşe"}, {"B", "Bülent"}});
   const render::Document document = Run(
-      R"("page_header": )" + BandOf(6000, Label("Başlık")) + R"(, "title": )" + BandOf(6000, Label("Rapor adı")) +
-      R"(, "groups": [{"field": "GRUP", "header": )" + BandOf(6000, Field("Pip_Rapor", "GRUP")) +
-      R"(, "footer": )" + BandOf(6000, Label("Grup sonu") + "," + Field("Pip_Rapor", "GRUP", 90000)) + "}]" +
-      R"(, "detail": )" + BandOf(6000, Field("Pip_Rapor", "UNVAN")) +
-      R"(, "summary": )" + BandOf(6000, Label("Özet") + "," + Field("Pip_Rapor", "UNVAN", 90000)) + R"(, "page_footer": )" +
-      BandOf(6000, R"({"kind": "variable", "variable": "print_date", "width_um": 50000, "height_um": 5000})"));
+      R"("page_header": )" + BandOf(6000, Label("Başlık")) + R"(, "title": )" +
+      BandOf(6000, Label("Rapor adı")) + R"(, "groups": [{"field": "GRUP", "header": )" +
+      BandOf(6000, Field("Pip_Rapor", "GRUP")) + R"(, "footer": )" +
+      BandOf(6000, Label("Grup sonu") + "," + Field("Pip_Rapor", "GRUP", 90000)) + "}]" +
+      R"(, "detail": )" + BandOf(6000, Field("Pip_Rapor", "UNVAN")) + R"(, "summary": )" +
+      BandOf(6000, Label("Özet") + "," + Field("Pip_Rapor", "UNVAN", 90000)) +
+      R"(, "page_footer": )" +
+      BandOf(
+          6000,
+          R"({"kind": "variable", "variable": "print_date", "width_um": 50000, "height_um": 5000})"));
   ASSERT_EQ(document.pages.size(), 1u);
   EXPECT_EQ(document.pages[0].PlainText(),
-            "Başlık\nRapor adı\nA\nAhmet\nAyşe\nGrup sonu A\nB\nBülent\nGrup sonu B\nÖzet Bülent\n02.01.2026\n");
+            "Başlık\nRapor adı\nA\nAhmet\nAyşe\nGrup sonu A\nB\nBülent\nGrup sonu B\nÖzet "
+            "Bülent\n02.01.2026\n");
   // The page footer sits at the foot of the page, above the bottom margin.
   const render::TextRun& footer = document.pages[0].texts.back();
   EXPECT_EQ(footer.top_um, 297000 - 6350 - 6000);
@@ -74,9 +81,10 @@ TEST_F(LayoutFixture, BandsComeInTheirOrder) {
 
 TEST_F(LayoutFixture, PageBreaksKeepEveryBandInsideTheBody) {
   members.SetRows(Rows(100, "Üye "));
-  const render::Document document = Run(R"("page_header": )" + BandOf(10000, Label("Başlık")) +
-                                        R"(, "detail": )" + BandOf(10000, Field("Pip_Rapor", "GRUP")) +
-                                        R"(, "page_footer": )" + BandOf(10000, Label("Alt")));
+  const render::Document document =
+      Run(R"("page_header": )" + BandOf(10000, Label("Başlık")) + R"(, "detail": )" +
+          BandOf(10000, Field("Pip_Rapor", "GRUP")) + R"(, "page_footer": )" +
+          BandOf(10000, Label("Alt")));
   // Body: 297000 - 2 * 6350 - 2 * 10000 = 264300, so 26 rows a page.
   ASSERT_EQ(document.pages.size(), 4u);
   EXPECT_EQ(document.pages[0].texts.size(), 26u + 2u);
@@ -89,15 +97,18 @@ TEST_F(LayoutFixture, PageBreaksKeepEveryBandInsideTheBody) {
 TEST_F(LayoutFixture, ASubReportStretchesItsBandAndBreaksAcrossPages) {
   members.SetRows({{"A", "Çiçek Ltd."}});
   std::vector<std::vector<std::string>> numbers;
-  for (int index = 1; index <= 60; ++index) numbers.push_back({std::string("0212 555 ").append(std::to_string(1000 + index))});
+  for (int index = 1; index <= 60; ++index)
+    numbers.push_back({std::string("0212 555 ").append(std::to_string(1000 + index))});
   phones.SetRows(numbers);
-  const std::string sub_report = R"({"kind": "subreport", "pipeline": "TELEFONLAR", "left_um": 10000, "top_um": 6000,
-      "header": )" + BandOf(6000, Label("Telefonlar")) + R"(, "detail": )" +
-                                 BandOf(6000, Field("telefonlar", "TELEFON")) + R"(, "footer": )" +
-                                 BandOf(6000, Label("Telefon sonu")) + "}";
+  const std::string sub_report =
+      R"({"kind": "subreport", "pipeline": "TELEFONLAR", "left_um": 10000, "top_um": 6000,
+      "header": )" +
+      BandOf(6000, Label("Telefonlar")) + R"(, "detail": )" +
+      BandOf(6000, Field("telefonlar", "TELEFON")) + R"(, "footer": )" +
+      BandOf(6000, Label("Telefon sonu")) + "}";
   const render::Document document =
-      Run(R"("detail": )" + BandOf(12000, Field("Pip_Rapor", "UNVAN") + "," + sub_report) + R"(, "summary": )" +
-          BandOf(6000, Label("Özet")));
+      Run(R"("detail": )" + BandOf(12000, Field("Pip_Rapor", "UNVAN") + "," + sub_report) +
+          R"(, "summary": )" + BandOf(6000, Label("Özet")));
   // The sub-report starts 6 mm into its band; below that the first page has
   // room for its header and 45 rows of 6 mm (284.3 mm of body in all).
   ASSERT_EQ(document.pages.size(), 2u);
@@ -114,14 +125,19 @@ TEST_F(LayoutFixture, ASubReportOverAPipelineBeingReadPrintsNothing) {
   phones.SetRows({{"0232 111"}, {"0232 222"}});
   // The detail re-reading the main pipeline, and a phone list nested in
   // itself, would each restart their reading for ever.
-  const std::string nested = R"({"kind": "subreport", "pipeline": "telefonlar", "detail": )" +
-                             BandOf(5000, Field("telefonlar", "TELEFON") + R"(, {"kind": "subreport", "pipeline": "telefonlar", "top_um": 5000, "detail": )" +
-                                              BandOf(5000, Label("iç")) + "}") + "}";
-  const std::string again = R"({"kind": "subreport", "pipeline": "Pip_Rapor", "top_um": 5000, "detail": )" +
-                            BandOf(5000, Label("tekrar")) + "}";
+  const std::string nested =
+      R"({"kind": "subreport", "pipeline": "telefonlar", "detail": )" +
+      BandOf(5000,
+             Field("telefonlar", "TELEFON") +
+                 R"(, {"kind": "subreport", "pipeline": "telefonlar", "top_um": 5000, "detail": )" +
+                 BandOf(5000, Label("iç")) + "}") +
+      "}";
+  const std::string again =
+      R"({"kind": "subreport", "pipeline": "Pip_Rapor", "top_um": 5000, "detail": )" +
+      BandOf(5000, Label("tekrar")) + "}";
   const render::Document document =
-      Run(R"("detail": )" + BandOf(5000, Field("Pip_Rapor", "UNVAN") + "," + again) + R"(, "summary": )" +
-          BandOf(5000, nested));
+      Run(R"("detail": )" + BandOf(5000, Field("Pip_Rapor", "UNVAN") + "," + again) +
+          R"(, "summary": )" + BandOf(5000, nested));
   EXPECT_EQ(document.pages.at(0).PlainText(), "Ahmet\nBülent\n0232 111\n0232 222\n");
 }
 
@@ -129,7 +145,9 @@ TEST_F(LayoutFixture, PageNofMIsRightOnEveryPage) {
   members.SetRows(Rows(60, "Üye "));
   const render::Document document = Run(
       R"("detail": )" + BandOf(10000, Field("Pip_Rapor", "GRUP")) + R"(, "page_footer": )" +
-      BandOf(6000, R"({"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 60000, "height_um": 5000},
+      BandOf(
+          6000,
+          R"({"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 60000, "height_um": 5000},
                       {"kind": "memo", "text": "{#PAGE}/{#PAGES}", "left_um": 100000, "width_um": 60000, "height_um": 5000})"));
   ASSERT_EQ(document.pages.size(), 3u);
   EXPECT_NE(document.pages[0].PlainText().find("Sayfa 1 / 3 1/3\n"), std::string::npos);
@@ -137,20 +155,27 @@ TEST_F(LayoutFixture, PageNofMIsRightOnEveryPage) {
 }
 
 TEST_F(LayoutFixture, WrappedMemoGrowsAndPushesTheNextBandDown) {
-  members.SetRows({{"A", "Şirketimizin ortaklarından değerli üyemiz İzmir Ticaret Odası'nın yıllık aidat borcu"}});
+  members.SetRows(
+      {{"A",
+        "Şirketimizin ortaklarından değerli üyemiz İzmir Ticaret Odası'nın yıllık aidat borcu"}});
   const render::Document document =
-      Run(R"("detail": )" + BandOf(5000, R"({"kind": "memo", "text": "Sayın {Pip_Rapor.UNVAN},", "width_um": 40000,
-          "height_um": 5000, "word_wrap": true, "auto_height": true})") + R"(, "summary": )" + BandOf(5000, Label("Son")));
+      Run(R"("detail": )" +
+          BandOf(5000, R"({"kind": "memo", "text": "Sayın {Pip_Rapor.UNVAN},", "width_um": 40000,
+          "height_um": 5000, "word_wrap": true, "auto_height": true})") +
+          R"(, "summary": )" + BandOf(5000, Label("Son")));
   const render::Page& page = document.pages.at(0);
   ASSERT_GE(page.texts.size(), 4u);
   const std::unique_ptr<render::TextMetrics> metrics = render::CreateTextMetrics();
   std::string joined;
   for (std::size_t index = 0; index + 1 < page.texts.size(); ++index) {
-    EXPECT_LE(metrics->TextWidthUm(page.texts[index].font, page.texts[index].text), 40000) << page.texts[index].text;
+    EXPECT_LE(metrics->TextWidthUm(page.texts[index].font, page.texts[index].text), 40000)
+        << page.texts[index].text;
     if (index > 0) joined += ' ';
     joined.append(page.texts[index].text);
   }
-  EXPECT_EQ(joined, "Sayın Şirketimizin ortaklarından değerli üyemiz İzmir Ticaret Odası'nın yıllık aidat borcu,");
+  EXPECT_EQ(joined,
+            "Sayın Şirketimizin ortaklarından değerli üyemiz İzmir Ticaret Odası'nın yıllık aidat "
+            "borcu,");
   const render::TextRun& last_line = page.texts[page.texts.size() - 2];
   EXPECT_EQ(page.texts.back().text, "Son");
   EXPECT_EQ(page.texts.back().top_um, last_line.top_um + last_line.height_um);
@@ -158,8 +183,10 @@ TEST_F(LayoutFixture, WrappedMemoGrowsAndPushesTheNextBandDown) {
 
 TEST_F(LayoutFixture, SameInputGivesTheSamePages) {
   members.SetRows(Rows(40, "Işıl "));
-  const std::string bands = R"("detail": )" + BandOf(8000, Field("Pip_Rapor", "GRUP") + "," +
-                                                         R"({"kind": "rectangle", "width_um": 180000, "height_um": 8000})");
+  const std::string bands =
+      R"("detail": )" +
+      BandOf(8000, Field("Pip_Rapor", "GRUP") + "," +
+                       R"({"kind": "rectangle", "width_um": 180000, "height_um": 8000})");
   const render::Document first = Run(bands);
   const render::Document second = Run(bands);
   ASSERT_EQ(first.pages.size(), second.pages.size());
@@ -188,7 +215,8 @@ TEST(ValueFormatTest, FormatsNumbersAndDates) {
       {"2026-03-09 14:05:00", ValueKind::DateTime, "dd/mm/yy hh:nn", "09/03/26 14:05"},
       {"Ankara", ValueKind::Text, "#,##0", "Ankara"},
   };
-  for (const auto& item : cases) EXPECT_EQ(FormatValue(item.value, item.kind, item.format), item.expected) << item.value;
+  for (const auto& item : cases)
+    EXPECT_EQ(FormatValue(item.value, item.kind, item.format), item.expected) << item.value;
 }
 
 }  // namespace

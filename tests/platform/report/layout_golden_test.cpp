@@ -59,7 +59,8 @@ double DifferingShare(const std::string& actual_path, const std::string& golden_
   double share = 1;
   const int width = cairo_image_surface_get_width(actual);
   const int height = cairo_image_surface_get_height(actual);
-  if (cairo_surface_status(golden) == CAIRO_STATUS_SUCCESS && width == cairo_image_surface_get_width(golden) &&
+  if (cairo_surface_status(golden) == CAIRO_STATUS_SUCCESS &&
+      width == cairo_image_surface_get_width(golden) &&
       height == cairo_image_surface_get_height(golden)) {
     const int stride = cairo_image_surface_get_stride(actual);
     const unsigned char* a = cairo_image_surface_get_data(actual);
@@ -87,7 +88,8 @@ TEST(LayoutGoldenTest, LetterPagesMatchTheirGoldens) {
   const char* const kNames[] = {"Işıl Çağlayan", "Ömer Şahin", "Gülşen Öztürk", "İlker Ünal"};
   const char* const kCities[] = {"İzmir", "Iğdır", "Muğla", "Çanakkale"};
   for (int index = 0; index < 40; ++index)
-    rows.push_back({kNames[index % 4], kCities[index % 4], std::to_string(1250 + index * 75) + ".5"});
+    rows.push_back(
+        {kNames[index % 4], kCities[index % 4], std::to_string(1250 + index * 75) + ".5"});
   members.SetRows(rows);
   DBPipeline pipeline("Pip_Rapor", &members);
   Report report;

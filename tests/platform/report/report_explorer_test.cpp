@@ -16,12 +16,19 @@ const char* const kTemplateB = R"({"kavrelin_template": 1, "name": "B", "title":
   "components": [{"kind": "label", "text": "Şablon B", "width_um": 50000, "height_um": 5000}]}})";
 
 struct ExplorerFixture : ::testing::Test {
-  InMemoryDataViewFake folders{{{"FOLDER_ID"}, {"FOLDER_NAME"}, {"PARENT_ID"}}, {{"0", "Kök", "-1"}}};
+  InMemoryDataViewFake folders{{{"FOLDER_ID"}, {"FOLDER_NAME"}, {"PARENT_ID"}},
+                               {{"0", "Kök", "-1"}}};
   InMemoryDataViewFake items{
-      {{"ITEM_ID"}, {"FOLDER_ID", ValueKind::Integer}, {"ITEM_NAME"}, {"ITEM_SIZE"}, {"ITEM_TYPE", ValueKind::Integer},
-       {"MODIFIED"}, {"DELETED"}, {"TEMPLATE", ValueKind::Memo}},
-      {{"1", "3", "Üye Listesi", "0", "1", "0", "0", kTemplateA},   // another folder
-       {"2", "0", "Üye Listesi", "0", "2", "0", "0", kTemplateA},   // not a report
+      {{"ITEM_ID"},
+       {"FOLDER_ID", ValueKind::Integer},
+       {"ITEM_NAME"},
+       {"ITEM_SIZE"},
+       {"ITEM_TYPE", ValueKind::Integer},
+       {"MODIFIED"},
+       {"DELETED"},
+       {"TEMPLATE", ValueKind::Memo}},
+      {{"1", "3", "Üye Listesi", "0", "1", "0", "0", kTemplateA},  // another folder
+       {"2", "0", "Üye Listesi", "0", "2", "0", "0", kTemplateA},  // not a report
        {"3", "0", "ÜYE LİSTESİ", "0", "1", "0", "0", kTemplateB}}};
   DBPipeline folder_pipeline{"Pip_Folder", &folders};
   DBPipeline item_pipeline{"Pip_item", &items};

@@ -82,12 +82,14 @@ TEST_F(ReportFixture, LoadErrorsCarryTheEngineTexts) {
   report.DatabaseSettings = {nullptr, "ITEM_NAME", "TEMPLATE"};
   EXPECT_EQ(LoadError("Liste"), "Error reading template from database.");
 
-  InMemoryDataViewFake text_items({{"ITEM_NAME"}, {"TEMPLATE", ValueKind::Text}}, {{"Liste", kTemplate}});
+  InMemoryDataViewFake text_items({{"ITEM_NAME"}, {"TEMPLATE", ValueKind::Text}},
+                                  {{"Liste", kTemplate}});
   DBPipeline text_pipeline("Pip_text", &text_items);
   report.DatabaseSettings = {&text_pipeline, "ITEM_NAME", "TEMPLATE"};
   EXPECT_EQ(LoadError("Liste"), "Cannot store a template to a field of this type.");
 
-  InMemoryDataViewFake broken({{"ITEM_NAME"}, {"TEMPLATE", ValueKind::Blob}}, {{"Liste", "{not a template"}});
+  InMemoryDataViewFake broken({{"ITEM_NAME"}, {"TEMPLATE", ValueKind::Blob}},
+                              {{"Liste", "{not a template"}});
   DBPipeline broken_pipeline("Pip_broken", &broken);
   report.DatabaseSettings = {&broken_pipeline, "ITEM_NAME", "TEMPLATE"};
   EXPECT_EQ(LoadError("Liste"), "Invalid Template Format");

@@ -51,7 +51,8 @@ TEST(TemplateLoaderTest, ReadsTheTextFormAndBothFormsRoundTrip) {
   ASSERT_EQ(loaded.detail->components.size(), 3u);
   EXPECT_EQ(loaded.detail->components[2].sub_report->pipeline, "telefonlar");
   EXPECT_EQ(loaded.groups.at(0).field, "KURUMNO");
-  EXPECT_EQ(UsedPipelines(loaded), (std::vector<std::string>{"Pip_Rapor", "yetkililer", "telefonlar"}));
+  EXPECT_EQ(UsedPipelines(loaded),
+            (std::vector<std::string>{"Pip_Rapor", "yetkililer", "telefonlar"}));
 
   const std::string text = SaveTemplateText(loaded);
   const std::string binary = SaveTemplateBinary(loaded);
@@ -60,10 +61,14 @@ TEST(TemplateLoaderTest, ReadsTheTextFormAndBothFormsRoundTrip) {
   EXPECT_EQ(SaveTemplateText(LoadTemplate(binary)), text);
 }
 
-std::string Nested(int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); }
+std::string Nested(int depth) {
+  return std::string(static_cast<std::size_t>(depth), '[') +
+         std::string(static_cast<std::size_t>(depth), ']');
+}
 
 std::string WithDetail(const std::string& component) {
-  return R"({"kavrelin_template": 1, "detail": {"height_um": 5000, "components": [)" + component + "]}}";
+  return R"({"kavrelin_template": 1, "detail": {"height_um": 5000, "components": [)" + component +
+         "]}}";
 }
 
 TEST(TemplateLoaderTest, RefusesBadTextTemplates) {
@@ -90,7 +95,8 @@ TEST(TemplateLoaderTest, RefusesBadTextTemplates) {
       {"bad colour", WithDetail(R"({"kind": "label", "font": {"color": "red"}})")},
       {"bad memo reference", WithDetail(R"({"kind": "memo", "text": "Sayın {yetkililer.}"})")},
       {"unclosed memo brace", WithDetail(R"({"kind": "memo", "text": "Sayın {yetkililer.AD"})")},
-      {"margins fill the page", R"({"kavrelin_template": 1, "page": {"margins_um": {"left": 150000, "right": 150000}}})"},
+      {"margins fill the page",
+       R"({"kavrelin_template": 1, "page": {"margins_um": {"left": 150000, "right": 150000}}})"},
       {"header and footer fill the page",
        R"({"kavrelin_template": 1, "page_header": {"height_um": 150000}, "page_footer": {"height_um": 150000}})"},
       {"sub-report in the page header",
@@ -125,7 +131,8 @@ TEST(TemplateLoaderTest, RefusesBadBinaryTemplates) {
       {"wrong version", wrong_version},
       {"text that is not UTF-8", bad_utf8},
       {"deeply nested", nested},
-      {"a claimed huge array", std::string("KVTB\x01\x05\x00\x00\x00", 9) + std::string("\x9B\xFF\xFF\xFF\xFF", 5)},
+      {"a claimed huge array",
+       std::string("KVTB\x01\x05\x00\x00\x00", 9) + std::string("\x9B\xFF\xFF\xFF\xFF", 5)},
   };
   for (const auto& bad : cases) {
     try {
