@@ -164,6 +164,30 @@ TEST_F(LoggedOn, SecondHazirlaLogsTheEarlierSessionOff) {
   EXPECT_NE(dm_DLLRapor, nullptr) << "the new pair is prepared, not logged on";
 }
 
+// Logging the earlier pair off and freeing it comes before the new pair is
+// created; wherever it runs out of memory, the earlier pair is still gone and
+// the new one is made. The rounds end where the failure reaches the creation.
+TEST_F(LoggedOn, SecondHazirlaFreesTheLoggedOnPairWhereverThatFails) {
+  long failing = 1;
+  for (; failing < kMaxAllocations; ++failing) {
+    SCOPED_TRACE("allocation " + std::to_string(failing));
+    ASSERT_EQ(Connectrpr(), 1);
+    InstallScriptedToolkit();
+    int32_t result = -1;
+    bool failed = testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
+#ifndef _WIN32
+    EXPECT_EQ(OpenStoreFiles(), 0) << "the earlier session still holds the store";
+#endif
+    if (result == 0) break;
+    ASSERT_EQ(result, 1);
+    ASSERT_NE(Form1, nullptr);
+    EXPECT_FALSE(dm_DLLRapor->euOracleSession.Connected());
+    EXPECT_TRUE(Messages().empty());
+    if (!failed) break;
+  }
+  EXPECT_GT(failing, 1) << "logging off allocates nothing, or its failure was not survived";
+}
+
 TEST_F(LoggedOn, FailedLogonLeavesThePairForKapatToKeep) {
   registry_.DeleteKey();
   EXPECT_EQ(Connectrpr(), 0);
