@@ -29,12 +29,3 @@ PangoAttrList* NewTextAttributes() {
 }
 
 }  // namespace kavrelin::render
-
-// Fontconfig keeps a little of its global set-up unreachable once pango has
-// loaded it (a few hundred bytes, once per process), which LeakSanitizer
-// reports in every program that lays out text. The sanitizer runtime asks
-// the program for this list; outside sanitizer builds nothing calls it.
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions();
-extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
