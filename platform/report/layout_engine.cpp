@@ -12,6 +12,7 @@ namespace kavrelin::engine {
 namespace {
 
 constexpr const char* kDateFormat = "dd.mm.yyyy";
+constexpr int kMaxCountingPasses = 3;
 constexpr const char* kTimeFormat = "hh:nn";
 
 // One pass over the data, producing pages.
@@ -301,7 +302,16 @@ render::Document LayOutReport(const LayoutRequest& request) {
   if (!request.two_pass) return LayoutPass(request, 0, true).Run();
   LayoutPass counting(request, 0, false);
   counting.Run();
-  return LayoutPass(request, counting.PagesMade(), true).Run();
+  // Printing the page count can itself change it (a longer number wraps a
+  // line); then the pass is repeated with the new count, a few times at most.
+  int page_count = counting.PagesMade();
+  render::Document document;
+  for (int attempt = 0; attempt < kMaxCountingPasses; ++attempt) {
+    document = LayoutPass(request, page_count, true).Run();
+    if (static_cast<int>(document.pages.size()) == page_count) break;
+    page_count = static_cast<int>(document.pages.size());
+  }
+  return document;
 }
 
 }  // namespace kavrelin::engine
