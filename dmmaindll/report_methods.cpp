@@ -19,8 +19,8 @@ std::string CurrentText(oracle::OracleDataSet& dataset, const std::string& field
 // its double quote and double blank included; the count follows the equals
 // sign directly.
 std::string ItemCountMessage(int record_count) {
-  return std::string("Dataset") + '"' + "e Gelen Rapor Sayısı Func:itemidToraporadi  =" +
-         std::to_string(record_count);
+  return std::string("Dataset") + '"' +
+         "e Gelen Rapor Sayısı Func:itemidToraporadi  =" + std::to_string(record_count);
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ void AskForFields(Tdm_DLLRapor& data_module, TForm1& form, int32_t itemid) {
 }
 
 // Steps a to j, each of which may throw.
-void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno,
-                int32_t sqlid, int32_t itemid, bool debug) {
+void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno, int32_t sqlid,
+                int32_t itemid, bool debug) {
   if (debug) {
     ui::ShowMessage("Kurumno : " + kurumno);
     ui::ShowMessage("sqlid : " + std::to_string(sqlid));
@@ -95,8 +95,8 @@ void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
   ReopenForMember(data_module.ora_telefonlar, kurumno);
 }
 
-int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno,
-                int32_t sqlid, int32_t itemid) {
+int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno, int32_t sqlid,
+                int32_t itemid) {
   const bool debug = data_module.DebugMode == "1";
   // The bare member number comes before the guarded part of the run.
   if (debug) ui::ShowMessage(kurumno);

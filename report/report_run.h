@@ -18,8 +18,8 @@ inline constexpr const char* kRunErrorMessage = "Raporlama Fonksiyonunda Hata.";
 
 // Runs one report; kurumno is UTF-8. Every error ends the run with
 // kRunErrorMessage (its real text goes to the diagnostic log). Always 1.
-int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno,
-                int32_t sqlid, int32_t itemid);
+int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno, int32_t sqlid,
+                int32_t itemid);
 
 // Opens the member's detail datasets in their fixed order: authorised
 // persons, partners, addresses (through the address filter), telephones.

@@ -20,7 +20,8 @@ constexpr int kLoggedOn = 0;
 constexpr int kLogonFailed = 1;
 constexpr int kUsage = 2;
 
-constexpr const char* kHelp = R"(usage: kavrelin render (--member N ... | --members FILE) --sql S --item I [--item I ...]
+constexpr const char* kHelp =
+    R"(usage: kavrelin render (--member N ... | --members FILE) --sql S --item I [--item I ...]
                        [--answers FILE] [--out FILE ...]
 
 Produces reports in this process, without a terminal: logs on once

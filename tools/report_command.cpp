@@ -1,11 +1,12 @@
 // kavrelin report: loads the report library as the membership host does,
 // logs on with Connectrpr, runs raporla for each item and ends with Kapat.
+#include "tools/report_command.h"
+
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "platform/ui/toolkit_scripted.h"
-#include "tools/report_command.h"
 #include "tools/report_library.h"
 #include "tools/report_options.h"
 #include "tools/report_terminal.h"

@@ -51,7 +51,8 @@ void Check(const ReportOptions& options, bool allow_several_members, bool sql_gi
   }
   if (!sql_given) throw UsageError("--sql is required");
   if (options.item_ids.empty()) throw UsageError("--item is required");
-  if (!allow_several_members && options.out_files.size() > 1) throw UsageError("one --out per report command");
+  if (!allow_several_members && options.out_files.size() > 1)
+    throw UsageError("one --out per report command");
   for (const std::string& out_file : options.out_files) {
     if (!IsPreviewFileName(out_file)) throw UsageError("--out must name a .pdf, .png or .txt file");
   }
@@ -92,12 +93,14 @@ ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_
       options.help = true;
       continue;
     }
-    if (index + 1 >= arguments.size()) throw UsageError("unknown option or missing value: " + option);
+    if (index + 1 >= arguments.size())
+      throw UsageError("unknown option or missing value: " + option);
     const std::string& value = arguments[++index];
     if (option == "--member") {
       options.members.push_back(value);
     } else if (option == "--members" && allow_several_members) {
-      for (std::string& member : ReadMemberList(value)) options.members.push_back(std::move(member));
+      for (std::string& member : ReadMemberList(value))
+        options.members.push_back(std::move(member));
     } else if (option == "--sql") {
       options.sql_id = ParseInteger(option, value);
       sql_given = true;

@@ -22,9 +22,9 @@ struct ReportOptions {
   std::vector<std::string> members;  // member numbers, in order
   int32_t sql_id = 0;
   std::vector<int32_t> item_ids;
-  std::string answers_file;  // scripted dialogs; empty: a terminal or nothing
+  std::string answers_file;            // scripted dialogs; empty: a terminal or nothing
   std::vector<std::string> out_files;  // .pdf, .png or .txt; repeatable in render
-  std::string library_path;  // report only; empty: beside the program
+  std::string library_path;            // report only; empty: beside the program
   bool help = false;
 };
 

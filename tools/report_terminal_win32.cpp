@@ -1,8 +1,8 @@
 // The library keeps its own C runtime, which copies the process environment
 // when it is loaded: the variables are set in the process environment block
 // before the library is loaded.
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 
 #include <string>
 

@@ -22,8 +22,8 @@ namespace {
 
 namespace script = ui::script;
 
-constexpr int kSheetItem = 1;      // "Üye Bilgi Formu", no field labels
-constexpr int kFieldsItem = 2;     // "Faaliyet Belgesi", with field labels
+constexpr int kSheetItem = 1;   // "Üye Bilgi Formu", no field labels
+constexpr int kFieldsItem = 2;  // "Faaliyet Belgesi", with field labels
 constexpr int kOtherFolderItem = 3;
 constexpr int kSheetSql = 1;
 constexpr int kTwoVariableSql = 90;
@@ -65,9 +65,10 @@ class ReportRunTest : public ::testing::Test {
       store_.ExecuteFile(schema, SourceFile(std::string("store/seed/") + schema + ".sql"));
     }
     store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + Quoted(kTemplate));
-    store_.Execute("rapor",
-                   "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
-                   "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
+    store_.Execute(
+        "rapor",
+        "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
+        "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
     WriteRegistry(store_.DataSourceName());
     Definitions("0", "A");
   }
@@ -174,8 +175,9 @@ TEST_F(ReportRunTest, DialogsComeInOrderAndTheReportHoldsThePickedAddressesAndTy
     main_query_ran_before_dialogs |= dm_DLLRapor->DsRapor.Active();
   };
   toolkit.AddShowing("frm_adressec", {script::Select({0, 2}), script::Click("Tamam")});
-  toolkit.AddShowing("Form1", {script::TypeInto("Edit1", "2026/77"),
-                               script::TypeInto("Edit2", "Ankara Valiliği"), script::Click("Tamam")});
+  toolkit.AddShowing(
+      "Form1", {script::TypeInto("Edit1", "2026/77"), script::TypeInto("Edit2", "Ankara Valiliği"),
+                script::Click("Tamam")});
   EXPECT_EQ(Raporla(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
   EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"frm_adressec", "Form1"}));
   EXPECT_FALSE(main_query_ran_before_dialogs);
@@ -237,7 +239,7 @@ struct AddressCase {
   const char* member;
   std::vector<ui::ScriptAction> dialog;  // empty: the dialog must not show
   std::vector<std::string> addresses;
-  const char* last_sql_line;             // the address SQL's last line after the run
+  const char* last_sql_line;  // the address SQL's last line after the run
 };
 
 class AddressModeTest : public ReportRunTest, public ::testing::WithParamInterface<int> {};
@@ -247,10 +249,16 @@ const std::vector<AddressCase>& AddressCases() {
       {"A", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
       {"Y", "1001", {}, {"70001", "70003"}, " and yazismaadresi='T'"},
       {"S", kOneAddressMember, {}, {"70010"}, "ADRES.KURUMNO = :KURUMNO"},
-      {"S", kThreeAddressMember, {script::Check("chk_all"), script::Select({1}), script::Click("Tamam")},
-       {"70020", "70021", "70022"}, "ADRES.KURUMNO = :KURUMNO"},
-      {"S", kThreeAddressMember, {script::Select({1, 2}), script::Click("Tamam")},
-       {"70021", "70022"}, " and adres.adresno in (70021,70022 )"},
+      {"S",
+       kThreeAddressMember,
+       {script::Check("chk_all"), script::Select({1}), script::Click("Tamam")},
+       {"70020", "70021", "70022"},
+       "ADRES.KURUMNO = :KURUMNO"},
+      {"S",
+       kThreeAddressMember,
+       {script::Select({1, 2}), script::Click("Tamam")},
+       {"70021", "70022"},
+       " and adres.adresno in (70021,70022 )"},
       {"2", "1001", {}, {"70002"}, " and adres.adrestipikodu = 2"},
       {"03", "1001", {}, {"70003"}, " and adres.adrestipikodu = 03"},
       {"a", "1001", {}, {"70001", "70002", "70003", "70004"}, "ADRES.KURUMNO = :KURUMNO"},
@@ -263,7 +271,8 @@ const std::vector<AddressCase>& AddressCases() {
 std::string LastLine(const std::string& text) {
   const size_t end = text.size() - 2;  // the final CR LF
   const size_t start = text.rfind("\r\n", end - 1);
-  const std::string line = text.substr(start == std::string::npos ? 0 : start + 2, end - (start + 2));
+  const std::string line =
+      text.substr(start == std::string::npos ? 0 : start + 2, end - (start + 2));
   return line;
 }
 

@@ -29,8 +29,10 @@ class ReportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+      store_.ExecuteFile(schema,
+                         std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+      store_.ExecuteFile(schema,
+                         std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
     }
     store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
     store_.Execute("rapor",
@@ -42,9 +44,11 @@ class ReportCommandTest : public ::testing::Test {
                    "\"text\": \"ADRES {adresler.ADRESNO}\", \"width_um\": 150000, "
                    "\"height_um\": 5000}]}}]}}'");
     registry_ = store_.Folder() + "/registry.reg";
-    WriteFile(registry_, "Windows Registry Editor Version 5.00\r\n\r\n"
-                         "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-                         "\"ServerName\"=\"" + store_.DataSourceName() + "\"\r\n");
+    WriteFile(registry_,
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
+              "\"ServerName\"=\"" +
+                  store_.DataSourceName() + "\"\r\n");
     answers_ = store_.Folder() + "/answers.json";
     WriteFile(answers_, R"({"showings": [{"form": "frm_adressec", "actions": [
       {"select": [0, 2]}, {"click": "Tamam"}]}]})");
@@ -57,9 +61,9 @@ class ReportCommandTest : public ::testing::Test {
   // logon). The in-process tests check the library's own memory.
   int Run(const std::string& arguments) {
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_REGISTRY='" + registry_ +
-                                "' KAVRELIN_SETTINGS=/nonexistent '" +
-                                std::string(KAVRELIN_TOOL) + "' " + arguments + " </dev/null >'" +
-                                store_.Folder() + "/stdout' 2>'" + store_.Folder() + "/stderr'";
+                                "' KAVRELIN_SETTINGS=/nonexistent '" + std::string(KAVRELIN_TOOL) +
+                                "' " + arguments + " </dev/null >'" + store_.Folder() +
+                                "/stdout' 2>'" + store_.Folder() + "/stderr'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -88,9 +92,12 @@ TEST_F(ReportCommandTest, ReportLoadsTheLibraryAnswersTheDialogAndWritesThePrevi
 }
 
 TEST_F(ReportCommandTest, AFailedLogonIsTheExitCode) {
-  WriteFile(registry_, "Windows Registry Editor Version 5.00\r\n\r\n"
-                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"NoSuchDsn\"\r\n");
-  EXPECT_EQ(Run("report --member 1001 --sql 1 --item 1 --library '" + std::string(KAVRELIN_LIBRARY) + "'"), 1);
+  WriteFile(registry_,
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"NoSuchDsn\"\r\n");
+  EXPECT_EQ(Run("report --member 1001 --sql 1 --item 1 --library '" +
+                std::string(KAVRELIN_LIBRARY) + "'"),
+            1);
   EXPECT_NE(Stderr().find("message: Bağlantı Hatası"), std::string::npos) << Stderr();
 }
 
@@ -98,7 +105,8 @@ TEST_F(ReportCommandTest, RenderWritesOneFilePerMemberWithAProgressLine) {
   const std::string members = store_.Folder() + "/members.txt";
   WriteFile(members, "# demo members\n1001\n\n1002\n9999\n");
   const std::string out = store_.Folder() + "/batch.txt";
-  ASSERT_EQ(Run("render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'"), 0) << Stderr();
+  ASSERT_EQ(Run("render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'"), 0)
+      << Stderr();
   EXPECT_NE(ReadFile(store_.Folder() + "/batch-1001-1.txt").find("ADRES 70004"), std::string::npos);
   EXPECT_NE(ReadFile(store_.Folder() + "/batch-1002-1.txt").find("ADRES 70010"), std::string::npos);
   const std::string progress = Stderr();
@@ -117,7 +125,8 @@ TEST(ReportOptionsTest, RefusesWhatCannotBeRun) {
       {"--member", "1", "--sql", "1", "--item"},
   };
   for (const auto& arguments : wrong) {
-    EXPECT_THROW(tools::ParseReportOptions(arguments, false), tools::UsageError) << arguments.size();
+    EXPECT_THROW(tools::ParseReportOptions(arguments, false), tools::UsageError)
+        << arguments.size();
   }
 }
 

@@ -4,9 +4,8 @@
 // driver, and the real dialogs, message boxes and preview driven from a
 // second thread by their control IDs, as a person at the screen would.
 // Every window met is saved as a screenshot (BMP) under the build folder.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <atomic>
 #include <chrono>
@@ -52,17 +51,18 @@ constexpr const char* kTemplate = R"({"kavrelin_template": 1, "name": "test",
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
   std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), size, nullptr,
-                      nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), size,
+                      nullptr, nullptr);
   return text;
 }
 
 std::wstring Wide(const std::string& text) {
   if (text.empty()) return {};
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), size);
   return wide;
@@ -137,8 +137,8 @@ BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list) {
 
 // What the person at the screen does with each dialog.
 struct Person {
-  bool address_all = false;            // tick chk_all
-  std::vector<int> address_items;      // the addresses to select
+  bool address_all = false;              // tick chk_all
+  std::vector<int> address_items;        // the addresses to select
   std::vector<std::string> field_texts;  // Edit1, Edit2, ...
 };
 
@@ -147,7 +147,9 @@ struct Person {
 class ScreenDriver {
  public:
   ScreenDriver(Person person, std::string screenshot_prefix)
-      : person_(std::move(person)), prefix_(std::move(screenshot_prefix)), thread_([this] { Run(); }) {}
+      : person_(std::move(person)),
+        prefix_(std::move(screenshot_prefix)),
+        thread_([this] { Run(); }) {}
   ~ScreenDriver() {
     stop_ = true;
     thread_.join();
@@ -188,7 +190,8 @@ class ScreenDriver {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (ClassName(window) == "#32770") return AnswerMessageBox(window);
     if (HWND list = GetDlgItem(window, kLstAdres)) return AnswerAddresses(window, list);
-    if (GetDlgItem(window, kFieldEditBase + 1) && GetDlgItem(window, kFieldsButton1)) return AnswerFields(window);
+    if (GetDlgItem(window, kFieldEditBase + 1) && GetDlgItem(window, kFieldsButton1))
+      return AnswerFields(window);
     if (HWND page = GetDlgItem(window, kPageView)) {
       Record("preview:" + WindowText(page), window);
       Click(window, kPreviewClose);
@@ -200,7 +203,8 @@ class ScreenDriver {
   bool AnswerMessageBox(HWND window) {
     std::string text;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (ClassName(child) == "Static" && WindowText(child).size() > text.size()) text = WindowText(child);
+      if (ClassName(child) == "Static" && WindowText(child).size() > text.size())
+        text = WindowText(child);
     }
     Record("message:" + text, window);
     Click(window, IDOK);
@@ -243,8 +247,8 @@ using Raporla = int32_t(__attribute__((stdcall)) *)(const char*, int32_t, int32_
 
 void SetServerName(const std::string& dsn) {
   HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0, KEY_SET_VALUE,
-                            nullptr, &key, nullptr),
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &key, nullptr),
             ERROR_SUCCESS);
   const std::wstring value = Wide(dsn);
   RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -256,19 +260,25 @@ class WineReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-      store_.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+      store_.ExecuteFile(schema,
+                         std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+      store_.ExecuteFile(schema,
+                         std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
     }
     std::string quoted;
-    for (const char character : std::string(kTemplate)) quoted += character == '\'' ? "''" : std::string(1, character);
+    for (const char character : std::string(kTemplate))
+      quoted += character == '\'' ? "''" : std::string(1, character);
     store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" + quoted + "'");
-    store_.Execute("rapor", "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
-                            "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
+    store_.Execute(
+        "rapor",
+        "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
+        "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
     SetServerName(store_.DataSourceName());
   }
 
   void Definitions(const std::string& debug_mode, const std::string& address_mode) {
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + debug_mode + "' WHERE TANIMID = 'DEBUG_MODE'");
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + debug_mode +
+                                "' WHERE TANIMID = 'DEBUG_MODE'");
     store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + address_mode +
                                 "' WHERE TANIMID = 'ADRES_PARAMETRE'");
   }
@@ -278,7 +288,8 @@ class WineReportTest : public ::testing::Test {
   std::vector<std::string> RunAsHost(const Person& person,
                                      const std::vector<std::function<int32_t(Raporla)>>& runs) {
     LoadedKavrelin library;
-    const auto connect = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
+    const auto connect =
+        reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
     const auto run = reinterpret_cast<Raporla>(const_cast<void*>(library.Require("raporla")));
     const auto close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
     const std::string prefix = std::string(KAVRELIN_SCREENSHOTS) + "/" + CurrentTestName();
@@ -303,9 +314,9 @@ TEST_F(WineReportTest, DebugMessagesThenBothDialogsThenThePreviewWithTheChosenDa
   const auto events = RunAsHost(person, {[](Raporla run) { return run("1003", 1, 2); }});
   ASSERT_EQ(events.size(), 9u) << ::testing::PrintToString(events);
   EXPECT_EQ(events[0], "message:Bağlantı Sağlandı.Db İsmi " + store_.DataSourceName());
-  const std::vector<std::string> debug = {"message:1003", "message:Kurumno : 1003", "message:sqlid : 1",
-                                          "message:ItemID : 2",
-                                          "message:Dataset\"e Gelen Rapor Sayısı Func:itemidToraporadi  =1"};
+  const std::vector<std::string> debug = {
+      "message:1003", "message:Kurumno : 1003", "message:sqlid : 1", "message:ItemID : 2",
+      "message:Dataset\"e Gelen Rapor Sayısı Func:itemidToraporadi  =1"};
   EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.begin() + 6), debug);
   EXPECT_EQ(events[6], "adressec:3");
   EXPECT_EQ(events[7], "form1");
