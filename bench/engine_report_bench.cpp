@@ -2,6 +2,10 @@
 // the same document made by ReportLab (engine_reportlab_baseline.py) in the
 // same run. Compare BM_EngineLayoutAndPdf with BM_ReportLabBaseline row for
 // row; peak_rss_mb is the process's peak resident size after the case.
+// Build and run:
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVRELIN_BENCH=ON
+//   ninja -C build/bench engine_report_bench && build/bench/bench/engine_report_bench
+// (the baseline needs Debian's python3-reportlab, run as /usr/bin/python3).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
