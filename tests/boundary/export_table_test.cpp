@@ -182,15 +182,21 @@ class ExportTable : public ::testing::Test {
 };
 
 TEST_F(ExportTable, HoldsExactlyTheNineNamesWithTheirOrdinals) {
-  const std::map<std::string, uint32_t> kExpected = {
-      {"DllUnregisterServer", 1}, {"DllRegisterServer", 2}, {"DllCanUnloadNow", 3},
-      {"DllGetClassObject", 4},   {"Hazirla", 5},           {"Kapat", 6},
-      {"raporla", 7},             {"Connectrpr", 8},        {"Topla", 9},
+  const std::map<std::string, uint32_t> expected = {
+      {"DllUnregisterServer", 1},
+      {"DllRegisterServer", 2},
+      {"DllCanUnloadNow", 3},
+      {"DllGetClassObject", 4},
+      {"Hazirla", 5},
+      {"Kapat", 6},
+      {"raporla", 7},
+      {"Connectrpr", 8},
+      {"Topla", 9},
   };
   EXPECT_EQ(image_.ExportedLibraryName(), "Kavrelin.dll");
   EXPECT_EQ(image_.OrdinalBase(), 1u);
   EXPECT_EQ(image_.FunctionCount(), 9u);
-  EXPECT_EQ(image_.NamedExports(), kExpected);
+  EXPECT_EQ(image_.NamedExports(), expected);
   for (uint32_t address : image_.FunctionAddresses()) {
     EXPECT_NE(address, 0u) << "a gap in the ordinals";
     EXPECT_FALSE(image_.IsForwarder(address));
@@ -198,15 +204,16 @@ TEST_F(ExportTable, HoldsExactlyTheNineNamesWithTheirOrdinals) {
 }
 
 TEST_F(ExportTable, ImportsOnlySystemLibraries) {
-  const std::vector<std::string> kSystem = {
-      "kernel32.dll", "msvcrt.dll",   "user32.dll",  "gdi32.dll",    "advapi32.dll",
-      "odbc32.dll",   "comdlg32.dll", "crypt32.dll", "comctl32.dll", "shell32.dll",
-      "ole32.dll",    "oleaut32.dll", "winspool.drv", "shlwapi.dll", "uxtheme.dll"};
+  const std::vector<std::string> system_libraries = {
+      "kernel32.dll", "msvcrt.dll",   "user32.dll",   "gdi32.dll",    "advapi32.dll",
+      "odbc32.dll",   "comdlg32.dll", "crypt32.dll",  "comctl32.dll", "shell32.dll",
+      "ole32.dll",    "oleaut32.dll", "winspool.drv", "shlwapi.dll",  "uxtheme.dll"};
   std::vector<std::string> imported = image_.ImportedLibraries();
   EXPECT_FALSE(imported.empty());
   for (const std::string& library : imported) {
     std::string name = Lower(library);
-    EXPECT_NE(std::find(kSystem.begin(), kSystem.end(), name), kSystem.end())
+    EXPECT_NE(std::find(system_libraries.begin(), system_libraries.end(), name),
+              system_libraries.end())
         << library << " is not a system DLL";
     for (const char* runtime : {"libstdc++", "libgcc", "libwinpthread"}) {
       EXPECT_EQ(name.rfind(runtime, 0), std::string::npos) << library;

@@ -72,12 +72,16 @@ class Library {
 };
 
 TEST(LibkavrelinSo, ExportsExactlyTheNineFunctions) {
-  const std::set<std::string> kNine = {"DllUnregisterServer", "DllRegisterServer",
-                                       "DllCanUnloadNow",     "DllGetClassObject",
-                                       "Hazirla",             "Kapat",
-                                       "raporla",             "Connectrpr",
-                                       "Topla"};
-  EXPECT_EQ(DefinedDynamicSymbols(KAVRELIN_LIBRARY_PATH), kNine);
+  const std::set<std::string> expected_symbols = {"DllUnregisterServer",
+                                                  "DllRegisterServer",
+                                                  "DllCanUnloadNow",
+                                                  "DllGetClassObject",
+                                                  "Hazirla",
+                                                  "Kapat",
+                                                  "raporla",
+                                                  "Connectrpr",
+                                                  "Topla"};
+  EXPECT_EQ(DefinedDynamicSymbols(KAVRELIN_LIBRARY_PATH), expected_symbols);
 }
 
 TEST(LibkavrelinSo, ToplaWrapsAroundModulo2To32) {
@@ -88,7 +92,8 @@ TEST(LibkavrelinSo, ToplaWrapsAroundModulo2To32) {
   const Library& library = Library::Instance();
   auto topla = library.Get<ToplaFunction>("Topla");
   for (const Case& topla_case : kCases) {
-    EXPECT_EQ(topla(topla_case.a, topla_case.b), topla_case.sum) << topla_case.a << "+" << topla_case.b;
+    EXPECT_EQ(topla(topla_case.a, topla_case.b), topla_case.sum)
+        << topla_case.a << "+" << topla_case.b;
   }
 }
 

@@ -18,9 +18,15 @@ struct ExportEntry {
 };
 
 constexpr ExportEntry kExports[] = {
-    {"DllUnregisterServer", 1}, {"DllRegisterServer", 2}, {"DllCanUnloadNow", 3},
-    {"DllGetClassObject", 4},   {"Hazirla", 5},           {"Kapat", 6},
-    {"raporla", 7},             {"Connectrpr", 8},        {"Topla", 9},
+    {"DllUnregisterServer", 1},
+    {"DllRegisterServer", 2},
+    {"DllCanUnloadNow", 3},
+    {"DllGetClassObject", 4},
+    {"Hazirla", 5},
+    {"Kapat", 6},
+    {"raporla", 7},
+    {"Connectrpr", 8},
+    {"Topla", 9},
 };
 
 constexpr uint32_t kClassNotAvailable = 0x80040111u;
@@ -77,16 +83,16 @@ TEST(KavrelinDll, ToplaTakesEaxAndEdxAndAnswersInEax) {
 }
 
 TEST(KavrelinDll, DllGetClassObjectServesNoClassAndClearsTheObject) {
-  const GUID kAnyClass = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
-  const GUID kNullClass = {};
-  const GUID kClassFactory = {0x00000001, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+  constexpr GUID kAnyClass = {0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8}};
+  constexpr GUID kNullClass = {};
+  constexpr GUID kClassFactory = {0x00000001, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
   LoadedKavrelin library;
   const void* get_class_object = library.Require("DllGetClassObject");
   for (const GUID* class_id : {&kAnyClass, &kNullClass}) {
     void* object = reinterpret_cast<void*>(static_cast<uintptr_t>(kGarbage));
-    ThunkResult result = CallWithLayout(get_class_object, kGarbage, kGarbage,
-                                        {Address(class_id), Address(&kClassFactory),
-                                         Address(&object)});
+    ThunkResult result =
+        CallWithLayout(get_class_object, kGarbage, kGarbage,
+                       {Address(class_id), Address(&kClassFactory), Address(&object)});
     EXPECT_EQ(result.eax, kClassNotAvailable);
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(result.stack_delta, 0) << "the callee removes its 12 bytes";

@@ -1,6 +1,8 @@
 // The lifecycle behind the exports, in process: the two instances from
 // Hazirla to Kapat, with a real logon to the demo store through the SQLite
 // ODBC driver, and allocation failures at every step of creating and freeing.
+#include "boundary/lifecycle.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "boundary/lifecycle.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "elledll/form1.h"
 #include "platform/ui/toolkit.h"
@@ -88,7 +89,8 @@ TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFails) {
     SCOPED_TRACE("allocation " + std::to_string(failing));
     InstallScriptedToolkit();
     int32_t result = -1;
-    bool failed = testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
+    bool failed =
+        testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
     if (!failed) {
       EXPECT_EQ(result, 1);
       EXPECT_NE(Form1, nullptr);
@@ -174,7 +176,8 @@ TEST_F(LoggedOn, SecondHazirlaFreesTheLoggedOnPairWhereverThatFails) {
     ASSERT_EQ(Connectrpr(), 1);
     InstallScriptedToolkit();
     int32_t result = -1;
-    bool failed = testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
+    bool failed =
+        testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
 #ifndef _WIN32
     EXPECT_EQ(OpenStoreFiles(), 0) << "the earlier session still holds the store";
 #endif
@@ -207,7 +210,8 @@ TEST_F(LoggedOn, KapatAnswersZeroAndFreesThePairWhereverItFails) {
     ASSERT_EQ(Connectrpr(), 1);
     InstallScriptedToolkit();
     int32_t result = -1;
-    bool failed = testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Kapat()); });
+    bool failed =
+        testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Kapat()); });
     EXPECT_EQ(dm_DLLRapor, nullptr);
     EXPECT_EQ(Form1, nullptr);
     EXPECT_TRUE(Messages().empty());

@@ -10,13 +10,13 @@ constexpr std::size_t kMaxStackArguments = 4;
 
 // The thunk's one argument. Offsets are fixed by the assembly below.
 struct ThunkFrame {
-  const void* function;                  // 0
-  uint32_t eax;                          // 4
-  uint32_t edx;                          // 8
-  uint32_t stack_count;                  // 12
-  uint32_t stack[kMaxStackArguments];    // 16
-  uint32_t result;                       // 32
-  int32_t stack_delta;                   // 36
+  const void* function;                // 0
+  uint32_t eax;                        // 4
+  uint32_t edx;                        // 8
+  uint32_t stack_count;                // 12
+  uint32_t stack[kMaxStackArguments];  // 16
+  uint32_t result;                     // 32
+  int32_t stack_delta;                 // 36
 };
 static_assert(offsetof(ThunkFrame, stack) == 16 && offsetof(ThunkFrame, result) == 32 &&
               offsetof(ThunkFrame, stack_delta) == 36);
@@ -24,7 +24,8 @@ static_assert(offsetof(ThunkFrame, stack) == 16 && offsetof(ThunkFrame, result) 
 }  // namespace
 }  // namespace kavrelin::testing
 
-extern "C" void KavrelinCallThunk(kavrelin::testing::ThunkFrame* frame) __asm__("kavrelin_call_thunk");
+extern "C" void KavrelinCallThunk(kavrelin::testing::ThunkFrame* frame) __asm__(
+    "kavrelin_call_thunk");
 
 // cdecl, one argument: the frame. The two decoys are kStackDecoyHigh and
 // kStackDecoyLow of call_thunk.h. EDI keeps ESP from before the pushes (the
@@ -71,7 +72,8 @@ namespace kavrelin::testing {
 
 ThunkResult CallWithLayout(const void* function, uint32_t eax, uint32_t edx,
                            std::initializer_list<uint32_t> stack_arguments) {
-  if (stack_arguments.size() > kMaxStackArguments) throw std::invalid_argument("too many arguments");
+  if (stack_arguments.size() > kMaxStackArguments)
+    throw std::invalid_argument("too many arguments");
   ThunkFrame frame{};
   frame.function = function;
   frame.eax = eax;
