@@ -1,7 +1,7 @@
 #include "platform/render/glyph_cache.h"
 
 #include "platform/render/pango_fonts.h"
-#include "platform/render/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 
@@ -66,7 +66,7 @@ int GlyphCache::FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face) {
 GlyphInfo GlyphCache::Lookup(FontGlyphs& glyphs, char32_t code_point) {
   GlyphInfo info;
   std::string text;
-  AppendUtf8(text, code_point);
+  sys::AppendUtf8(text, code_point);
   pango_layout_set_font_description(layout_, glyphs.description);
   pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
   PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);

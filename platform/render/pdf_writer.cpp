@@ -15,7 +15,7 @@
 
 #include "platform/render/glyph_cache.h"
 #include "platform/render/text_metrics.h"
-#include "platform/render/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 namespace {
@@ -69,7 +69,7 @@ std::string Deflate(const std::string& data, int level) {
 // A text string in UTF-16BE hex, as PDF wants for non-Latin-1 titles.
 std::string PdfTextString(const std::string& text) {
   std::string out = "<FEFF";
-  for (char16_t unit : ToUtf16(text)) AppendHex4(out, unit);
+  for (char16_t unit : sys::Utf8ToUtf16(text)) AppendHex4(out, unit);
   return out + ">";
 }
 
@@ -246,7 +246,7 @@ class PdfWriter {
     double width_pt = 0;
     std::size_t offset = 0;
     while (offset < run.text.size())
-      width_pt += glyphs_.Glyph(font, NextCodePoint(run.text, offset)).advance_pt;
+      width_pt += glyphs_.Glyph(font, sys::NextCodePoint(run.text, offset)).advance_pt;
     return width_pt;
   }
 
@@ -263,7 +263,7 @@ class PdfWriter {
     FaceUse* open_use = nullptr;
     std::size_t offset = 0;
     while (offset < run.text.size()) {
-      const char32_t code_point = NextCodePoint(run.text, offset);
+      const char32_t code_point = sys::NextCodePoint(run.text, offset);
       const GlyphInfo& glyph = glyphs_.Glyph(font, code_point);
       if (glyph.face_index != open_face) {
         if (open_face >= 0) out += "> Tj\n";
@@ -361,9 +361,9 @@ std::string ToUnicodeMap(const FaceUse& use) {
       chunk += '<';
       AppendHex4(chunk, entry->first);
       chunk += "> <";
-      for (char16_t unit : ToUtf16([&] {
+      for (char16_t unit : sys::Utf8ToUtf16([&] {
              std::string text;
-             AppendUtf8(text, entry->second);
+             sys::AppendUtf8(text, entry->second);
              return text;
            }()))
         AppendHex4(chunk, unit);

@@ -11,7 +11,7 @@
 
 #include "platform/render/glyph_cache.h"
 #include "platform/render/text_metrics.h"
-#include "platform/render/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 namespace {
@@ -99,7 +99,7 @@ class PagePainter {
     double width_pt = 0;
     std::size_t offset = 0;
     while (offset < run.text.size())
-      width_pt += glyphs_.Glyph(run.font, NextCodePoint(run.text, offset)).advance_pt;
+      width_pt += glyphs_.Glyph(run.font, sys::NextCodePoint(run.text, offset)).advance_pt;
     const double box_left_pt = run.left_um / kMicrometresPerPoint;
     const double box_width_pt = run.width_um / kMicrometresPerPoint;
     double x_pt = box_left_pt;
@@ -110,7 +110,7 @@ class PagePainter {
     offset = 0;
     while (offset < run.text.size()) {
       const std::size_t start = offset;
-      const GlyphInfo& glyph = glyphs_.Glyph(run.font, NextCodePoint(run.text, offset));
+      const GlyphInfo& glyph = glyphs_.Glyph(run.font, sys::NextCodePoint(run.text, offset));
       if (glyph.face) {
         GlyphGroup& group = groups[GroupKey{glyph.face, run.font.size_tenths_pt, run.font.color.red,
                                             run.font.color.green, run.font.color.blue}];

@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "platform/render/text_metrics.h"
-#include "platform/render/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 namespace {
@@ -41,7 +41,7 @@ class GdiTextMetrics final : public TextMetrics {
     FontState& state = StateFor(font);
     double width_um = 0;
     std::size_t offset = 0;
-    while (offset < text.size()) width_um += Advance(state, NextCodePoint(text, offset));
+    while (offset < text.size()) width_um += Advance(state, sys::NextCodePoint(text, offset));
     return static_cast<int>(std::lround(width_um));
   }
 
@@ -53,7 +53,7 @@ class GdiTextMetrics final : public TextMetrics {
     auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
     FontState& state = fonts_[key];
-    const std::u16string family = ToUtf16(font.family);
+    const std::u16string family = sys::Utf8ToUtf16(font.family);
     // A negative height asks for the em height rather than the cell height.
     state.handle = CreateFontW(-kMeasureHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
                                font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -76,8 +76,8 @@ class GdiTextMetrics final : public TextMetrics {
     auto found = state.advance_um.find(code_point);
     if (found != state.advance_um.end()) return found->second;
     std::string text;
-    AppendUtf8(text, code_point);
-    const std::u16string wide = ToUtf16(text);
+    sys::AppendUtf8(text, code_point);
+    const std::u16string wide = sys::Utf8ToUtf16(text);
     SIZE size{};
     if (dc_ && state.handle) {
       SelectObject(dc_, state.handle);

@@ -12,7 +12,7 @@
 
 #include "platform/render/pango_fonts.h"
 #include "platform/render/text_metrics.h"
-#include "platform/render/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 namespace {
@@ -56,7 +56,7 @@ class PangoTextMetrics final : public TextMetrics {
     FontState& state = StateFor(font);
     double width_um = 0;
     std::size_t offset = 0;
-    while (offset < text.size()) width_um += Advance(state, NextCodePoint(text, offset));
+    while (offset < text.size()) width_um += Advance(state, sys::NextCodePoint(text, offset));
     return static_cast<int>(std::lround(width_um));
   }
 
@@ -101,7 +101,7 @@ class PangoTextMetrics final : public TextMetrics {
 
   double Measure(FontState& state, char32_t code_point) {
     std::string text;
-    AppendUtf8(text, code_point);
+    sys::AppendUtf8(text, code_point);
     pango_layout_set_font_description(layout_, state.description);
     pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
     PangoRectangle logical;

@@ -1,17 +1,12 @@
-// Small UTF-8 helpers for the renderers and layout: walking code points and
-// converting to UTF-16 at the Windows edge.
+// The codec's names as the report engine's layout has always called them;
+// the codec itself is platform/sys/utf8.h.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 
-// Decodes the code point at text[offset] and advances offset past it. A
-// malformed byte decodes as U+FFFD and advances by one, so loops always end.
-char32_t NextCodePoint(std::string_view text, std::size_t& offset);
-void AppendUtf8(std::string& out, char32_t code_point);
-std::u16string ToUtf16(std::string_view text);
+using sys::AppendUtf8;
+using sys::NextCodePoint;
 
 }  // namespace kavrelin::render

@@ -1,18 +1,16 @@
 // Text conversions at the platform's edges. Inside, text is UTF-8; Win32
 // speaks UTF-16, and the registry's narrow text is the system's single-byte
 // code page (on Windows the active ANSI code page, elsewhere Windows-1254,
-// the code page of the Turkish installations this library serves).
+// the code page of the Turkish installations this library serves). The
+// UTF-16 conversions are the codec's, in utf8.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace kavrelin::sys {
+#include "platform/sys/utf8.h"
 
-// UTF-16 (host byte order code units) to UTF-8 and back. Unpaired
-// surrogates and invalid UTF-8 become U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
-std::u16string Utf8ToUtf16(std::string_view text);
+namespace kavrelin::sys {
 
 // Single-byte system code page to UTF-8, one character per byte.
 std::string SystemCodePageToUtf8(std::string_view bytes);

@@ -1,5 +1,6 @@
-// UTF-8 by characters: what edits and field cuts need. Invalid bytes count
-// as one character each, so a cut never splits a valid sequence.
+// UTF-8 by characters, on the codec of platform/sys/utf8.h: what edits and
+// field cuts need. Invalid bytes count as one character each, so a cut never
+// splits a valid sequence.
 #pragma once
 
 #include <string>

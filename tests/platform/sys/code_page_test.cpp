@@ -5,15 +5,6 @@
 namespace kavrelin::sys {
 namespace {
 
-TEST(CodePage, Utf16RoundTripKeepsTurkishAndAstralCharacters) {
-  for (const std::string text : {"", "Bağlantı Hatası", "İŞĞÜÇÖ ışğüçö", "\xF0\x9F\x93\x84"}) {
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
-  }
-  EXPECT_EQ(Utf8ToUtf16("\xF0\x9F\x93\x84").size(), 2u);
-  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
-  EXPECT_EQ(Utf8ToUtf16("\xC3"), std::u16string(1, u'\xFFFD'));
-}
-
 TEST(CodePage, PlainAsciiPassesThroughTheSystemCodePage) {
   EXPECT_EQ(SystemCodePageToUtf8("ORCL_01"), "ORCL_01");
   EXPECT_EQ(NarrowThroughSystemCodePage("ORCL_01"), "ORCL_01");

@@ -1,9 +1,18 @@
-#include "platform/render/utf8.h"
+#include "platform/sys/utf8.h"
 
-namespace kavrelin::render {
+namespace kavrelin::sys {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t kMaxCodePoint = 0x10FFFF;
+constexpr char32_t kFirstAstral = 0x10000;
+constexpr char16_t kHighSurrogate = 0xD800;
+constexpr char16_t kLowSurrogate = 0xDC00;
+constexpr char16_t kLastSurrogate = 0xDFFF;
+
+bool IsSurrogate(char32_t unit) { return unit >= kHighSurrogate && unit <= kLastSurrogate; }
+bool IsHighSurrogate(char32_t unit) { return unit >= kHighSurrogate && unit < kLowSurrogate; }
+bool IsLowSurrogate(char32_t unit) { return unit >= kLowSurrogate && unit <= kLastSurrogate; }
 
 unsigned char Byte(std::string_view text, std::size_t index) {
   return static_cast<unsigned char>(text[index]);
@@ -13,7 +22,7 @@ unsigned char Byte(std::string_view text, std::size_t index) {
 
 char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
   const unsigned char lead = Byte(text, offset);
-  int length = 0;
+  std::size_t length = 0;
   char32_t code_point = 0;
   if (lead < 0x80) {
     ++offset;
@@ -31,23 +40,25 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
     ++offset;
     return kReplacement;
   }
-  if (offset + static_cast<std::size_t>(length) > text.size()) {
+  if (offset + length > text.size()) {
     ++offset;
     return kReplacement;
   }
-  for (int index = 1; index < length; ++index) {
-    const unsigned char next = Byte(text, offset + static_cast<std::size_t>(index));
+  for (std::size_t index = 1; index < length; ++index) {
+    const unsigned char next = Byte(text, offset + index);
     if ((next & 0xC0) != 0x80) {
       ++offset;
       return kReplacement;
     }
     code_point = (code_point << 6) | (next & 0x3Fu);
   }
-  offset += static_cast<std::size_t>(length);
+  offset += length;
+  if (code_point > kMaxCodePoint || IsSurrogate(code_point)) return kReplacement;
   return code_point;
 }
 
 void AppendUtf8(std::string& out, char32_t code_point) {
+  if (code_point > kMaxCodePoint || IsSurrogate(code_point)) code_point = kReplacement;
   if (code_point < 0x80) {
     out += static_cast<char>(code_point);
   } else if (code_point < 0x800) {
@@ -65,16 +76,30 @@ void AppendUtf8(std::string& out, char32_t code_point) {
   }
 }
 
-std::u16string ToUtf16(std::string_view text) {
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    char32_t unit = text[index];
+    if (IsHighSurrogate(unit) && index + 1 < text.size() && IsLowSurrogate(text[index + 1])) {
+      unit = kFirstAstral + ((unit - kHighSurrogate) << 10) +
+             (static_cast<char32_t>(text[index + 1]) - kLowSurrogate);
+      ++index;
+    }
+    AppendUtf8(out, unit);  // an unpaired surrogate is written as U+FFFD
+  }
+  return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
   std::size_t offset = 0;
   while (offset < text.size()) {
-    char32_t code_point = NextCodePoint(text, offset);
-    if (code_point >= 0x10000) {
-      code_point -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (code_point >> 10));
-      out += static_cast<char16_t>(0xDC00 + (code_point & 0x3FF));
+    const char32_t code_point = NextCodePoint(text, offset);
+    if (code_point >= kFirstAstral) {
+      out += static_cast<char16_t>(kHighSurrogate + ((code_point - kFirstAstral) >> 10));
+      out += static_cast<char16_t>(kLowSurrogate + ((code_point - kFirstAstral) & 0x3FF));
     } else {
       out += static_cast<char16_t>(code_point);
     }
@@ -82,4 +107,4 @@ std::u16string ToUtf16(std::string_view text) {
   return out;
 }
 
-}  // namespace kavrelin::render
+}  // namespace kavrelin::sys
