@@ -19,6 +19,28 @@ bool IsPlainInteger(const std::string& text) {
                      });
 }
 
+struct Bounds {
+  int left, top, width, height;
+};
+
+void Place(ui::Control& control, Bounds bounds, int tab_order, int control_id) {
+  control.Left = bounds.left;
+  control.Top = bounds.top;
+  control.Width = bounds.width;
+  control.Height = bounds.height;
+  control.TabOrder = tab_order;
+  control.ControlId = control_id;
+}
+
+// Neither button carries a modal result of its own: their handlers set it.
+ui::Button& AddButton(ui::Form& form, const char* name, const char* caption, Bounds bounds,
+                      int tab_order, int control_id) {
+  ui::Button& button = form.Add<ui::Button>(name);
+  button.Caption = caption;
+  Place(button, bounds, tab_order, control_id);
+  return button;
+}
+
 }  // namespace
 
 Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module)
@@ -35,12 +57,7 @@ Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module)
 
   chk_all_ = &Add<ui::CheckBox>("chk_all");
   chk_all_->Caption = "Raporda Bütün Adresler Çıksın";
-  chk_all_->Left = 5;
-  chk_all_->Top = 31;
-  chk_all_->Width = 208;
-  chk_all_->Height = 21;
-  chk_all_->TabOrder = 0;
-  chk_all_->ControlId = 401;
+  Place(*chk_all_, {5, 31, 208, 21}, 0, 401);
 
   label1_ = &Add<ui::Label>("Label1");
   label1_->Caption = "Raporda gözükmesini istediğiniz adresleri seçin.";
@@ -58,24 +75,9 @@ Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module)
   lst_adres_->ControlId = 403;
   lst_adres_->OnDblClick = [this](ui::ListBox&) { lst_adresDblClick(); };
 
-  button1_ = &Add<ui::Button>("Button1");
-  button1_->Caption = "Tamam";
-  button1_->Left = 426;
-  button1_->Top = 18;
-  button1_->Width = 92;
-  button1_->Height = 31;
-  button1_->TabOrder = 2;
-  button1_->ControlId = 404;
+  button1_ = &AddButton(*this, "Button1", "Tamam", {426, 18, 92, 31}, 2, 404);
   button1_->OnClick = [this](ui::Button&) { Button1Click(); };
-
-  button2_ = &Add<ui::Button>("Button2");
-  button2_->Caption = "Kapat";
-  button2_->Left = 327;
-  button2_->Top = 18;
-  button2_->Width = 93;
-  button2_->Height = 31;
-  button2_->TabOrder = 3;
-  button2_->ControlId = 405;
+  button2_ = &AddButton(*this, "Button2", "Kapat", {327, 18, 93, 31}, 3, 405);
   button2_->OnClick = [this](ui::Button&) { Button2Click(); };
 }
 

@@ -95,6 +95,7 @@ Tdm_DLLRapor::Tdm_DLLRapor()
       kurumtanimlari("kurumtanimlari", &DtS_kurumtanimlar) {
   // No logon values of its own: Connect1 sets all three before every logon.
   euOracleSession.SetRollbackOnDisconnect(true);
+  euOracleSession.SetWaitPointer(true);
   euOracleSession.AfterLogOn = [this](oracle::OracleSession& sender) {
     euOracleSessionAfterLogOn(sender);
   };
@@ -290,6 +291,14 @@ void Tdm_DLLRapor::SetUpReportComponents() {
   Rb_Rapor.Printer = engine::PrinterSetup{};
   Rb_Rapor.Outline = engine::OutlineSettings{true, true, true, false};
   Rb_Rapor.Preview = engine::PreviewSettings{true, 100, true, "<FindText>"};
+  // The report's own layout: four empty bands, no parameters, and a code
+  // module whose one global program only declares a variable.
+  Rb_Rapor.OwnDesign.title = {20902, false};
+  Rb_Rapor.OwnDesign.header = {31485, true};
+  Rb_Rapor.OwnDesign.detail = {92604, false};
+  Rb_Rapor.OwnDesign.footer = {26194, false};
+  Rb_Rapor.OwnDesign.parameters.clear();
+  Rb_Rapor.OwnDesign.global_programs = {engine::CodeProgram{"Variables", {{"deneme", "String"}}, {}}};
 
   Rb_Designer.DesignReport = &Rb_Rapor;
   Rb_Designer.Caption = "Report Designer";
@@ -299,6 +308,10 @@ void Tdm_DLLRapor::SetUpReportComponents() {
   Rb_Designer.Height = 400;
   Rb_Designer.ShowData = false;
   Rb_Designer.IniFile = "($WINSYS)\\ReportDesigner.ini";
+  Rb_Designer.Position = engine::WindowPosition::ScreenCenter;
+  Rb_Designer.AllowDataSettingsChange = true;
+  Rb_Designer.DataSettings = engine::DesignerDataSettings{
+      "OracleSession", "Oracle", "SQL1", "ANSI", true, true, true};
 
   Rb_Explorer.Designer = &Rb_Designer;
   Rb_Explorer.FolderPipeline = &Pip_Folder;
@@ -308,6 +321,11 @@ void Tdm_DLLRapor::SetUpReportComponents() {
       engine::ItemFieldNames{"ITEM_ID",   "FOLDER_ID", "ITEM_NAME", "ITEM_SIZE",
                              "ITEM_TYPE", "MODIFIED",  "DELETED",   "TEMPLATE"};
   Rb_Explorer.Caption = "Report Explorer";
+  Rb_Explorer.Position = engine::WindowPosition::ScreenCenter;
+  Rb_Explorer.Left = 100;
+  Rb_Explorer.Top = 50;
+  Rb_Explorer.Width = 600;
+  Rb_Explorer.Height = 400;
 }
 
 }  // namespace kavrelin

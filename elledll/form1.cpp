@@ -36,6 +36,30 @@ constexpr int kLabelLeft = 31, kLabelWidth = 41, kLabelHeight = 18;
 constexpr int kEditLeft = 350, kEditWidth = 279, kEditHeight = 28;
 constexpr int kEditIdBase = 100, kLabelIdBase = 200;
 
+constexpr int kNoTabStop = -1;
+
+struct Bounds {
+  int left, top, width, height;
+};
+
+void Place(ui::Control& control, Bounds bounds, int tab_order, int control_id) {
+  control.Left = bounds.left;
+  control.Top = bounds.top;
+  control.Width = bounds.width;
+  control.Height = bounds.height;
+  control.TabOrder = tab_order;
+  control.ControlId = control_id;
+}
+
+// Button1 carries no modal result of its own: its handler sets it.
+ui::Button& AddButton(ui::Form& form, const char* name, const char* caption, Bounds bounds,
+                      int tab_order, int control_id) {
+  ui::Button& button = form.Add<ui::Button>(name);
+  button.Caption = caption;
+  Place(button, bounds, tab_order, control_id);
+  return button;
+}
+
 const FieldRow& Row(int n) { return kRows.at(static_cast<std::size_t>(n - 1)); }
 
 // "Label" and 3 give "Label3". Appending, not operator+: GCC 12 at -O3 warns
@@ -72,45 +96,24 @@ void TForm1::BuildComponents() {
     for (int n = first; n <= last; ++n) {
       ui::Label& label = Add<ui::Label>(Numbered("Label", n));
       label.Caption = label.Name();
-      label.Left = kLabelLeft;
-      label.Top = Row(n).top;
-      label.Width = kLabelWidth;
-      label.Height = kLabelHeight;
-      label.ControlId = kLabelIdBase + n;
+      Place(label, {kLabelLeft, Row(n).top, kLabelWidth, kLabelHeight}, kNoTabStop,
+            kLabelIdBase + n);
       labels_.at(static_cast<std::size_t>(n - 1)) = &label;
     }
     for (int n = first; n <= last; ++n) {
       ui::Edit& edit = Add<ui::Edit>(Numbered("Edit", n));
-      edit.Left = kEditLeft;
-      edit.Top = Row(n).top;
-      edit.Width = kEditWidth;
-      edit.Height = kEditHeight;
+      Place(edit, {kEditLeft, Row(n).top, kEditWidth, kEditHeight}, n <= 5 ? n - 1 : n,
+            kEditIdBase + n);
       edit.Visible = false;
-      edit.TabOrder = n <= 5 ? n - 1 : n;
-      edit.ControlId = kEditIdBase + n;
       edit.OnKeyPress = [this](ui::Edit& sender, char32_t& key) { Edit1KeyPress(sender, key); };
       edits_.at(static_cast<std::size_t>(n - 1)) = &edit;
     }
   };
   add_fields(1, 5);
-  button1_ = &Add<ui::Button>("Button1");
-  button1_->Caption = "Tamam";
-  button1_->Left = 534;
-  button1_->Top = 418;
-  button1_->Width = 96;
-  button1_->Height = 32;
-  button1_->TabOrder = 5;
-  button1_->ControlId = 301;
+  button1_ = &AddButton(*this, "Button1", "Tamam", {534, 418, 96, 32}, 5, 301);
   button1_->OnClick = [this](ui::Button&) { Button1Click(); };
   add_fields(6, 10);
-  button2_ = &Add<ui::Button>("Button2");
-  button2_->Caption = "Temizle";
-  button2_->Left = 432;
-  button2_->Top = 418;
-  button2_->Width = 96;
-  button2_->Height = 32;
-  button2_->TabOrder = 11;
-  button2_->ControlId = 302;
+  button2_ = &AddButton(*this, "Button2", "Temizle", {432, 418, 96, 32}, 11, 302);
   button2_->OnClick = [this](ui::Button&) { Button2Click(); };
 }
 

@@ -12,13 +12,6 @@ namespace {
 
 constexpr size_t kMaxCodeDigits = 9;  // any such number fits in 32 bits
 
-// Close, bind the member number to variable 0, open: how every mode ends.
-void ReopenForMember(oracle::OracleDataSet& adresler, const std::string& kurumno) {
-  adresler.Close();
-  adresler.SetVariable(0, kurumno);
-  adresler.Open();
-}
-
 // The SQL text read whole ends with a line break, so the condition becomes
 // the text's new last line.
 void AppendCondition(oracle::OracleDataSet& adresler, const std::string& condition) {
@@ -46,16 +39,31 @@ void OpenAddressType(Tdm_DLLRapor& data_module, const std::string& kurumno) {
   // The value goes in as the store holds it ("02" stays "02"): checked above
   // to be digits only, it cannot change what the query does.
   AppendCondition(adresler, " and adres.adrestipikodu = " + mode);
+  // Only the open is guarded: a member number the variable does not take
+  // ends the run like in every other mode.
+  adresler.Close();
+  adresler.SetVariable(0, kurumno);
+  std::string failure;
   try {
-    ReopenForMember(adresler, kurumno);
+    adresler.Open();
+    return;
   } catch (const std::exception& error) {
-    sys::Diagnostic("address type " + mode +
-                    " could not be opened, all addresses are shown: " + error.what());
-    OpenAllAddresses(data_module, kurumno);
+    failure = error.what();
+  } catch (...) {
+    failure = "unknown error";
   }
+  sys::Diagnostic("address type " + mode + " could not be opened, all addresses are shown: " +
+                  failure);
+  OpenAllAddresses(data_module, kurumno);
 }
 
 }  // namespace
+
+void ReopenForMember(oracle::OracleDataSet& dataset, const std::string& kurumno) {
+  dataset.Close();
+  dataset.SetVariable(0, kurumno);
+  dataset.Open();
+}
 
 std::optional<int> AddressTypeCode(const std::string& mode) {
   const size_t first_digit = (!mode.empty() && mode[0] == '-') ? 1 : 0;

@@ -10,6 +10,9 @@
 
 namespace kavrelin {
 
+namespace oracle {
+class OracleDataSet;
+}
 class Tdm_DLLRapor;
 
 // The id of the address query in rapor.sabitsqller.
@@ -19,6 +22,10 @@ inline constexpr int kAddressQueryId = 1;
 // datasets throw, except in type-code mode, whose failed open falls back
 // silently to all of the member's addresses.
 void AdresleriAc(Tdm_DLLRapor& data_module, const std::string& kurumno);
+
+// Close, bind the member number (text) to variable 0, open: how the detail
+// datasets of a run are opened, and how every address mode ends.
+void ReopenForMember(oracle::OracleDataSet& dataset, const std::string& kurumno);
 
 // The address type code of a type-code mode value: a plain decimal integer
 // (an optional minus and up to nine digits), else none. Only such a code is

@@ -15,12 +15,6 @@ namespace {
 // The explorer prints only items of this folder.
 constexpr int kPrintableFolderId = 0;
 
-void ReopenForMember(oracle::OracleDataSet& dataset, const std::string& kurumno) {
-  dataset.Close();
-  dataset.SetVariable(0, kurumno);
-  dataset.Open();
-}
-
 // Where a run stopped, for the diagnostic log: the dataset being opened or
 // the step being taken.
 std::string& RunStage() {

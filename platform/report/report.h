@@ -44,6 +44,36 @@ struct PreviewSettings {
   std::string default_search_text = "<FindText>";
 };
 
+// The report's own layout, which stands until a template is loaded (a
+// loaded template brings its own): band heights, the parameter list and the
+// code module, kept as the report component has always declared them.
+struct BandSettings {
+  int height_um = 0;
+  bool dynamic_print_height = false;  // the band grows to what it prints
+};
+
+struct CodeVariable {
+  std::string name;
+  std::string type;  // "String", "Integer", ...
+};
+
+// A global program of the report's code module: its declarations and its
+// statements (none means it does nothing).
+struct CodeProgram {
+  std::string name;
+  std::vector<CodeVariable> variables;
+  std::vector<std::string> statements;
+};
+
+struct OwnLayoutSettings {
+  BandSettings title;
+  BandSettings header;
+  BandSettings detail;
+  BandSettings footer;
+  std::vector<std::string> parameters;
+  std::vector<CodeProgram> global_programs;
+};
+
 // Where the template comes from: the row a pipeline stands on.
 struct TemplateDatabaseSettings {
   DBPipeline* data_pipeline = nullptr;
@@ -70,6 +100,7 @@ class Report {
   OutlineSettings Outline;
   PreviewSettings Preview;
   TemplateDatabaseSettings DatabaseSettings;
+  OwnLayoutSettings OwnDesign;  // the layout without a loaded template
 
   // Loads the template stored in the row whose name field equals name (case
   // ignored) in DatabaseSettings.data_pipeline. Throws ReportError with

@@ -10,6 +10,21 @@
 
 namespace kavrelin::engine {
 
+// Where a window of the engine opens.
+enum class WindowPosition { Designed, ScreenCenter };
+
+// The designer's data settings: how its data dictionary and query tools
+// reach the database.
+struct DesignerDataSettings {
+  std::string session_type;   // the session class the queries run on
+  std::string database_type;  // "Oracle"
+  std::string sql_type;       // the SQL dialect of the query tools
+  std::string collation;      // "ANSI"
+  bool guid_as_string = false;
+  bool case_sensitive = false;
+  bool allow_edit_sql = false;
+};
+
 class ReportDesigner {
  public:
   Report* DesignReport = nullptr;
@@ -17,6 +32,9 @@ class ReportDesigner {
   int Left = 100, Top = 50, Width = 600, Height = 400;
   bool ShowData = false;
   std::string IniFile = "($WINSYS)\\ReportDesigner.ini";
+  WindowPosition Position = WindowPosition::Designed;
+  bool AllowDataSettingsChange = false;
+  DesignerDataSettings DataSettings;
 };
 
 struct FolderFieldNames {
@@ -37,6 +55,8 @@ class ReportExplorer {
   ItemFieldNames ItemFields;
   bool ValidateSettings = true;
   std::string Caption = "Report Explorer";
+  WindowPosition Position = WindowPosition::Designed;
+  int Left = 0, Top = 0, Width = 0, Height = 0;
 
   // Prints the item of the given name (case ignored), folder id and item
   // type 1 to the screen. Ends silently when the settings do not validate

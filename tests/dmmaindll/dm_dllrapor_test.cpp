@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
+#include "platform/report/template_model.h"
+
 namespace kavrelin {
 namespace {
 
@@ -132,6 +136,51 @@ TEST(Tdm_DLLRapor, PipelinesAndReportComponents) {
   EXPECT_EQ(module.Rb_Designer.DesignReport, &module.Rb_Rapor);
   EXPECT_FALSE(module.euOracleSession.Connected());
   EXPECT_TRUE(module.euOracleSession.RollbackOnDisconnect());
+}
+
+// The report's own layout stands until a template is loaded; the designer
+// and explorer keep the window and data settings report designers rely on.
+TEST(Tdm_DLLRapor, OwnLayoutDesignerAndExplorerSettings) {
+  Tdm_DLLRapor module;
+  const engine::OwnLayoutSettings& own = module.Rb_Rapor.OwnDesign;
+  EXPECT_EQ(own.title.height_um, 20902);
+  EXPECT_EQ(own.header.height_um, 31485);
+  EXPECT_TRUE(own.header.dynamic_print_height);
+  EXPECT_EQ(own.detail.height_um, 92604);
+  EXPECT_EQ(own.footer.height_um, 26194);
+  EXPECT_TRUE(own.parameters.empty());
+  ASSERT_EQ(own.global_programs.size(), 1u);
+  EXPECT_EQ(own.global_programs[0].name, "Variables");
+  ASSERT_EQ(own.global_programs[0].variables.size(), 1u);
+  EXPECT_EQ(own.global_programs[0].variables[0].name, "deneme");
+  EXPECT_EQ(own.global_programs[0].variables[0].type, "String");
+  EXPECT_TRUE(own.global_programs[0].statements.empty());
+
+  // What the engine lays out without a template is that same layout.
+  ASSERT_FALSE(module.Rb_Rapor.HasTemplate());
+  const engine::Template& current = module.Rb_Rapor.CurrentTemplate();
+  ASSERT_TRUE(current.title && current.page_header && current.detail && current.page_footer);
+  EXPECT_EQ(current.title->height_um, own.title.height_um);
+  EXPECT_EQ(current.page_header->height_um, own.header.height_um);
+  EXPECT_EQ(current.detail->height_um, own.detail.height_um);
+  EXPECT_EQ(current.page_footer->height_um, own.footer.height_um);
+
+  const engine::DesignerDataSettings& data = module.Rb_Designer.DataSettings;
+  EXPECT_EQ(data.database_type, "Oracle");
+  EXPECT_EQ(data.collation, "ANSI");
+  EXPECT_TRUE(data.guid_as_string && data.case_sensitive && data.allow_edit_sql);
+  EXPECT_TRUE(module.Rb_Designer.AllowDataSettingsChange);
+  EXPECT_FALSE(module.Rb_Designer.ShowData);
+  for (auto [position, left, top, width, height] :
+       {std::tuple{module.Rb_Designer.Position, module.Rb_Designer.Left, module.Rb_Designer.Top,
+                   module.Rb_Designer.Width, module.Rb_Designer.Height},
+        std::tuple{module.Rb_Explorer.Position, module.Rb_Explorer.Left, module.Rb_Explorer.Top,
+                   module.Rb_Explorer.Width, module.Rb_Explorer.Height}}) {
+    EXPECT_EQ(position, engine::WindowPosition::ScreenCenter);
+    EXPECT_EQ(std::tuple(left, top, width, height), std::tuple(100, 50, 600, 400));
+  }
+  EXPECT_EQ(module.Rb_Explorer.Caption, "Report Explorer");
+  EXPECT_EQ(module.Rb_Designer.Caption, "Report Designer");
 }
 
 }  // namespace
