@@ -71,6 +71,12 @@ class IniFiles {
     Write();
   }
 
+  // A data source of another driver: `attributes` name it (Driver=...).
+  void RegisterOther(const std::string& dsn, const std::map<std::string, std::string>& attributes) {
+    sources_[dsn] = attributes;
+    Write();
+  }
+
  private:
   IniFiles() {
     folder_ = UnixEnvironment("ODBCSYSINI");
@@ -185,6 +191,12 @@ std::string OdbcIniFolder() { return IniFiles::Instance().Folder(); }
 std::string RegisterSqliteDataSource(const std::string& dsn, const std::string& database_file,
                                      const std::map<std::string, std::string>& attributes) {
   IniFiles::Instance().Register(dsn, database_file, attributes);
+  return dsn;
+}
+
+std::string RegisterOdbcDataSource(const std::string& dsn,
+                                   const std::map<std::string, std::string>& attributes) {
+  IniFiles::Instance().RegisterOther(dsn, attributes);
   return dsn;
 }
 

@@ -56,4 +56,9 @@ std::string OdbcIniFolder();
 std::string RegisterSqliteDataSource(const std::string& dsn, const std::string& database_file,
                                      const std::map<std::string, std::string>& attributes = {});
 
+// Registers `dsn` of any driver in the same ini files: `attributes` hold
+// every key of its entry, Driver (an absolute path) among them.
+std::string RegisterOdbcDataSource(const std::string& dsn,
+                                   const std::map<std::string, std::string>& attributes);
+
 }  // namespace kavrelin::testing

@@ -1,0 +1,154 @@
+// The session and datasets against a real PostgreSQL server through the real
+// psqlODBC driver: logons with real passwords, and the dialect rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/oracle/oracle_dataset.h"
+#include "platform/oracle/oracle_error.h"
+#include "platform/oracle/oracle_session.h"
+#include "tests/support/postgres_server.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+class PostgresSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KAVRELIN_USE_POSTGRES(server_);
+    store_ = std::make_unique<testing::PostgresStore>(*server_);
+    session_.SetLogonDatabase(store_->DataSourceName());
+    session_.SetLogonUsername(server_->ReportUser());
+    session_.SetLogonPassword(server_->ReportPassword());
+  }
+
+  std::string LogOnError() {
+    try {
+      session_.LogOn();
+    } catch (const OracleError& error) {
+      return error.what();
+    }
+    return "(logged on)";
+  }
+
+  std::string CurrentUser() {
+    OracleDataSet query(session_, "CurrentUser");
+    query.SQL().Add("select current_user as name");
+    query.Open();
+    return query.FieldByName("NAME").AsString();
+  }
+
+  testing::PostgresServer* server_ = nullptr;
+  std::unique_ptr<testing::PostgresStore> store_;
+  OracleSession session_;
+};
+
+TEST_F(PostgresSessionTest, LogsOnAsTheReportAccount) {
+  session_.LogOn();
+  EXPECT_TRUE(session_.Connected());
+  EXPECT_EQ(session_.SessionDialect(), Dialect::PostgreSQL);
+  EXPECT_EQ(CurrentUser(), "Rapor");
+}
+
+TEST_F(PostgresSessionTest, WrongPasswordGivesTheDriversMessageWithoutThePassword) {
+  const std::string wrong = "Yanlış-" + server_->ReportPassword();
+  session_.SetLogonPassword(wrong);
+  const std::string message = LogOnError();
+  EXPECT_NE(message.find("password authentication failed"), std::string::npos) << message;
+  EXPECT_EQ(message.find(wrong), std::string::npos) << message;
+  EXPECT_EQ(message.find(server_->ReportPassword()), std::string::npos) << message;
+  EXPECT_FALSE(session_.Connected());
+
+  // A failed logon ends the connection that was there.
+  session_.SetLogonPassword(server_->ReportPassword());
+  session_.LogOn();
+  session_.SetLogonPassword(wrong);
+  EXPECT_NE(LogOnError(), "(logged on)");
+  EXPECT_FALSE(session_.Connected());
+}
+
+// Each separator of a connection string travels inside the password and
+// adds no attribute: the whole text logs on, a cut one does not.
+TEST_F(PostgresSessionTest, PasswordWithConnectionStringSeparatorsLogsOnIntact) {
+  const std::vector<std::string> passwords = {"ab;UID=postgres", "x}y;PWD={z}",
+                                              "k=v;Database=postgres", "Şifre'; -- }=;"};
+  store_->Execute("CREATE ROLE kv_special LOGIN; GRANT USAGE ON SCHEMA rapor TO kv_special;");
+  for (const std::string& password : passwords) {
+    SCOPED_TRACE(password);
+    std::string quoted;
+    for (char ch : password) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
+    store_->Execute("ALTER ROLE kv_special PASSWORD '" + quoted + "';");
+    session_.SetLogonUsername("kv_special");
+    session_.SetLogonPassword(password);
+    session_.LogOn();
+    EXPECT_EQ(CurrentUser(), "kv_special");
+    session_.LogOff();
+
+    session_.SetLogonPassword(password.substr(0, password.find_first_of(";}=")));
+    EXPECT_NE(LogOnError().find("password authentication failed"), std::string::npos);
+    EXPECT_FALSE(session_.Connected());
+  }
+  store_->Execute("DROP OWNED BY kv_special; DROP ROLE kv_special;");
+}
+
+TEST_F(PostgresSessionTest, RowidBecomesCtidAndColumnNamesAreUpperCase) {
+  session_.LogOn();
+  OracleDataSet items(session_, "Oraitem1");
+  items.SQL().Add("select item.*,item.rowid from rb_item item where item.item_id = :itemid");
+  items.SQL().Add("order by raporadi");
+  items.DeclareVariable("ITEMID", VariableType::String);
+  items.SetVariable("ITEMID", "2");
+  items.Open();
+  ASSERT_EQ(items.RecordCount(), 1);
+  std::vector<std::string> names;
+  for (int index = 0; index < items.FieldCount(); ++index) {
+    names.push_back(items.Fields(index).FieldName());
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"ITEM_ID", "FOLDER_ID", "ITEM_NAME", "ITEM_SIZE", "ITEM_TYPE",
+                                      "MODIFIED", "DELETED", "TEMPLATE", "SQLID", "SERVISTIP",
+                                      "RAPORADI", "RAPORTIPI", "CTID"}));
+  EXPECT_EQ(items.FieldByName("item_name").AsString(), "Faaliyet Belgesi");
+  EXPECT_EQ(items.FieldByName("ITEM_ID").AsString(), "2");
+  EXPECT_EQ(items.FieldByName("MODIFIED").AsString(), "45650.5");
+  EXPECT_FALSE(items.FieldByName("CTID").AsString().empty());
+}
+
+// The partner query of the detail reports, (+) joins and all: a partner
+// row whether it names a person, an institution or neither.
+TEST_F(PostgresSessionTest, PartnerQueryKeepsEveryKindOfPartner) {
+  session_.LogOn();
+  OracleDataSet partners(session_, "ora_ortaklar");
+  partners.SQL().Add(
+      "SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK, "
+      "ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM ");
+  partners.SQL().Add(
+      "WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND "
+      "ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO");
+  partners.DeclareVariable("KURUMNO", VariableType::Integer);
+  partners.SetVariable("KURUMNO", 1001);
+  partners.Open();
+
+  struct Row {
+    std::string number, name, surname, institution, share;
+    bool operator==(const Row&) const = default;
+  };
+  std::vector<Row> rows;
+  for (partners.First(); !partners.Eof(); partners.Next()) {
+    rows.push_back(
+        {partners.FieldByName("ORTAKLIKNO").AsString(), partners.FieldByName("ADI").AsString(),
+         partners.FieldByName("SOYADI").AsString(), partners.FieldByName("KURUMUNVANI").AsString(),
+         partners.FieldByName("HISSEORANI").AsString()});
+  }
+  std::sort(rows.begin(), rows.end(),
+            [](const Row& left, const Row& right) { return left.number < right.number; });
+  EXPECT_EQ(rows, (std::vector<Row>{{"9001", "Ayşe", "Karadeniz", "", "60"},
+                                    {"9002", "", "", "Anadolu Makine İmalat A.Ş.", "35"},
+                                    {"9003", "", "", "", "5"}}));
+}
+
+}  // namespace
+}  // namespace kavrelin::oracle
