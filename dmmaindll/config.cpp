@@ -51,31 +51,43 @@ void Tdm_DLLRapor::RegOku() {
 
 int Tdm_DLLRapor::Connect1() {
   RegOku();
+  std::string failure;
   try {
-    const sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
-    if (!settings.log_file.empty()) sys::SetDiagnosticFile(settings.log_file);
-    euOracleSession.SetLogonUsername(settings.report_user_name);
-    euOracleSession.SetLogonPassword(settings.report_password);
-    euOracleSession.SetLogonDatabase(ServerName);
-
-    euOracleSession.LogOn();
-    DebugMode = tanimgetir("DEBUG_MODE");
-    AdresParametre = tanimgetir("ADRES_PARAMETRE");
-    if (DebugMode == "1") ui::ShowMessage("Bağlantı Sağlandı.Db İsmi " + ServerName);
+    LogOnAndReadDefinitions();
+    return 1;
   } catch (const std::exception& error) {
-    // The user sees the fixed message only; the real cause is for the
-    // administrator. Neither the settings nor the driver put the password
-    // into an error text.
-    sys::Diagnostic(std::string("logon to '") + ServerName + "' failed: " + error.what());
-    try {
-      euOracleSession.LogOff();
-    } catch (const std::exception& logoff_error) {
-      sys::Diagnostic(std::string("logoff after a failed logon failed: ") + logoff_error.what());
-    }
-    ui::ShowMessage("Bağlantı Hatası");
-    return 0;
+    failure = error.what();
+  } catch (...) {
+    failure = "unknown error";
   }
-  return 1;
+  // The user sees the fixed message only; the real cause is for the
+  // administrator. Neither the settings nor the driver put the password
+  // into an error text.
+  sys::Diagnostic("logon to '" + ServerName + "' failed: " + failure);
+  try {
+    euOracleSession.LogOff();
+  } catch (const std::exception& logoff_error) {
+    sys::Diagnostic(std::string("logoff after a failed logon failed: ") + logoff_error.what());
+  } catch (...) {
+    sys::Diagnostic("logoff after a failed logon failed");
+  }
+  ui::ShowMessage("Bağlantı Hatası");
+  return 0;
+}
+
+// The guarded part of Connect1: the report account, the logon (whose
+// after-logon handler opens the store's datasets) and the two definitions.
+void Tdm_DLLRapor::LogOnAndReadDefinitions() {
+  const sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
+  if (!settings.log_file.empty()) sys::SetDiagnosticFile(settings.log_file);
+  euOracleSession.SetLogonUsername(settings.report_user_name);
+  euOracleSession.SetLogonPassword(settings.report_password);
+  euOracleSession.SetLogonDatabase(ServerName);
+
+  euOracleSession.LogOn();
+  DebugMode = tanimgetir("DEBUG_MODE");
+  AdresParametre = tanimgetir("ADRES_PARAMETRE");
+  if (DebugMode == "1") ui::ShowMessage("Bağlantı Sağlandı.Db İsmi " + ServerName);
 }
 
 std::string Tdm_DLLRapor::tanimgetir(const std::string& tanim_id) {
