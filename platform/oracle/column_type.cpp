@@ -71,6 +71,17 @@ bool DescribedLoosely(const ColumnDescription& column) {
   }
 }
 
+// psqlODBC reports a varchar longer than its MaxVarcharSize (255 unless
+// set) as a long column, naming its declared type: it stays a string, as the
+// same VARCHAR2 column is on Oracle (trimmed, with its length).
+bool BoundedTextReportedLong(const ColumnDescription& column) {
+  if (column.sql_type != SQL_LONGVARCHAR && column.sql_type != SQL_WLONGVARCHAR) return false;
+  std::string base = UpperAscii(column.type_name.substr(0, column.type_name.find('(')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  return base == "VARCHAR" || base == "VARCHAR2" || base == "NVARCHAR2" || base == "CHAR" ||
+         base == "BPCHAR" || base == "CHARACTER VARYING";
+}
+
 }  // namespace
 
 ColumnType ColumnTypeOf(const ColumnDescription& column) {
@@ -78,6 +89,7 @@ ColumnType ColumnTypeOf(const ColumnDescription& column) {
   std::optional<FieldType> named =
       DescribedLoosely(column) ? FromTypeName(column.type_name) : std::nullopt;
   result.type = named ? *named : FromSqlType(column);
+  if (BoundedTextReportedLong(column)) result.type = FieldType::String;
   if (result.type == FieldType::String && column.size > 0 && column.size < static_cast<SQLULEN>(INT_MAX)) {
     result.size = static_cast<int>(column.size);
   }

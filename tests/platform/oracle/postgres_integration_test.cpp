@@ -150,5 +150,39 @@ TEST_F(PostgresSessionTest, PartnerQueryKeepsEveryKindOfPartner) {
                                     {"9003", "", "", "", "5"}}));
 }
 
+// Texts longer than the sizes the driver assumes (255 for a varchar, 8190
+// for a long one) come back whole, Turkish letters intact.
+TEST_F(PostgresSessionTest, LongTextsAndDatesReadWhole) {
+  const std::string letters = "İşçiğüöçŞĞÜÖÇı ";  // 16 characters, 29 bytes
+  std::string long_text;
+  for (int count = 0; count < 700; ++count) long_text += letters;
+  long_text += "son";
+  std::string description;  // 480 characters of a VARCHAR2(500), 870 bytes
+  for (int count = 0; count < 30; ++count) description += letters;
+  store_->Execute("INSERT INTO rapor.rb_sql (SQLID, SQLADI, SQL, ACIKLAMA) VALUES (77, 'uzun', '" +
+                  long_text + "', '" + description + "');");
+  session_.LogOn();
+  OracleDataSet query(session_, "Ora_SQL");
+  query.SQL().Add("Select * from rapor.rb_sql where sqlid =:sqlid");
+  query.DeclareVariable("SQLID", VariableType::Integer);
+  query.SetVariable("SQLID", 77);
+  query.Open();
+  ASSERT_EQ(query.RecordCount(), 1);
+  EXPECT_EQ(query.FieldByName("SQL").AsString(), long_text);
+  description.pop_back();  // the trailing blank is trimmed
+  EXPECT_EQ(query.FieldByName("ACIKLAMA").AsString(), description);
+  // A VARCHAR2(500), which psqlODBC reports as a long column, stays a string.
+  EXPECT_EQ(query.FieldByName("ACIKLAMA").DataType(), FieldType::String);
+  EXPECT_EQ(query.FieldByName("ACIKLAMA").Size(), 500);
+  EXPECT_EQ(query.FieldByName("SQL").DataType(), FieldType::Memo);
+
+  OracleDataSet member(session_, "kurum");
+  member.SQL().Add("select kurulustarihi, kurumunvani from adr.kurum where kurumno = 1004");
+  member.Open();
+  EXPECT_EQ(member.FieldByName("KURULUSTARIHI").AsString(), "2016-11-23");
+  EXPECT_EQ(member.FieldByName("KURUMUNVANI").AsString(),
+            "Boğaziçi Lojistik ve Dış Ticaret Ltd. Şti.");
+}
+
 }  // namespace
 }  // namespace kavrelin::oracle
