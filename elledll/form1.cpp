@@ -95,7 +95,9 @@ void TForm1::BuildComponents() {
   auto add_fields = [this](int first, int last) {
     for (int n = first; n <= last; ++n) {
       ui::Label& label = Add<ui::Label>(Numbered("Label", n));
-      label.Caption = label.Name();
+      // Every label was made as a copy of the first and kept its caption;
+      // FrmEllegirisAc replaces it before the dialog is first shown.
+      label.Caption = "Label1";
       Place(label, {kLabelLeft, Row(n).top, kLabelWidth, kLabelHeight}, kNoTabStop,
             kLabelIdBase + n);
       labels_.at(static_cast<std::size_t>(n - 1)) = &label;

@@ -20,3 +20,13 @@ if "$kavrelin" template check "$folder" 1 "$folder/1-bad.json" > "$folder/bad.ou
   exit 1
 fi
 grep -q "pipeline yetkililer has no field SOYAD" "$folder/bad.out"
+# The store's reports are Turkish: every page N of M says "Sayfa", not "Page".
+"$kavrelin" template export "$folder" 2 "$folder/2.json"
+for exported in "$folder/1.json" "$folder/2.json"; do
+  pages=$(grep -o '"page_n_of_m"' "$exported" | wc -l)
+  turkish=$(grep -o '"display_format": *"Sayfa "' "$exported" | wc -l)
+  if [ "$pages" -ne "$turkish" ]; then
+    echo "$exported: a page N of M footer without \"Sayfa \"" >&2
+    exit 1
+  fi
+done
