@@ -298,7 +298,8 @@ void Tdm_DLLRapor::SetUpReportComponents() {
   Rb_Rapor.OwnDesign.detail = {92604, false};
   Rb_Rapor.OwnDesign.footer = {26194, false};
   Rb_Rapor.OwnDesign.parameters.clear();
-  Rb_Rapor.OwnDesign.global_programs = {engine::CodeProgram{"Variables", {{"deneme", "String"}}, {}}};
+  Rb_Rapor.OwnDesign.global_programs = {
+      engine::CodeProgram{"Variables", {{"deneme", "String"}}, {}}};
 
   Rb_Designer.DesignReport = &Rb_Rapor;
   Rb_Designer.Caption = "Report Designer";
@@ -310,8 +311,8 @@ void Tdm_DLLRapor::SetUpReportComponents() {
   Rb_Designer.IniFile = "($WINSYS)\\ReportDesigner.ini";
   Rb_Designer.Position = engine::WindowPosition::ScreenCenter;
   Rb_Designer.AllowDataSettingsChange = true;
-  Rb_Designer.DataSettings = engine::DesignerDataSettings{
-      "OracleSession", "Oracle", "SQL1", "ANSI", true, true, true};
+  Rb_Designer.DataSettings =
+      engine::DesignerDataSettings{"OracleSession", "Oracle", "SQL1", "ANSI", true, true, true};
 
   Rb_Explorer.Designer = &Rb_Designer;
   Rb_Explorer.FolderPipeline = &Pip_Folder;

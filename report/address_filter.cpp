@@ -52,8 +52,8 @@ void OpenAddressType(Tdm_DLLRapor& data_module, const std::string& kurumno) {
   } catch (...) {
     failure = "unknown error";
   }
-  sys::Diagnostic("address type " + mode + " could not be opened, all addresses are shown: " +
-                  failure);
+  sys::Diagnostic("address type " + mode +
+                  " could not be opened, all addresses are shown: " + failure);
   OpenAllAddresses(data_module, kurumno);
 }
 
