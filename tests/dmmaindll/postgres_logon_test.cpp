@@ -71,6 +71,8 @@ class PostgresLogon : public ::testing::Test {
                              "KAVRELIN_REPORT_USER", "KAVRELIN_REPORT_PASSWORD"}) {
       unsetenv(name);
     }
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
 
   ui::ScriptedToolkit& InstallToolkit() {

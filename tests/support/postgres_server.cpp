@@ -320,7 +320,10 @@ PostgresStore::PostgresStore(PostgresServer& server) : server_(server) {
                                 {"Servername", "127.0.0.1"},
                                 {"Port", std::to_string(server_.Port())},
                                 {"Database", database_},
-                                {"SSLmode", "disable"}});
+                                {"SSLmode", "disable"},
+                                // Rows come from a server cursor as they are
+                                // read, as an on-demand dataset expects.
+                                {"UseDeclareFetch", "1"}});
 }
 
 PostgresStore::~PostgresStore() {
