@@ -2,29 +2,11 @@
 
 #include <tuple>
 
+#include "platform/render/turkish_case.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 namespace {
-
-char32_t FoldCodePoint(char32_t code_point) {
-  switch (code_point) {
-    case U'I':
-      return U'ı';
-    case U'İ':
-      return U'i';
-    case U'Ğ':
-      return U'ğ';
-    case U'Ş':
-      return U'ş';
-    default:
-      break;
-  }
-  if (code_point >= U'A' && code_point <= U'Z') return code_point + 32;
-  // Latin-1 capitals (Ç, Ö, Ü and their neighbours), except the sign ×.
-  if (code_point >= 0xC0 && code_point <= 0xDE && code_point != 0xD7) return code_point + 32;
-  return code_point;
-}
 
 // The folded text, with the byte offset in the original of every folded byte
 // (plus one entry for the end), so matches map back to the run's text.
@@ -39,7 +21,7 @@ FoldedText Fold(std::string_view text) {
   while (offset < text.size()) {
     const std::size_t start = offset;
     const std::size_t before = folded.text.size();
-    sys::AppendUtf8(folded.text, FoldCodePoint(sys::NextCodePoint(text, offset)));
+    sys::AppendUtf8(folded.text, TurkishLowerCase(sys::NextCodePoint(text, offset)));
     folded.source_offset.insert(folded.source_offset.end(), folded.text.size() - before, start);
   }
   folded.source_offset.push_back(text.size());

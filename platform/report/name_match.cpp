@@ -1,26 +1,16 @@
 #include "platform/report/name_match.h"
 
+#include "platform/render/turkish_case.h"
 #include "platform/render/utf8.h"
 
 namespace kavrelin::engine {
 namespace {
 
+// The Turkish lower case, with dotless ı taken as i too: a name typed with
+// either i finds its row.
 char32_t FoldCodePoint(char32_t code_point) {
-  switch (code_point) {
-    case U'I':
-    case U'ı':
-    case U'İ':
-      return U'i';
-    case U'Ğ':
-      return U'ğ';
-    case U'Ş':
-      return U'ş';
-    default:
-      break;
-  }
-  if (code_point >= U'A' && code_point <= U'Z') return code_point + 32;
-  if (code_point >= 0xC0 && code_point <= 0xDE && code_point != 0xD7) return code_point + 32;
-  return code_point;
+  const char32_t lower = render::TurkishLowerCase(code_point);
+  return lower == U'ı' ? U'i' : lower;
 }
 
 }  // namespace
