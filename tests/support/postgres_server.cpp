@@ -214,19 +214,17 @@ void PostgresServer::Start() {
     throw std::runtime_error("running as root, and there is no `postgres` user to run the server");
   }
 
-  const std::string root = KAVRELIN_TEST_STORE_ROOT;
-  fs::create_directories(root);
-  StopAbandonedClusters(root, bin_ + "/pg_ctl", as_postgres_);
-  folder_ = root + "/pg-" + std::to_string(::getpid());
-  std::error_code ignored;
-  fs::remove_all(folder_, ignored);
-  fs::create_directories(folder_ + "/socket");
-  fs::create_directories(folder_ + "/scripts");
-  if (as_postgres_) {
-    for (const std::string& path : {folder_, folder_ + "/socket", folder_ + "/scripts"}) {
-      if (::chown(path.c_str(), postgres->pw_uid, postgres->pw_gid) != 0) {
-        throw std::runtime_error("cannot give " + path + " to the postgres user");
-      }
+  // The cluster lives in the build folder, unless the `postgres` user
+  // cannot reach it there (a checkout under /root, say): then in a folder
+  // of its own under /tmp.
+  std::string root = KAVRELIN_TEST_STORE_ROOT;
+  if (!MakeClusterFolder(root, postgres)) {
+    root = "/tmp/kavrelin-test-postgres";
+    fs::create_directories(root);
+    ::chmod(root.c_str(), 0711);
+    if (!MakeClusterFolder(root, postgres)) {
+      throw std::runtime_error("the postgres user can reach neither " +
+                               std::string(KAVRELIN_TEST_STORE_ROOT) + " nor " + root);
     }
   }
   ::chmod((folder_ + "/socket").c_str(), 0700);
@@ -263,6 +261,25 @@ void PostgresServer::Start() {
                                ReadFile(server_log));
     }
   }
+}
+
+bool PostgresServer::MakeClusterFolder(const std::string& root, const ::passwd* postgres) {
+  fs::create_directories(root);
+  StopAbandonedClusters(root, bin_ + "/pg_ctl", as_postgres_);
+  folder_ = root + "/pg-" + std::to_string(::getpid());
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+  fs::create_directories(folder_ + "/socket");
+  fs::create_directories(folder_ + "/scripts");
+  if (!as_postgres_) return true;
+  for (const std::string& path : {folder_, folder_ + "/socket", folder_ + "/scripts"}) {
+    if (::chown(path.c_str(), postgres->pw_uid, postgres->pw_gid) != 0) {
+      throw std::runtime_error("cannot give " + path + " to the postgres user");
+    }
+  }
+  if (RunProgram({"/usr/bin/test", "-w", folder_}, true, "/", "/dev/null") == 0) return true;
+  fs::remove_all(folder_, ignored);
+  return false;
 }
 
 void PostgresServer::Stop() noexcept {

@@ -19,6 +19,8 @@
 
 #include <string>
 
+struct passwd;
+
 namespace kavrelin::testing {
 
 class PostgresServer {
@@ -48,6 +50,8 @@ class PostgresServer {
   void Start();
   void Stop() noexcept;
   void LoadDemoStore();
+  // Makes folder_ under `root`; false when `postgres` cannot write there.
+  bool MakeClusterFolder(const std::string& root, const ::passwd* postgres);
 
   std::string folder_;  // the cluster's folder: data/, socket/, logs, scripts
   std::string bin_;     // the folder of initdb, pg_ctl, psql

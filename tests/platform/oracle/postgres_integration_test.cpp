@@ -150,6 +150,30 @@ TEST_F(PostgresSessionTest, PartnerQueryKeepsEveryKindOfPartner) {
                                     {"9003", "", "", "", "5"}}));
 }
 
+// A statement the server refuses spoils nothing for the next ones, also
+// while another dataset keeps its rows coming from an open cursor.
+TEST_F(PostgresSessionTest, AFailedStatementLeavesTheSessionUsable) {
+  session_.LogOn();
+  OracleDataSet on_demand(session_, "Ora_SqlListesi");
+  on_demand.SQL().Add("Select rapor.*,rapor.rowid  from rapor.rb_sql rapor");
+  on_demand.SetQueryAllRecords(false);
+  on_demand.Open();
+  for (const char* bad : {"select * from rapor.yok_boyle_tablo", "select 1/0 from rb_folder",
+                          "select * from pg_catalog.pg_authid"}) {
+    SCOPED_TRACE(bad);
+    OracleDataSet failing(session_, "failing");
+    failing.SQL().Add(bad);
+    EXPECT_THROW(failing.Open(), OracleError);
+    OracleDataSet folders(session_, "OraFolder");
+    folders.SQL().Add("select * from rb_folder");
+    ASSERT_NO_THROW(folders.Open());
+    EXPECT_EQ(folders.RecordCount(), 2);
+  }
+  EXPECT_EQ(on_demand.FieldByName("SQLID").AsString(), "1");
+  on_demand.Next();
+  EXPECT_EQ(on_demand.FieldByName("SQLID").AsString(), "2");
+}
+
 // Texts longer than the sizes the driver assumes (255 for a varchar, 8190
 // for a long one) come back whole, Turkish letters intact.
 TEST_F(PostgresSessionTest, LongTextsAndDatesReadWhole) {
