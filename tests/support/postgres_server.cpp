@@ -119,6 +119,11 @@ int RunProgram(std::vector<std::string> arguments, bool as_postgres, const std::
       ::dup2(out, 2);
     }
     if (in >= 0) ::dup2(in, 0);
+    // The caller's own PostgreSQL settings would name another server or user.
+    for (const char* name : {"PGHOST", "PGHOSTADDR", "PGPORT", "PGUSER", "PGDATABASE", "PGOPTIONS",
+                             "PGSERVICE", "PGSERVICEFILE", "PGDATA"}) {
+      ::unsetenv(name);
+    }
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
