@@ -17,15 +17,16 @@ namespace {
 
 constexpr const char* kPreviewCaption = "Print Preview";
 
-// The report's own layout, used until a template is loaded: four empty
-// bands of the heights the report component was designed with.
-std::unique_ptr<Template> OwnLayout() {
+// The report's own layout, used until a template is loaded: the empty bands
+// the report component was designed with. Empty bands print nothing, so the
+// dynamic print height changes nothing here.
+std::unique_ptr<Template> OwnLayout(const OwnLayoutSettings& design) {
   auto layout = std::make_unique<Template>();
   layout->name = "Report";
-  layout->title = std::make_unique<Band>(Band{20902, {}});
-  layout->page_header = std::make_unique<Band>(Band{31485, {}});
-  layout->detail = std::make_unique<Band>(Band{92604, {}});
-  layout->page_footer = std::make_unique<Band>(Band{26194, {}});
+  layout->title = std::make_unique<Band>(Band{design.title.height_um, {}});
+  layout->page_header = std::make_unique<Band>(Band{design.header.height_um, {}});
+  layout->detail = std::make_unique<Band>(Band{design.detail.height_um, {}});
+  layout->page_footer = std::make_unique<Band>(Band{design.footer.height_um, {}});
   return layout;
 }
 
@@ -42,7 +43,7 @@ std::tm Now() {
 
 }  // namespace
 
-Report::Report() : own_layout_(OwnLayout()) {}
+Report::Report() = default;
 Report::~Report() = default;
 
 void Report::AddPipeline(DBPipeline* pipeline) {
@@ -51,7 +52,11 @@ void Report::AddPipeline(DBPipeline* pipeline) {
 
 bool Report::HasTemplate() const { return template_ != nullptr; }
 
-const Template& Report::CurrentTemplate() const { return template_ ? *template_ : *own_layout_; }
+const Template& Report::CurrentTemplate() const {
+  if (template_) return *template_;
+  if (!own_layout_) own_layout_ = OwnLayout(OwnDesign);
+  return *own_layout_;
+}
 
 DBPipeline* Report::FindPipeline(const std::string& name) const {
   for (DBPipeline* pipeline : pipelines_)
@@ -104,6 +109,7 @@ DBPipeline* Report::ResolveMainPipeline() const {
 }
 
 render::Document Report::Generate() {
+  own_layout_.reset();  // OwnDesign may have changed since the last run
   const Template& current = CurrentTemplate();
   CheckPipelines(current);
   DBPipeline* main = ResolveMainPipeline();

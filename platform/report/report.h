@@ -136,7 +136,7 @@ class Report {
 
   std::vector<DBPipeline*> pipelines_;
   std::unique_ptr<Template> template_;
-  std::unique_ptr<Template> own_layout_;
+  mutable std::unique_ptr<Template> own_layout_;  // built from OwnDesign
 };
 
 }  // namespace kavrelin::engine
