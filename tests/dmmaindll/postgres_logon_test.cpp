@@ -55,7 +55,8 @@ class PostgresLogon : public ::testing::Test {
     setenv("KAVRELIN_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
     setenv("KAVRELIN_SETTINGS", (folder_ + "/no-settings").c_str(), 1);
     setenv("KAVRELIN_LOG_FILE", (folder_ + "/diagnostic.log").c_str(), 1);
-    setenv("KAVRELIN_REPORT_USER", server_->ReportUser().c_str(), 1);
+    // The user name is the default "Rapor", which is the server's report role.
+    unsetenv("KAVRELIN_REPORT_USER");
     setenv("KAVRELIN_REPORT_PASSWORD", server_->ReportPassword().c_str(), 1);
     InstallToolkit();
   }
@@ -108,6 +109,7 @@ TEST_F(PostgresLogon, LogsOnWithTheReportAccountAndKapatFreesThePair) {
   ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
   EXPECT_TRUE(toolkit_->Messages().empty());
   EXPECT_EQ(dm_DLLRapor->euOracleSession.SessionDialect(), oracle::Dialect::PostgreSQL);
+  EXPECT_EQ(dm_DLLRapor->euOracleSession.LogonUsername(), server_->ReportUser());
   EXPECT_EQ(dm_DLLRapor->DebugMode, "0");
   EXPECT_EQ(dm_DLLRapor->AdresParametre, "A");
   EXPECT_TRUE(dm_DLLRapor->OraFolder.Active());
