@@ -75,23 +75,23 @@ TEST_F(PostgresSessionTest, WrongPasswordGivesTheDriversMessageWithoutThePasswor
 TEST_F(PostgresSessionTest, PasswordWithConnectionStringSeparatorsLogsOnIntact) {
   const std::vector<std::string> passwords = {"ab;UID=postgres", "x}y;PWD={z}",
                                               "k=v;Database=postgres", "Şifre'; -- }=;"};
-  store_->Execute("CREATE ROLE kv_special LOGIN; GRANT USAGE ON SCHEMA rapor TO kv_special;");
+  store_->Execute("CREATE ROLE kv_separators LOGIN; GRANT USAGE ON SCHEMA rapor TO kv_separators;");
   for (const std::string& password : passwords) {
     SCOPED_TRACE(password);
     std::string quoted;
     for (char ch : password) quoted += ch == '\'' ? std::string("''") : std::string(1, ch);
-    store_->Execute("ALTER ROLE kv_special PASSWORD '" + quoted + "';");
-    session_.SetLogonUsername("kv_special");
+    store_->Execute("ALTER ROLE kv_separators PASSWORD '" + quoted + "';");
+    session_.SetLogonUsername("kv_separators");
     session_.SetLogonPassword(password);
     session_.LogOn();
-    EXPECT_EQ(CurrentUser(), "kv_special");
+    EXPECT_EQ(CurrentUser(), "kv_separators");
     session_.LogOff();
 
     session_.SetLogonPassword(password.substr(0, password.find_first_of(";}=")));
     EXPECT_NE(LogOnError().find("password authentication failed"), std::string::npos);
     EXPECT_FALSE(session_.Connected());
   }
-  store_->Execute("DROP OWNED BY kv_special; DROP ROLE kv_special;");
+  store_->Execute("DROP OWNED BY kv_separators; DROP ROLE kv_separators;");
 }
 
 TEST_F(PostgresSessionTest, RowidBecomesCtidAndColumnNamesAreUpperCase) {
