@@ -1,6 +1,7 @@
 // ReportLibrary: the report library loaded at run time, as the membership
 // host loads it (dlopen / LoadLibrary), with the three exports a host calls
-// for a batch of reports. One back end per platform (report_library_*.cpp).
+// for a batch of reports. The platform loader is behind
+// report_library_module.h.
 #pragma once
 
 #include <cstdint>

@@ -1,12 +1,9 @@
-// The report library through dlopen.
+// The report library's module through dlopen.
 #include <dlfcn.h>
 #include <limits.h>
 #include <unistd.h>
 
-#include <string>
-#include <vector>
-
-#include "tools/report_library.h"
+#include "tools/report_library_module.h"
 
 namespace kavrelin::tools {
 namespace {
@@ -21,62 +18,33 @@ std::string ProgramFolder() {
   return path.substr(0, path.find_last_of('/'));
 }
 
-class DlopenLibrary final : public ReportLibrary {
+class DlopenModule final : public LibraryModule {
  public:
-  explicit DlopenLibrary(void* handle) : handle_(handle) {
-    connect_ = Resolve<ConnectFunction>("Connectrpr");
-    run_ = Resolve<RunFunction>("raporla");
-    close_ = Resolve<ConnectFunction>("Kapat");
-  }
-  ~DlopenLibrary() override { dlclose(handle_); }
-  DlopenLibrary(const DlopenLibrary&) = delete;
-  DlopenLibrary& operator=(const DlopenLibrary&) = delete;
+  explicit DlopenModule(void* handle) : handle_(handle) {}
+  ~DlopenModule() override { dlclose(handle_); }
+  DlopenModule(const DlopenModule&) = delete;
+  DlopenModule& operator=(const DlopenModule&) = delete;
 
-  int32_t Connectrpr() override { return connect_(); }
-  int32_t raporla(const char* kurumno, int32_t sqlid, int32_t itemid) override {
-    return run_(kurumno, sqlid, itemid);
-  }
-  int32_t Kapat() override { return close_(); }
+  void* Export(const char* name) override { return dlsym(handle_, name); }
 
  private:
-  using ConnectFunction = int32_t (*)();
-  using RunFunction = int32_t (*)(const char*, int32_t, int32_t);
-
-  template <typename Function>
-  Function Resolve(const char* name) {
-    void* symbol = dlsym(handle_, name);
-    if (symbol == nullptr) {
-      dlclose(handle_);
-      throw LibraryLoadError(std::string("the library has no export ") + name);
-    }
-    return reinterpret_cast<Function>(symbol);
-  }
-
   void* handle_;
-  ConnectFunction connect_ = nullptr;
-  RunFunction run_ = nullptr;
-  ConnectFunction close_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<ReportLibrary> LoadReportLibrary(const std::string& path) {
-  std::vector<std::string> candidates;
-  if (!path.empty()) {
-    candidates.push_back(path);
-  } else {
-    const std::string folder = ProgramFolder();
-    candidates = {folder + "/" + kLibraryName, folder + "/../boundary/" + kLibraryName,
-                  kLibraryName};
+std::unique_ptr<LibraryModule> OpenLibraryModule(const std::string& path, std::string& error) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    error = dlerror();
+    return nullptr;
   }
-  std::string errors;
-  for (const std::string& candidate : candidates) {
-    if (void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-      return std::make_unique<DlopenLibrary>(handle);
-    }
-    errors += std::string("\n  ") + dlerror();
-  }
-  throw LibraryLoadError("cannot load the report library:" + errors);
+  return std::make_unique<DlopenModule>(handle);
+}
+
+std::vector<std::string> DefaultLibraryPaths() {
+  const std::string folder = ProgramFolder();
+  return {folder + "/" + kLibraryName, folder + "/../boundary/" + kLibraryName, kLibraryName};
 }
 
 }  // namespace kavrelin::tools

@@ -1,12 +1,9 @@
-// The report library through LoadLibraryW, as the membership host loads
-// Kavrelin.dll. raporla is stdcall: the callee removes its 12 bytes.
+// The report library's module through LoadLibraryW, as the membership host
+// loads Kavrelin.dll.
 #include <windows.h>
 
-#include <string>
-#include <vector>
-
 #include "platform/sys/code_page.h"
-#include "tools/report_library.h"
+#include "tools/report_library_module.h"
 
 namespace kavrelin::tools {
 namespace {
@@ -27,61 +24,35 @@ std::string ProgramFolder() {
   return utf8.substr(0, utf8.find_last_of("\\/"));
 }
 
-class DllLibrary final : public ReportLibrary {
+class DllModule final : public LibraryModule {
  public:
-  explicit DllLibrary(HMODULE module) : module_(module) {
-    connect_ = Resolve<ConnectFunction>("Connectrpr");
-    run_ = Resolve<RunFunction>("raporla");
-    close_ = Resolve<ConnectFunction>("Kapat");
-  }
-  ~DllLibrary() override { FreeLibrary(module_); }
-  DllLibrary(const DllLibrary&) = delete;
-  DllLibrary& operator=(const DllLibrary&) = delete;
+  explicit DllModule(HMODULE module) : module_(module) {}
+  ~DllModule() override { FreeLibrary(module_); }
+  DllModule(const DllModule&) = delete;
+  DllModule& operator=(const DllModule&) = delete;
 
-  int32_t Connectrpr() override { return connect_(); }
-  int32_t raporla(const char* kurumno, int32_t sqlid, int32_t itemid) override {
-    return run_(kurumno, sqlid, itemid);
+  void* Export(const char* name) override {
+    return reinterpret_cast<void*>(GetProcAddress(module_, name));
   }
-  int32_t Kapat() override { return close_(); }
 
  private:
-  using ConnectFunction = int32_t(__attribute__((stdcall)) *)();
-  using RunFunction = int32_t(__attribute__((stdcall)) *)(const char*, int32_t, int32_t);
-
-  template <typename Function>
-  Function Resolve(const char* name) {
-    FARPROC symbol = GetProcAddress(module_, name);
-    if (symbol == nullptr) {
-      FreeLibrary(module_);
-      throw LibraryLoadError(std::string("the library has no export ") + name);
-    }
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(symbol));
-  }
-
   HMODULE module_;
-  ConnectFunction connect_ = nullptr;
-  RunFunction run_ = nullptr;
-  ConnectFunction close_ = nullptr;
 };
 
 }  // namespace
 
-std::unique_ptr<ReportLibrary> LoadReportLibrary(const std::string& path) {
-  std::vector<std::string> candidates;
-  if (!path.empty()) {
-    candidates.push_back(path);
-  } else {
-    const std::string folder = ProgramFolder();
-    candidates = {folder + "\\" + kLibraryName, folder + "\\..\\boundary\\" + kLibraryName};
+std::unique_ptr<LibraryModule> OpenLibraryModule(const std::string& path, std::string& error) {
+  HMODULE module = LoadLibraryW(Wide(path).c_str());
+  if (module == nullptr) {
+    error = path + ": error " + std::to_string(GetLastError());
+    return nullptr;
   }
-  std::string errors;
-  for (const std::string& candidate : candidates) {
-    if (HMODULE module = LoadLibraryW(Wide(candidate).c_str())) {
-      return std::make_unique<DllLibrary>(module);
-    }
-    errors += "\n  " + candidate + ": error " + std::to_string(GetLastError());
-  }
-  throw LibraryLoadError("cannot load the report library:" + errors);
+  return std::make_unique<DllModule>(module);
+}
+
+std::vector<std::string> DefaultLibraryPaths() {
+  const std::string folder = ProgramFolder();
+  return {folder + "\\" + kLibraryName, folder + "\\..\\boundary\\" + kLibraryName};
 }
 
 }  // namespace kavrelin::tools
