@@ -16,10 +16,6 @@
 namespace kavrelin::tools {
 namespace {
 
-constexpr int kLoggedOn = 0;
-constexpr int kLogonFailed = 1;
-constexpr int kUsage = 2;
-
 constexpr const char* kHelp =
     R"(usage: kavrelin render (--member N ... | --members FILE) --sql S --item I [--item I ...]
                        [--answers FILE] [--out FILE ...]
@@ -109,16 +105,8 @@ int RenderAll(const ReportOptions& options) {
 
 int RunRenderCommand(const Arguments& arguments) {
   ReportOptions options;
-  try {
-    options = ParseReportOptions(arguments, true);
-  } catch (const UsageError& error) {
-    std::fprintf(stderr, "kavrelin render: %s\n\n%s", error.what(), kHelp);
-    return kUsage;
-  }
-  if (options.help) {
-    std::fputs(kHelp, stdout);
-    std::fputs(AnswersFileHelp(), stdout);
-    return 0;
+  if (const auto answered = ParseOrAnswer(arguments, true, "render", kHelp, options)) {
+    return *answered;
   }
   try {
     return RenderAll(options);

@@ -14,10 +14,6 @@
 namespace kavrelin::tools {
 namespace {
 
-constexpr int kLoggedOn = 0;
-constexpr int kLogonFailed = 1;
-constexpr int kUsage = 2;
-
 constexpr const char* kHelp = R"(usage: kavrelin report --member N --sql S --item I [--item I ...]
                        [--answers FILE] [--out FILE] [--library PATH]
 
@@ -85,16 +81,8 @@ int RunReports(ReportLibrary& library, const ReportOptions& options) {
 
 int RunReportCommand(const Arguments& arguments) {
   ReportOptions options;
-  try {
-    options = ParseReportOptions(arguments, false);
-  } catch (const UsageError& error) {
-    std::fprintf(stderr, "kavrelin report: %s\n\n%s", error.what(), kHelp);
-    return kUsage;
-  }
-  if (options.help) {
-    std::fputs(kHelp, stdout);
-    std::fputs(AnswersFileHelp(), stdout);
-    return 0;
+  if (const auto answered = ParseOrAnswer(arguments, false, "report", kHelp, options)) {
+    return *answered;
   }
   try {
     // The library would only log a bad answers file; say so here instead.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 
 namespace kavrelin::tools {
@@ -132,6 +133,22 @@ std::string PreviewFileFor(const std::string& out_file, bool several, const std:
     if (!std::isalnum(static_cast<unsigned char>(character))) character = '_';
   }
   return stem + "-" + safe_member + "-" + std::to_string(item_id) + extension;
+}
+
+std::optional<int> ParseOrAnswer(const Arguments& arguments, bool allow_several_members,
+                                 const char* command, const char* help, ReportOptions& options) {
+  try {
+    options = ParseReportOptions(arguments, allow_several_members);
+  } catch (const UsageError& error) {
+    std::fprintf(stderr, "kavrelin %s: %s\n\n%s", command, error.what(), help);
+    return kUsage;
+  }
+  if (options.help) {
+    std::fputs(help, stdout);
+    std::fputs(AnswersFileHelp(), stdout);
+    return 0;
+  }
+  return std::nullopt;
 }
 
 }  // namespace kavrelin::tools

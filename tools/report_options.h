@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "tools/command.h"
 
 namespace kavrelin::tools {
+
+// The exit codes of both subcommands.
+constexpr int kLoggedOn = 0;
+constexpr int kLogonFailed = 1;
+constexpr int kUsage = 2;
 
 // A command line that cannot be used; the text says why.
 class UsageError : public std::runtime_error {
@@ -33,6 +39,14 @@ struct ReportOptions {
 // with # skipped) and several --member and --out are accepted; otherwise
 // (report) --library. Throws UsageError.
 ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_members);
+
+// ParseReportOptions for the subcommand command ("report", "render") whose
+// --help text is help. A wrong command line (the reason and help on standard
+// error, kUsage) and --help (help and the answers file's, on standard output,
+// 0) are answered here: the result is then the exit code to end with, and
+// nullopt when the command goes on with options.
+std::optional<int> ParseOrAnswer(const Arguments& arguments, bool allow_several_members,
+                                 const char* command, const char* help, ReportOptions& options);
 
 // The file a preview goes to when a batch writes several: the base file when
 // there is one report, else "<stem>-<member>-<item><extension>".
