@@ -1,29 +1,16 @@
 // kavrelin config on Linux: writes the owner-only settings file
-// (KAVRELIN_SETTINGS, else ~/.config/kavrelin/settings). The password is
-// read from standard input, never from the command line, where other users
-// could see it in the process list.
+// (KAVRELIN_SETTINGS, else ~/.config/kavrelin/settings).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
-#include <string>
 
-#include "tools/store_command.h"
+#include "tools/config_command.h"
 
 namespace kavrelin::tools {
 namespace {
-
-void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: kavrelin config [--user NAME] [--password-stdin] [--log-file PATH]\n\n"
-               "Writes the report account settings to the owner-only settings file\n"
-               "($KAVRELIN_SETTINGS, else ~/.config/kavrelin/settings, mode 600).\n"
-               "With --password-stdin the password is the first line of standard input.\n");
-}
 
 std::string SettingsPath() {
   if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0')
@@ -41,25 +28,16 @@ bool HasLineBreak(const std::string& text) {
 
 }  // namespace
 
-int RunConfigCommand(const Arguments& arguments) {
-  std::string user = "Rapor";
-  std::string log_file;
-  bool password_from_stdin = false;
-  for (size_t index = 0; index < arguments.size(); ++index) {
-    if (arguments[index] == "--user" && index + 1 < arguments.size()) {
-      user = arguments[++index];
-    } else if (arguments[index] == "--log-file" && index + 1 < arguments.size()) {
-      log_file = arguments[++index];
-    } else if (arguments[index] == "--password-stdin") {
-      password_from_stdin = true;
-    } else {
-      PrintUsage(arguments[index] == "--help" ? stdout : stderr);
-      return arguments[index] == "--help" ? 0 : 2;
-    }
-  }
-  std::string password;
-  if (password_from_stdin) std::getline(std::cin, password);
-  if (HasLineBreak(user) || HasLineBreak(log_file)) {
+void PrintSettingsPlace(std::FILE* out) {
+  std::fputs(
+      "Writes the report account settings to the owner-only settings file\n"
+      "($KAVRELIN_SETTINGS, else ~/.config/kavrelin/settings, mode 600).\n"
+      "With --password-stdin the password is the first line of standard input.\n",
+      out);
+}
+
+int WriteSettings(const ReportAccountSettings& settings) {
+  if (HasLineBreak(settings.user) || HasLineBreak(settings.log_file)) {
     std::fprintf(stderr, "kavrelin config: a setting must be one line\n");
     return 2;
   }
@@ -75,9 +53,9 @@ int RunConfigCommand(const Arguments& arguments) {
     return 1;
   }
   std::string content =
-      "# Kavrelin report account (kavrelin config)\nReportUserName=" + user + "\n";
-  if (password_from_stdin) content += "ReportPassword=" + password + "\n";
-  if (!log_file.empty()) content += "LogFile=" + log_file + "\n";
+      "# Kavrelin report account (kavrelin config)\nReportUserName=" + settings.user + "\n";
+  if (settings.password) content += "ReportPassword=" + *settings.password + "\n";
+  if (!settings.log_file.empty()) content += "LogFile=" + settings.log_file + "\n";
   const bool written =
       write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
   close(fd);

@@ -1,28 +1,14 @@
 // kavrelin config on Windows: writes the report account settings under the
 // library's registry key, the password as a DPAPI blob bound to this machine.
-// Needs an administrator (HKEY_LOCAL_MACHINE). The password is read from
-// standard input, never from the command line.
+// Needs an administrator (HKEY_LOCAL_MACHINE).
 #include <windows.h>
-
-#include <cstdio>
-#include <iostream>
-#include <string>
 
 #include "platform/sys/code_page.h"
 #include "platform/sys/secret.h"
-#include "tools/store_command.h"
+#include "tools/config_command.h"
 
 namespace kavrelin::tools {
 namespace {
-
-void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: kavrelin config [--user NAME] [--password-stdin] [--log-file PATH]\n\n"
-               "Writes the report account settings under HKEY_LOCAL_MACHINE%s\n"
-               "(administrator). With --password-stdin the password is the first line of\n"
-               "standard input; it is stored protected for this machine (DPAPI).\n",
-               sys::kSettingsKey);
-}
 
 std::wstring Wide(const std::string& text) {
   const std::u16string wide = sys::Utf8ToUtf16(text);
@@ -41,26 +27,18 @@ bool SetText(HKEY key, const wchar_t* name, const std::string& text) {
 
 }  // namespace
 
-int RunConfigCommand(const Arguments& arguments) {
-  std::string user = sys::kDefaultReportUserName;
-  std::string log_file;
-  bool password_from_stdin = false;
-  for (size_t index = 0; index < arguments.size(); ++index) {
-    if (arguments[index] == "--user" && index + 1 < arguments.size()) {
-      user = arguments[++index];
-    } else if (arguments[index] == "--log-file" && index + 1 < arguments.size()) {
-      log_file = arguments[++index];
-    } else if (arguments[index] == "--password-stdin") {
-      password_from_stdin = true;
-    } else {
-      PrintUsage(arguments[index] == "--help" ? stdout : stderr);
-      return arguments[index] == "--help" ? 0 : 2;
-    }
-  }
+void PrintSettingsPlace(std::FILE* out) {
+  std::fprintf(out,
+               "Writes the report account settings under HKEY_LOCAL_MACHINE%s\n"
+               "(administrator). With --password-stdin the password is the first line of\n"
+               "standard input; it is stored protected for this machine (DPAPI).\n",
+               sys::kSettingsKey);
+}
+
+int WriteSettings(const ReportAccountSettings& settings) {
   std::string blob;
-  if (password_from_stdin) {
-    std::string password;
-    std::getline(std::cin, password);
+  if (settings.password) {
+    std::string password = *settings.password;
     if (!password.empty() && password.back() == '\r') password.pop_back();
     try {
       blob = sys::ProtectSecret(password);
@@ -78,10 +56,10 @@ int RunConfigCommand(const Arguments& arguments) {
                  sys::kSettingsKey);
     return 1;
   }
-  bool written = SetText(key, L"ReportUserName", user);
-  if (password_from_stdin)
+  bool written = SetText(key, L"ReportUserName", settings.user);
+  if (settings.password)
     written = written && SetValue(key, L"ReportPassword", REG_BINARY, blob.data(), blob.size());
-  if (!log_file.empty()) written = written && SetText(key, L"LogFile", log_file);
+  if (!settings.log_file.empty()) written = written && SetText(key, L"LogFile", settings.log_file);
   RegCloseKey(key);
   if (!written) {
     std::fprintf(stderr, "kavrelin config: the settings could not be written\n");

@@ -22,11 +22,11 @@ TEST(Utf8, NextCodePointReplacesWhatIsNotACharacter) {
   const Case cases[] = {
       {"ağ", U"ağ"},
       {"\xF0\x9F\x93\x84", U"\U0001F4C4"},
-      {"\xC3", U"\uFFFD"},                      // cut short at the end
-      {"\xE4\xB8" "A", U"\uFFFD\uFFFD" "A"},  // each malformed byte on its own
-      {"\x80\xFF", U"\uFFFD\uFFFD"},          // stray continuation, invalid lead
-      {"\xED\xA0\x80", U"\uFFFD"},            // an encoded surrogate, consumed whole
-      {"\xF4\x90\x80\x80", U"\uFFFD"},       // above U+10FFFF
+      {"\xC3", U"\uFFFD"},                 // cut short at the end
+      {"\xE4\xB8\x41", U"\uFFFD\uFFFDA"},  // each malformed byte on its own
+      {"\x80\xFF", U"\uFFFD\uFFFD"},       // stray continuation, invalid lead
+      {"\xED\xA0\x80", U"\uFFFD"},         // an encoded surrogate, consumed whole
+      {"\xF4\x90\x80\x80", U"\uFFFD"},     // above U+10FFFF
   };
   for (const Case& c : cases) {
     std::u32string decoded;
