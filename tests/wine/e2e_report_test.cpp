@@ -3,14 +3,13 @@
 // registry, the store reached through Wine's ODBC bridge and the i386 SQLite
 // driver, and the real dialogs, message boxes and preview driven from a
 // second thread by their control IDs, as a person at the screen would.
-// Every window met is saved as a screenshot (BMP) under the build folder.
+// Every window met is saved as a screenshot (PNG) under the build folder.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -21,6 +20,7 @@
 #include "tests/support/local_path.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/wine/kavrelin_dll.h"
+#include "tests/wine/window_driver.h"
 
 namespace kavrelin::testing {
 namespace {
@@ -90,42 +90,6 @@ std::string ClassName(HWND window) {
   return Utf8(name);
 }
 
-// Saves what the screen shows of the window as a 24-bit BMP.
-void SaveScreenshot(HWND window, const std::string& unix_path) {
-  RECT box{};
-  if (!GetWindowRect(window, &box)) return;
-  const int width = box.right - box.left;
-  const int height = box.bottom - box.top;
-  if (width <= 0 || height <= 0) return;
-  HDC screen = GetDC(nullptr);
-  HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
-  GdiFlush();
-  const auto row = static_cast<uint32_t>(((width * 3) + 3) & ~3);
-  const uint32_t image_size = row * static_cast<uint32_t>(height);
-  BITMAPFILEHEADER file_header{};
-  file_header.bfType = 0x4D42;
-  file_header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
-  file_header.bfSize = file_header.bfOffBits + image_size;
-  std::ofstream file(LocalPath(unix_path), std::ios::binary);
-  file.write(reinterpret_cast<const char*>(&file_header), sizeof file_header);
-  file.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  file.write(static_cast<const char*>(bits), static_cast<std::streamsize>(image_size));
-  SelectObject(memory, old);
-  DeleteObject(bitmap);
-  DeleteDC(memory);
-  ReleaseDC(nullptr, screen);
-}
-
 BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
@@ -166,7 +130,8 @@ class ScreenDriver {
   void Record(const std::string& event, HWND window) {
     std::lock_guard<std::mutex> lock(mutex_);
     events_.push_back(event);
-    SaveScreenshot(window, prefix_ + "-" + std::to_string(events_.size()) + ".bmp");
+    const std::string path = prefix_ + "-" + std::to_string(events_.size()) + ".png";
+    driver::SaveScreenshotPng(window, LocalPath(path).wstring());
   }
 
   void Run() {
