@@ -3,17 +3,14 @@
 // Needs an administrator (HKEY_LOCAL_MACHINE).
 #include <windows.h>
 
-#include "platform/sys/code_page.h"
+#include "platform/sys/wide_text_win32.h"
 #include "platform/sys/secret.h"
 #include "tools/config_command.h"
 
 namespace kavrelin::tools {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = sys::Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
+using sys::Wide;
 
 bool SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, size_t size) {
   return RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data),

@@ -2,7 +2,7 @@
 // loads Kavrelin.dll.
 #include <windows.h>
 
-#include "platform/sys/code_page.h"
+#include "platform/sys/wide_text_win32.h"
 #include "tools/report_library_module.h"
 
 namespace kavrelin::tools {
@@ -11,10 +11,7 @@ namespace {
 constexpr const char* kLibraryName = "Kavrelin.dll";
 constexpr DWORD kMaxPath = 32768;
 
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = sys::Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
+using sys::Wide;
 
 std::string ProgramFolder() {
   std::vector<wchar_t> buffer(kMaxPath, L'\0');

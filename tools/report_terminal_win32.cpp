@@ -6,19 +6,13 @@
 
 #include <string>
 
-#include "platform/sys/code_page.h"
+#include "platform/sys/wide_text_win32.h"
 #include "tools/report_command.h"
 #include "tools/report_terminal.h"
 
 namespace kavrelin::tools {
-namespace {
 
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = sys::Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-}  // namespace
+using sys::Wide;
 
 bool IsInteractiveTerminal() { return _isatty(0) != 0 && _isatty(1) != 0; }
 

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/sys/wide_text_win32.h"
+
 namespace kavrelin::render {
 namespace {
 
+using sys::Wide;
+
 constexpr int kMicrometresPerInch = 25400;
 constexpr int kTenthsOfPointPerInch = 720;
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  int length =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-  return wide;
-}
 
 COLORREF ColorOf(const Color& color) { return RGB(color.red, color.green, color.blue); }
 

@@ -8,14 +8,10 @@
 
 #include "platform/sys/code_page.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/wide_text_win32.h"
 
 namespace kavrelin::sys {
 namespace {
-
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
 
 HKEY RootHandle(RegistryRoot root) {
   return root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;

@@ -4,16 +4,13 @@
 
 #include <stdexcept>
 
-#include "platform/sys/code_page.h"
+#include "platform/sys/wide_text_win32.h"
 #include "tests/platform/sys/registry_writer.h"
 
 namespace kavrelin::testing {
 namespace {
 
-std::wstring Wide(const std::string& text) {
-  const std::u16string wide = sys::Utf8ToUtf16(text);
-  return std::wstring(wide.begin(), wide.end());
-}
+using sys::Wide;
 
 void Check(LONG status, const char* what) {
   if (status != ERROR_SUCCESS)
