@@ -51,6 +51,10 @@ class Form {
   Control* FindControl(const std::string& name) const;
   // The visible, enabled tab stops in tab order.
   std::vector<Control*> TabStops() const;
+  // The tab stop after from (direction +1) or before it (-1), wrapping
+  // around; from the first or the last when from is not a stop. Nullptr when
+  // the form has no stops.
+  Control* NextTabStop(const Control* from, int direction) const;
 
   // Shows the form modally through the current toolkit; returns the result
   // (Cancel when the close box ended it).

@@ -92,14 +92,7 @@ class ScriptRun {
   }
 
   void Step(int direction) {
-    std::vector<Control*> stops = form_.TabStops();
-    if (stops.empty()) return;
-    auto found = std::find(stops.begin(), stops.end(), focus_);
-    auto count = static_cast<std::ptrdiff_t>(stops.size());
-    std::ptrdiff_t position =
-        found == stops.end() ? (direction > 0 ? -1 : 0) : found - stops.begin();
-    position = ((position + direction) % count + count) % count;
-    MoveFocus(stops[static_cast<std::size_t>(position)]);
+    if (Control* next = form_.NextTabStop(focus_, direction)) MoveFocus(next);
   }
 
   void Type(const ScriptAction& action) {
