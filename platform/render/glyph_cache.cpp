@@ -41,16 +41,7 @@ GlyphCache::FontGlyphs& GlyphCache::ForFont(const Font& font) {
 }
 
 const GlyphInfo& GlyphCache::Glyph(FontGlyphs& glyphs, char32_t code_point) {
-  if (code_point < kTableSize) {
-    if (!glyphs.known[code_point]) {
-      glyphs.table[code_point] = Lookup(glyphs, code_point);
-      glyphs.known[code_point] = true;
-    }
-    return glyphs.table[code_point];
-  }
-  auto found = glyphs.others.find(code_point);
-  if (found != glyphs.others.end()) return found->second;
-  return glyphs.others.emplace(code_point, Lookup(glyphs, code_point)).first->second;
+  return glyphs.glyphs.Get(code_point, [&](char32_t wanted) { return Lookup(glyphs, wanted); });
 }
 
 int GlyphCache::FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face) {

@@ -9,14 +9,12 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <array>
-#include <bitset>
 #include <map>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/render/code_point_table.h"
 #include "platform/render/page.h"
 
 namespace kavrelin::render {
@@ -35,8 +33,6 @@ struct GlyphInfo {
 };
 
 class GlyphCache {
-  static constexpr std::size_t kTableSize = 0x180;
-
  public:
   GlyphCache();
   ~GlyphCache();
@@ -46,10 +42,7 @@ class GlyphCache {
   // The glyphs of one font; look it up once per run of text.
   struct FontGlyphs {
     PangoFontDescription* description = nullptr;
-    // Latin letters, Turkish ones included, sit in a table; the rest in a map.
-    std::array<GlyphInfo, kTableSize> table{};
-    std::bitset<kTableSize> known;
-    std::unordered_map<char32_t, GlyphInfo> others;
+    CodePointTable<GlyphInfo> glyphs;
   };
 
   FontGlyphs& ForFont(const Font& font);

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 
+#include "platform/render/code_point_table.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
 
@@ -22,7 +22,7 @@ struct FontState {
   HFONT handle = nullptr;
   double um_per_pixel = 0;
   FontExtents extents;
-  std::unordered_map<char32_t, double> advance_um;
+  CodePointTable<double> advance_um;
 };
 
 using FontKey = std::tuple<std::string, int, bool, bool>;
@@ -73,8 +73,11 @@ class GdiTextMetrics final : public TextMetrics {
   }
 
   double Advance(FontState& state, char32_t code_point) {
-    auto found = state.advance_um.find(code_point);
-    if (found != state.advance_um.end()) return found->second;
+    return state.advance_um.Get(code_point,
+                                [&](char32_t wanted) { return Measure(state, wanted); });
+  }
+
+  double Measure(const FontState& state, char32_t code_point) {
     std::string text;
     sys::AppendUtf8(text, code_point);
     const std::u16string wide = sys::Utf8ToUtf16(text);
@@ -84,9 +87,7 @@ class GdiTextMetrics final : public TextMetrics {
       GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(wide.c_str()),
                             static_cast<int>(wide.size()), &size);
     }
-    const double advance = size.cx * state.um_per_pixel;
-    state.advance_um.emplace(code_point, advance);
-    return advance;
+    return size.cx * state.um_per_pixel;
   }
 
   HDC dc_;

@@ -2,14 +2,12 @@
 // point), unhinted. A text's width is the sum of its characters' advances,
 // each measured once per font and kept, which makes measuring cheap enough
 // for reports of many thousand rows.
-#include <array>
-#include <bitset>
 #include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
-#include <unordered_map>
 
+#include "platform/render/code_point_table.h"
 #include "platform/render/pango_fonts.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
@@ -19,14 +17,10 @@ namespace {
 
 constexpr double kPointsPerPangoUnit = 1.0 / PANGO_SCALE;
 
-constexpr std::size_t kTableSize = 0x180;  // Latin letters, Turkish ones included
-
 struct FontState {
   PangoFontDescription* description = nullptr;
   FontExtents extents;
-  std::array<double, kTableSize> table{};
-  std::bitset<kTableSize> known;
-  std::unordered_map<char32_t, double> advance_um;
+  CodePointTable<double> advance_um;
 };
 
 using FontKey = std::tuple<std::string, int, bool, bool>;
@@ -87,16 +81,8 @@ class PangoTextMetrics final : public TextMetrics {
   }
 
   double Advance(FontState& state, char32_t code_point) {
-    if (code_point < kTableSize) {
-      if (!state.known[code_point]) {
-        state.table[code_point] = Measure(state, code_point);
-        state.known[code_point] = true;
-      }
-      return state.table[code_point];
-    }
-    auto found = state.advance_um.find(code_point);
-    if (found != state.advance_um.end()) return found->second;
-    return state.advance_um.emplace(code_point, Measure(state, code_point)).first->second;
+    return state.advance_um.Get(code_point,
+                                [&](char32_t wanted) { return Measure(state, wanted); });
   }
 
   double Measure(FontState& state, char32_t code_point) {
