@@ -5,15 +5,7 @@
 
 namespace kavrelin::render {
 
-GlyphCache::GlyphCache() {
-  font_map_ = pango_cairo_font_map_new();
-  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 72.0);
-  context_ = pango_font_map_create_context(font_map_);
-  ApplyFontOptions(context_);
-  layout_ = pango_layout_new(context_);
-  attributes_ = NewTextAttributes();
-  pango_layout_set_attributes(layout_, attributes_);
-}
+GlyphCache::GlyphCache() = default;
 
 GlyphCache::~GlyphCache() {
   for (FaceInfo& face : faces_) {
@@ -21,10 +13,6 @@ GlyphCache::~GlyphCache() {
     hb_face_destroy(face.hb_face);
   }
   for (auto& [key, glyphs] : fonts_) pango_font_description_free(glyphs.description);
-  pango_attr_list_unref(attributes_);
-  g_object_unref(layout_);
-  g_object_unref(context_);
-  g_object_unref(font_map_);
 }
 
 GlyphCache::FontGlyphs& GlyphCache::ForFont(const Font& font) {
@@ -58,9 +46,10 @@ GlyphInfo GlyphCache::Lookup(FontGlyphs& glyphs, char32_t code_point) {
   GlyphInfo info;
   std::string text;
   sys::AppendUtf8(text, code_point);
-  pango_layout_set_font_description(layout_, glyphs.description);
-  pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout_, 0);
+  PangoLayout* layout = measuring_.Layout();
+  pango_layout_set_font_description(layout, glyphs.description);
+  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
+  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
   if (line && line->runs) {
     auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
     if (run->glyphs->num_glyphs > 0) {

@@ -16,6 +16,7 @@
 
 #include "platform/render/code_point_table.h"
 #include "platform/render/page.h"
+#include "platform/render/pango_fonts.h"
 
 namespace kavrelin::render {
 
@@ -57,10 +58,7 @@ class GlyphCache {
 
   GlyphInfo Lookup(FontGlyphs& font, char32_t code_point);
 
-  PangoFontMap* font_map_ = nullptr;
-  PangoContext* context_ = nullptr;
-  PangoLayout* layout_ = nullptr;
-  PangoAttrList* attributes_ = nullptr;
+  MeasuringLayout measuring_;
   std::map<FontKey, FontGlyphs> fonts_;
   Font last_font_;
   FontGlyphs* last_glyphs_ = nullptr;

@@ -28,4 +28,21 @@ PangoAttrList* NewTextAttributes() {
   return attributes;
 }
 
+MeasuringLayout::MeasuringLayout() {
+  font_map_ = pango_cairo_font_map_new();
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 72.0);
+  context_ = pango_font_map_create_context(font_map_);
+  ApplyFontOptions(context_);
+  layout_ = pango_layout_new(context_);
+  attributes_ = NewTextAttributes();
+  pango_layout_set_attributes(layout_, attributes_);
+}
+
+MeasuringLayout::~MeasuringLayout() {
+  pango_attr_list_unref(attributes_);
+  g_object_unref(layout_);
+  g_object_unref(context_);
+  g_object_unref(font_map_);
+}
+
 }  // namespace kavrelin::render

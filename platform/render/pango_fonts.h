@@ -18,4 +18,24 @@ void ApplyFontOptions(PangoContext* context);
 // the caller owns the list (pango_attr_list_unref).
 PangoAttrList* NewTextAttributes();
 
+// A layout for measuring text a character at a time, on a font map of its
+// own at 72 dots per inch (one device unit per point), with the shared font
+// options and text attributes. Owns all of them.
+class MeasuringLayout {
+ public:
+  MeasuringLayout();
+  ~MeasuringLayout();
+  MeasuringLayout(const MeasuringLayout&) = delete;
+  MeasuringLayout& operator=(const MeasuringLayout&) = delete;
+
+  PangoContext* Context() const { return context_; }
+  PangoLayout* Layout() const { return layout_; }
+
+ private:
+  PangoFontMap* font_map_ = nullptr;
+  PangoContext* context_ = nullptr;
+  PangoLayout* layout_ = nullptr;
+  PangoAttrList* attributes_ = nullptr;
+};
+
 }  // namespace kavrelin::render

@@ -27,21 +27,9 @@ using FontKey = std::tuple<std::string, int, bool, bool>;
 
 class PangoTextMetrics final : public TextMetrics {
  public:
-  PangoTextMetrics() {
-    font_map_ = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 72.0);
-    context_ = pango_font_map_create_context(font_map_);
-    ApplyFontOptions(context_);
-    layout_ = pango_layout_new(context_);
-    attributes_ = NewTextAttributes();
-    pango_layout_set_attributes(layout_, attributes_);
-  }
+  PangoTextMetrics() = default;
   ~PangoTextMetrics() override {
     for (auto& [key, state] : fonts_) pango_font_description_free(state.description);
-    pango_attr_list_unref(attributes_);
-    g_object_unref(layout_);
-    g_object_unref(context_);
-    g_object_unref(font_map_);
   }
   PangoTextMetrics(const PangoTextMetrics&) = delete;
   PangoTextMetrics& operator=(const PangoTextMetrics&) = delete;
@@ -73,7 +61,8 @@ class PangoTextMetrics final : public TextMetrics {
     if (found != fonts_.end()) return found->second;
     FontState& state = fonts_[key];
     state.description = NewFontDescription(font);
-    PangoFontMetrics* metrics = pango_context_get_metrics(context_, state.description, nullptr);
+    PangoFontMetrics* metrics =
+        pango_context_get_metrics(measuring_.Context(), state.description, nullptr);
     state.extents.ascent_um = ToMicrometres(pango_font_metrics_get_ascent(metrics));
     state.extents.descent_um = ToMicrometres(pango_font_metrics_get_descent(metrics));
     pango_font_metrics_unref(metrics);
@@ -88,10 +77,11 @@ class PangoTextMetrics final : public TextMetrics {
   double Measure(FontState& state, char32_t code_point) {
     std::string text;
     sys::AppendUtf8(text, code_point);
-    pango_layout_set_font_description(layout_, state.description);
-    pango_layout_set_text(layout_, text.c_str(), static_cast<int>(text.size()));
+    PangoLayout* layout = measuring_.Layout();
+    pango_layout_set_font_description(layout, state.description);
+    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
     PangoRectangle logical;
-    pango_layout_get_extents(layout_, nullptr, &logical);
+    pango_layout_get_extents(layout, nullptr, &logical);
     return logical.width * kPointsPerPangoUnit * kMicrometresPerPoint;
   }
 
@@ -99,10 +89,7 @@ class PangoTextMetrics final : public TextMetrics {
     return static_cast<int>(std::lround(pango_units * kPointsPerPangoUnit * kMicrometresPerPoint));
   }
 
-  PangoFontMap* font_map_ = nullptr;
-  PangoContext* context_ = nullptr;
-  PangoLayout* layout_ = nullptr;
-  PangoAttrList* attributes_ = nullptr;
+  MeasuringLayout measuring_;
   std::map<FontKey, FontState> fonts_;
   Font last_font_;
   FontState* last_state_ = nullptr;
