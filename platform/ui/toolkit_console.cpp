@@ -58,7 +58,7 @@ class ScreenSession {
     // the "C" locale gets it for the time the screen is ours.
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     if (current != nullptr && std::strcmp(current, "C") == 0) {
-      saved_locale_ = current;
+      SavedLocale() = current;
       std::setlocale(LC_CTYPE, "");
     }
     initscr();
@@ -71,15 +71,21 @@ class ScreenSession {
   ~ScreenSession() {
     if (--depth_ > 0) return;
     endwin();
-    if (!saved_locale_.empty()) std::setlocale(LC_CTYPE, saved_locale_.c_str());
-    saved_locale_.clear();
+    if (!SavedLocale().empty()) std::setlocale(LC_CTYPE, SavedLocale().c_str());
+    SavedLocale().clear();
   }
   ScreenSession(const ScreenSession&) = delete;
   ScreenSession& operator=(const ScreenSession&) = delete;
 
  private:
+  // Built on first use: loading the library runs none of its code, so it
+  // has no static objects to construct.
+  static std::string& SavedLocale() {
+    static std::string saved_locale;
+    return saved_locale;
+  }
+
   static inline int depth_ = 0;
-  static inline std::string saved_locale_;
 };
 
 struct Key {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -26,9 +27,10 @@ using GetClassObjectFunction = int32_t (*)(const void*, const void*, void**);
 
 constexpr int32_t kClassNotAvailable = static_cast<int32_t>(0x80040111u);
 
-// The library's defined dynamic symbols, as nm lists them.
-std::set<std::string> DefinedDynamicSymbols(const std::string& library) {
-  std::string command = "nm -D --defined-only --format=posix '" + library + "'";
+// The library's defined symbols, as nm lists them: the dynamic ones, or all.
+std::set<std::string> DefinedSymbols(const std::string& library, bool dynamic_only) {
+  std::string command = std::string("nm ") + (dynamic_only ? "-D " : "") +
+                        "--defined-only --format=posix '" + library + "'";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) throw std::runtime_error("cannot run nm");
   std::set<std::string> symbols;
@@ -81,7 +83,18 @@ TEST(LibkavrelinSo, ExportsExactlyTheNineFunctions) {
                                                   "raporla",
                                                   "Connectrpr",
                                                   "Topla"};
-  EXPECT_EQ(DefinedDynamicSymbols(KAVRELIN_LIBRARY_PATH), expected_symbols);
+  EXPECT_EQ(DefinedSymbols(KAVRELIN_LIBRARY_PATH, true), expected_symbols);
+}
+
+// Loading the library must run none of its code: no source file may have a
+// static constructor (GCC names each one _GLOBAL__sub_I_<file>).
+TEST(LibkavrelinSo, LoadingRunsNoStaticConstructorOfOurs) {
+  std::vector<std::string> constructors;
+  for (const std::string& symbol : DefinedSymbols(KAVRELIN_LIBRARY_PATH, false)) {
+    if (symbol.rfind("_GLOBAL__sub_I_", 0) == 0) constructors.push_back(symbol);
+  }
+  EXPECT_TRUE(constructors.empty())
+      << "static constructors: " << ::testing::PrintToString(constructors);
 }
 
 TEST(LibkavrelinSo, ToplaWrapsAroundModulo2To32) {
