@@ -38,6 +38,8 @@ int RunConfigCommand(const Arguments& arguments) {
   if (password_from_stdin) {
     std::string password;
     std::getline(std::cin, password);
+    // A line typed or piped on Windows ends in CR LF: the CR is no part of it.
+    if (!password.empty() && password.back() == '\r') password.pop_back();
     settings.password = password;
   }
   return WriteSettings(settings);

@@ -35,10 +35,8 @@ void PrintSettingsPlace(std::FILE* out) {
 int WriteSettings(const ReportAccountSettings& settings) {
   std::string blob;
   if (settings.password) {
-    std::string password = *settings.password;
-    if (!password.empty() && password.back() == '\r') password.pop_back();
     try {
-      blob = sys::ProtectSecret(password);
+      blob = sys::ProtectSecret(*settings.password);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "kavrelin config: %s\n", error.what());
       return 1;
