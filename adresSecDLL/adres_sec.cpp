@@ -19,28 +19,6 @@ bool IsPlainInteger(const std::string& text) {
                      });
 }
 
-struct Bounds {
-  int left, top, width, height;
-};
-
-void Place(ui::Control& control, Bounds bounds, int tab_order, int control_id) {
-  control.Left = bounds.left;
-  control.Top = bounds.top;
-  control.Width = bounds.width;
-  control.Height = bounds.height;
-  control.TabOrder = tab_order;
-  control.ControlId = control_id;
-}
-
-// Neither button carries a modal result of its own: their handlers set it.
-ui::Button& AddButton(ui::Form& form, const char* name, const char* caption, Bounds bounds,
-                      int tab_order, int control_id) {
-  ui::Button& button = form.Add<ui::Button>(name);
-  button.Caption = caption;
-  Place(button, bounds, tab_order, control_id);
-  return button;
-}
-
 }  // namespace
 
 Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module)
@@ -57,7 +35,7 @@ Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module)
 
   chk_all_ = &Add<ui::CheckBox>("chk_all");
   chk_all_->Caption = "Raporda Bütün Adresler Çıksın";
-  Place(*chk_all_, {5, 31, 208, 21}, 0, 401);
+  chk_all_->Place({5, 31, 208, 21}, 0, 401);
 
   label1_ = &Add<ui::Label>("Label1");
   label1_->Caption = "Raporda gözükmesini istediğiniz adresleri seçin.";
@@ -75,9 +53,9 @@ Tfrm_adressec::Tfrm_adressec(Tdm_DLLRapor& data_module)
   lst_adres_->ControlId = 403;
   lst_adres_->OnDblClick = [this](ui::ListBox&) { lst_adresDblClick(); };
 
-  button1_ = &AddButton(*this, "Button1", "Tamam", {426, 18, 92, 31}, 2, 404);
+  button1_ = &AddButton("Button1", "Tamam", {426, 18, 92, 31}, 2, 404);
   button1_->OnClick = [this](ui::Button&) { Button1Click(); };
-  button2_ = &AddButton(*this, "Button2", "Kapat", {327, 18, 93, 31}, 3, 405);
+  button2_ = &AddButton("Button2", "Kapat", {327, 18, 93, 31}, 3, 405);
   button2_->OnClick = [this](ui::Button&) { Button2Click(); };
 }
 

@@ -38,28 +38,6 @@ constexpr int kEditIdBase = 100, kLabelIdBase = 200;
 
 constexpr int kNoTabStop = -1;
 
-struct Bounds {
-  int left, top, width, height;
-};
-
-void Place(ui::Control& control, Bounds bounds, int tab_order, int control_id) {
-  control.Left = bounds.left;
-  control.Top = bounds.top;
-  control.Width = bounds.width;
-  control.Height = bounds.height;
-  control.TabOrder = tab_order;
-  control.ControlId = control_id;
-}
-
-// Button1 carries no modal result of its own: its handler sets it.
-ui::Button& AddButton(ui::Form& form, const char* name, const char* caption, Bounds bounds,
-                      int tab_order, int control_id) {
-  ui::Button& button = form.Add<ui::Button>(name);
-  button.Caption = caption;
-  Place(button, bounds, tab_order, control_id);
-  return button;
-}
-
 const FieldRow& Row(int n) { return kRows.at(static_cast<std::size_t>(n - 1)); }
 
 // "Label" and 3 give "Label3". Appending, not operator+: GCC 12 at -O3 warns
@@ -98,24 +76,24 @@ void TForm1::BuildComponents() {
       // Every label was made as a copy of the first and kept its caption;
       // FrmEllegirisAc replaces it before the dialog is first shown.
       label.Caption = "Label1";
-      Place(label, {kLabelLeft, Row(n).top, kLabelWidth, kLabelHeight}, kNoTabStop,
-            kLabelIdBase + n);
+      label.Place({kLabelLeft, Row(n).top, kLabelWidth, kLabelHeight}, kNoTabStop,
+                  kLabelIdBase + n);
       labels_.at(static_cast<std::size_t>(n - 1)) = &label;
     }
     for (int n = first; n <= last; ++n) {
       ui::Edit& edit = Add<ui::Edit>(Numbered("Edit", n));
-      Place(edit, {kEditLeft, Row(n).top, kEditWidth, kEditHeight}, n <= 5 ? n - 1 : n,
-            kEditIdBase + n);
+      edit.Place({kEditLeft, Row(n).top, kEditWidth, kEditHeight}, n <= 5 ? n - 1 : n,
+                 kEditIdBase + n);
       edit.Visible = false;
       edit.OnKeyPress = [this](ui::Edit& sender, char32_t& key) { Edit1KeyPress(sender, key); };
       edits_.at(static_cast<std::size_t>(n - 1)) = &edit;
     }
   };
   add_fields(1, 5);
-  button1_ = &AddButton(*this, "Button1", "Tamam", {534, 418, 96, 32}, 5, 301);
+  button1_ = &AddButton("Button1", "Tamam", {534, 418, 96, 32}, 5, 301);
   button1_->OnClick = [this](ui::Button&) { Button1Click(); };
   add_fields(6, 10);
-  button2_ = &AddButton(*this, "Button2", "Temizle", {432, 418, 96, 32}, 11, 302);
+  button2_ = &AddButton("Button2", "Temizle", {432, 418, 96, 32}, 11, 302);
   button2_->OnClick = [this](ui::Button&) { Button2Click(); };
 }
 

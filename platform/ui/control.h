@@ -17,6 +17,11 @@ struct FontSpec {
   int charset = 1;     // Win32 character set: 1 default, 162 Turkish
 };
 
+// A control's place on its form, in pixels at 120 per inch.
+struct Bounds {
+  int left, top, width, height;
+};
+
 enum class ControlKind { Label, Edit, Button, CheckBox, ListBox };
 
 class Form;
@@ -37,6 +42,16 @@ class Control {
   int Left = 0, Top = 0, Width = 0, Height = 0;  // pixels at 120 per inch
   int TabOrder = -1;                             // -1: not a tab stop
   int ControlId = 0;                             // the Win32 control ID
+
+  // Sets the geometry, the tab order (-1: no tab stop) and the Win32 ID.
+  void Place(Bounds bounds, int tab_order, int control_id) {
+    Left = bounds.left;
+    Top = bounds.top;
+    Width = bounds.width;
+    Height = bounds.height;
+    TabOrder = tab_order;
+    ControlId = control_id;
+  }
   Form* Owner = nullptr;
 
  private:

@@ -47,6 +47,15 @@ class Form {
     controls_.push_back(std::move(control));
     return added;
   }
+  // Adds a placed button with its caption. It carries no modal result: a
+  // caller that wants one sets Result or lets its handler set the form's.
+  Button& AddButton(std::string name, std::string caption, Bounds bounds, int tab_order,
+                    int control_id) {
+    Button& button = Add<Button>(std::move(name));
+    button.Caption = std::move(caption);
+    button.Place(bounds, tab_order, control_id);
+    return button;
+  }
   const std::vector<std::unique_ptr<Control>>& Controls() const { return controls_; }
   Control* FindControl(const std::string& name) const;
   // The visible, enabled tab stops in tab order.
