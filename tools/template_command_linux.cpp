@@ -62,7 +62,8 @@ void UsePrivateDataSource(const fs::path& store) {
   std::ofstream(folder / "odbcinst.ini") << "[SQLite3]\nDriver=" << kDriver << "\n";
   std::ofstream(folder / "odbc.ini")
       << "[" << kCheckDsn
-      << "]\nDriver=SQLite3\nDatabase=" << fs::absolute(store / "rapor.db").string() << "\n";
+      << "]\nDriver=SQLite3\nDatabase=" << fs::absolute(store / "rapor.db").string()
+      << "\nStepAPI=1\n";
   setenv("ODBCSYSINI", folder.c_str(), 1);
   setenv("ODBCINI", (folder / "odbc.ini").c_str(), 1);
 }
