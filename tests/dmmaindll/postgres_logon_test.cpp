@@ -17,21 +17,12 @@
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/support/postgres_server.h"
+#include "tests/support/report_test_template.h"
 
 namespace kavrelin {
 namespace {
 
 constexpr const char* kConnectionError = "Bağlantı Hatası";
-
-// A member's title and every address the report receives.
-constexpr const char* kTemplate = R"({"kavrelin_template": 1, "name": "test",
- "title": {"height_um": 10000, "components": [
-   {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI",
-    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 6000},
-   {"kind": "subreport", "pipeline": "adresler", "top_um": 6000, "width_um": 180000,
-    "height_um": 4000, "detail": {"height_um": 4000, "components": [
-      {"kind": "memo", "text": "ADRES {adresler.ADRESNO} {adresler.ADRESSATIRI1}",
-       "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}}]}})";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -153,7 +144,8 @@ std::string Quoted(const std::string& text) {
 }
 
 TEST_F(PostgresLogon, OneReportFromLogonToKapat) {
-  store_->Execute("UPDATE rapor.rb_item SET TEMPLATE = " + Quoted(kTemplate) + ";");
+  store_->Execute(
+      "UPDATE rapor.rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate) + ";");
   ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
   ui::ScriptedToolkit& toolkit = InstallToolkit();
   EXPECT_EQ(Raporla("1001", 1, 1), 1);

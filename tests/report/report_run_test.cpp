@@ -15,6 +15,7 @@
 #include "boundary/lifecycle.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/ui/toolkit_scripted.h"
+#include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin {
@@ -29,20 +30,6 @@ constexpr int kSheetSql = 1;
 constexpr int kTwoVariableSql = 90;
 constexpr const char* kThreeAddressMember = "1003";  // 70020, 70021, 70022
 constexpr const char* kOneAddressMember = "1002";    // 70010
-
-// One template for both items: the member's title, every address the
-// report receives, and the first two manually entered fields.
-constexpr const char* kTemplate = R"({"kavrelin_template": 1, "name": "test",
- "title": {"height_um": 10000, "components": [
-   {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI",
-    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 6000},
-   {"kind": "subreport", "pipeline": "adresler", "top_um": 6000, "width_um": 180000,
-    "height_um": 4000, "detail": {"height_um": 4000, "components": [
-      {"kind": "memo", "text": "ADRES {adresler.ADRESNO} {adresler.ADRESSATIRI1}",
-       "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}}]},
- "summary": {"height_um": 8000, "components": [
-   {"kind": "memo", "text": "ALAN1={parametreler.Parametre1} ALAN2={parametreler.parametre2}",
-    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}})";
 
 std::string SourceFile(const std::string& relative) {
   return std::string(KAVRELIN_SOURCE_DIR) + "/" + relative;
@@ -64,7 +51,8 @@ class ReportRunTest : public ::testing::Test {
       store_.ExecuteFile(schema, SourceFile(std::string("store/schema/") + schema + ".sql"));
       store_.ExecuteFile(schema, SourceFile(std::string("store/seed/") + schema + ".sql"));
     }
-    store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + Quoted(kTemplate));
+    store_.Execute("rapor",
+                   "UPDATE rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate));
     store_.Execute(
         "rapor",
         "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "

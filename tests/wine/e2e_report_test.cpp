@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/local_path.h"
+#include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/wine/kavrelin_dll.h"
 #include "tests/wine/window_driver.h"
@@ -36,18 +37,6 @@ constexpr int kPreviewClose = 523;
 
 constexpr const char* kRunError = "Raporlama Fonksiyonunda Hata.";
 constexpr const char* kNoRows = "Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!";
-
-constexpr const char* kTemplate = R"({"kavrelin_template": 1, "name": "test",
- "title": {"height_um": 10000, "components": [
-   {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI",
-    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 6000},
-   {"kind": "subreport", "pipeline": "adresler", "top_um": 6000, "width_um": 180000,
-    "height_um": 4000, "detail": {"height_um": 4000, "components": [
-      {"kind": "memo", "text": "ADRES {adresler.ADRESNO}",
-       "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}}]},
- "summary": {"height_um": 8000, "components": [
-   {"kind": "memo", "text": "ALAN1={parametreler.Parametre1} ALAN2={parametreler.parametre2}",
-    "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}})";
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return {};
@@ -231,7 +220,7 @@ class WineReportTest : public ::testing::Test {
                          std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
     }
     std::string quoted;
-    for (const char character : std::string(kTemplate))
+    for (const char character : std::string(test::kAddressesAndFieldsTemplate))
       quoted += character == '\'' ? "''" : std::string(1, character);
     store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" + quoted + "'");
     store_.Execute(
