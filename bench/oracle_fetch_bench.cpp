@@ -45,9 +45,10 @@ void CheckSqlite(int result, sqlite3* db) {
 
 // Ten columns: an id, four numbers and five texts, some with Turkish letters.
 void CreateTable(sqlite3* db, const char* name, int rows) {
-  std::string create = std::string("create table ") + name +
-                       " (id NUMBER(10), n1 NUMBER, n2 NUMBER, n3 NUMBER(10), n4 NUMBER,"
-                       " t1 VARCHAR2(40), t2 VARCHAR2(40), t3 VARCHAR2(40), t4 VARCHAR2(40), t5 VARCHAR2(40))";
+  std::string create =
+      std::string("create table ") + name +
+      " (id NUMBER(10), n1 NUMBER, n2 NUMBER, n3 NUMBER(10), n4 NUMBER,"
+      " t1 VARCHAR2(40), t2 VARCHAR2(40), t3 VARCHAR2(40), t4 VARCHAR2(40), t5 VARCHAR2(40))";
   CheckSqlite(sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr), db);
   CheckSqlite(sqlite3_exec(db, "begin", nullptr, nullptr, nullptr), db);
   sqlite3_stmt* insert = nullptr;
@@ -59,7 +60,8 @@ void CreateTable(sqlite3* db, const char* name, int rows) {
     sqlite3_bind_int(insert, 3, row % 977);
     sqlite3_bind_int(insert, 4, row * 3);
     sqlite3_bind_double(insert, 5, 1.5e3 + row);
-    std::string texts[] = {"Üye kurum " + std::to_string(row), "İstanbul Şubesi " + std::to_string(row % 81),
+    std::string texts[] = {"Üye kurum " + std::to_string(row),
+                           "İstanbul Şubesi " + std::to_string(row % 81),
                            "Adres satırı " + std::to_string(row), "Ağrı Çorum Ödemiş",
                            "kisi" + std::to_string(row) + "@ornek.org.tr"};
     for (int column = 0; column < 5; ++column) {
@@ -84,7 +86,8 @@ std::string PrepareStore() {
     sqlite3_close(db);
     std::filesystem::rename(file + ".new", file);
   }
-  std::ofstream(kFolder + "/odbcinst.ini") << "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n";
+  std::ofstream(kFolder + "/odbcinst.ini")
+      << "[SQLite3]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n";
   std::ofstream(kFolder + "/odbc.ini")
       << "[kv_bench]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\nDatabase=" << file
       << "\nStepAPI=1\nNoCreat=1\n";
@@ -179,7 +182,8 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       const std::string& name = run.run_name.function_name;
       g_seconds[name] = run.GetAdjustedRealTime();
-      for (const auto& [counter_name, counter] : run.counters) counters_[name + "/" + counter_name] = counter.value;
+      for (const auto& [counter_name, counter] : run.counters)
+        counters_[name + "/" + counter_name] = counter.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -229,7 +233,8 @@ int main(int argc, char** argv) {
                 g_seconds["BM_OnDemandFirstRow1M"] / g_seconds["BM_OnDemandFirstRow1K"], 2.0);
     double large = reporter.Counter("BM_OnDemandFirstRow1M/heap_bytes_after_open");
     double small = reporter.Counter("BM_OnDemandFirstRow1K/heap_bytes_after_open");
-    std::printf("on demand heap after open: 1M rows %.0f bytes, 1k rows %.0f bytes\n", large, small);
+    std::printf("on demand heap after open: 1M rows %.0f bytes, 1k rows %.0f bytes\n", large,
+                small);
     ok &= Check("on demand heap after open: 1M / 1k rows", small > 0 ? large / small : large, 2.0);
   }
   if (g_raw_bytes == 0) {
@@ -238,6 +243,7 @@ int main(int argc, char** argv) {
   }
   long peak = FullFetchPeakKilobytes();
   std::printf("full fetch: raw data %zu bytes, peak resident growth %ld KiB\n", g_raw_bytes, peak);
-  ok &= Check("full fetch peak memory / raw data size", static_cast<double>(peak) * 1024.0 / static_cast<double>(g_raw_bytes), 2.0);
+  ok &= Check("full fetch peak memory / raw data size",
+              static_cast<double>(peak) * 1024.0 / static_cast<double>(g_raw_bytes), 2.0);
   return ok ? 0 : 1;
 }

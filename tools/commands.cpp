@@ -8,7 +8,8 @@ namespace kavrelin::tools {
 
 const std::vector<Command>& Commands() {
   static const std::vector<Command> commands = {
-      {"report", "one member's reports through the loaded library, as the host runs them", RunReportCommand},
+      {"report", "one member's reports through the loaded library, as the host runs them",
+       RunReportCommand},
       {"render", "reports for one or many members in this process (batch jobs)", RunRenderCommand},
       {"store", "builds the demo report store (store init DIR)", RunStoreCommand},
       {"template", "moves a template between a file and rb_item, or checks it", RunTemplateCommand},

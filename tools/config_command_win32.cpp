@@ -3,8 +3,8 @@
 // Needs an administrator (HKEY_LOCAL_MACHINE).
 #include <windows.h>
 
-#include "platform/sys/wide_text_win32.h"
 #include "platform/sys/secret.h"
+#include "platform/sys/wide_text_win32.h"
 #include "tools/config_command.h"
 
 namespace kavrelin::tools {

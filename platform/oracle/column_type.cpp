@@ -25,11 +25,13 @@ std::optional<FieldType> FromTypeName(const std::string& type_name) {
     long scale = 0;
     if (end != nullptr && *end == ',') scale = std::strtol(end + 1, nullptr, 10);
     return (scale == 0 && precision > 0 && precision <= kLargestIntegerPrecision)
-               ? FieldType::Integer : FieldType::Number;
+               ? FieldType::Integer
+               : FieldType::Number;
   }
   if (base == "CLOB" || base == "NCLOB" || base == "LONG" || base == "TEXT") return FieldType::Memo;
   if (base == "BLOB" || base == "LONG RAW" || base == "RAW") return FieldType::Blob;
-  if (base == "DATE" || base == "DATETIME" || base.rfind("TIMESTAMP", 0) == 0) return FieldType::DateTime;
+  if (base == "DATE" || base == "DATETIME" || base.rfind("TIMESTAMP", 0) == 0)
+    return FieldType::DateTime;
   if (base == "INTEGER" || base == "INT" || base == "SMALLINT") return FieldType::Integer;
   if (base == "FLOAT" || base == "REAL" || base == "DOUBLE" || base == "BINARY_DOUBLE" ||
       base == "BINARY_FLOAT") {
@@ -40,19 +42,33 @@ std::optional<FieldType> FromTypeName(const std::string& type_name) {
 
 FieldType FromSqlType(const ColumnDescription& column) {
   switch (column.sql_type) {
-    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER: case SQL_BIT:
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIT:
       return FieldType::Integer;
-    case SQL_BIGINT: case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+    case SQL_BIGINT:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
       return FieldType::Number;
-    case SQL_NUMERIC: case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_DECIMAL:
       return (column.decimal_digits == 0 && column.size > 0 &&
               column.size <= static_cast<SQLULEN>(kLargestIntegerPrecision))
-                 ? FieldType::Integer : FieldType::Number;
-    case SQL_TYPE_DATE: case SQL_TYPE_TIMESTAMP: case SQL_DATE: case SQL_TIMESTAMP:
+                 ? FieldType::Integer
+                 : FieldType::Number;
+    case SQL_TYPE_DATE:
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATE:
+    case SQL_TIMESTAMP:
       return FieldType::DateTime;
-    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
       return FieldType::Memo;
-    case SQL_BINARY: case SQL_VARBINARY: case SQL_LONGVARBINARY:
+    case SQL_BINARY:
+    case SQL_VARBINARY:
+    case SQL_LONGVARBINARY:
       return FieldType::Blob;
     default:
       return FieldType::String;
@@ -64,7 +80,11 @@ FieldType FromSqlType(const ColumnDescription& column) {
 // declared name without its precision.
 bool DescribedLoosely(const ColumnDescription& column) {
   switch (column.sql_type) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR: case SQL_UNKNOWN_TYPE:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_UNKNOWN_TYPE:
       return true;
     default:
       return false;
@@ -90,14 +110,17 @@ ColumnType ColumnTypeOf(const ColumnDescription& column) {
       DescribedLoosely(column) ? FromTypeName(column.type_name) : std::nullopt;
   result.type = named ? *named : FromSqlType(column);
   if (BoundedTextReportedLong(column)) result.type = FieldType::String;
-  if (result.type == FieldType::String && column.size > 0 && column.size < static_cast<SQLULEN>(INT_MAX)) {
+  if (result.type == FieldType::String && column.size > 0 &&
+      column.size < static_cast<SQLULEN>(INT_MAX)) {
     result.size = static_cast<int>(column.size);
   }
   return result;
 }
 
 bool FieldTypeFits(FieldType declared, FieldType actual) {
-  auto numeric = [](FieldType type) { return type == FieldType::Integer || type == FieldType::Number; };
+  auto numeric = [](FieldType type) {
+    return type == FieldType::Integer || type == FieldType::Number;
+  };
   auto text = [](FieldType type) { return type == FieldType::String || type == FieldType::Memo; };
   if (numeric(declared)) return numeric(actual);
   if (text(declared)) return text(actual);

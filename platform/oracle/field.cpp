@@ -7,12 +7,18 @@ namespace kavrelin::oracle {
 
 const char* FieldTypeName(FieldType type) {
   switch (type) {
-    case FieldType::Integer: return "Integer";
-    case FieldType::Number: return "Float";
-    case FieldType::String: return "String";
-    case FieldType::Memo: return "Memo";
-    case FieldType::DateTime: return "DateTime";
-    case FieldType::Blob: return "Blob";
+    case FieldType::Integer:
+      return "Integer";
+    case FieldType::Number:
+      return "Float";
+    case FieldType::String:
+      return "String";
+    case FieldType::Memo:
+      return "Memo";
+    case FieldType::DateTime:
+      return "DateTime";
+    case FieldType::Blob:
+      return "Blob";
   }
   return "Unknown";
 }

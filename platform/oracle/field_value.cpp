@@ -8,7 +8,6 @@ namespace {
 
 bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
-
 // Splits "[sign]digits[.digits][e[sign]digits]" into sign, digit string and
 // the position of the decimal point within the digits. False for other text.
 bool Parse(const std::string& text, bool& negative, std::string& digits, long& point) {
@@ -39,7 +38,8 @@ bool Parse(const std::string& text, bool& negative, std::string& digits, long& p
     if (index < text.size() && (text[index] == '+' || text[index] == '-')) ++index;
     if (index == text.size() || !IsDigit(text[index])) return false;
     while (index < text.size() && IsDigit(text[index])) ++index;
-    long exponent = std::strtol(text.substr(exponent_start, index - exponent_start).c_str(), nullptr, 10);
+    long exponent =
+        std::strtol(text.substr(exponent_start, index - exponent_start).c_str(), nullptr, 10);
     constexpr long kLargestExponent = 400;  // beyond any double or Oracle NUMBER
     if (exponent > kLargestExponent || exponent < -kLargestExponent) return false;
     point += exponent;
@@ -68,7 +68,8 @@ std::string PlainNumber(const std::string& text) {
     digits.insert(0, static_cast<size_t>(-point), '0');
     point = 0;
   }
-  if (static_cast<size_t>(point) > digits.size()) digits.append(static_cast<size_t>(point) - digits.size(), '0');
+  if (static_cast<size_t>(point) > digits.size())
+    digits.append(static_cast<size_t>(point) - digits.size(), '0');
   std::string whole = digits.substr(0, static_cast<size_t>(point));
   std::string fraction = digits.substr(static_cast<size_t>(point));
   size_t first = whole.find_first_not_of('0');
@@ -107,11 +108,13 @@ std::string NormaliseDateText(const std::string& text) {
     separator = text[index];
     if (separator != ' ' && separator != 'T') return text;
     int time_consumed = 0;
-    if (std::sscanf(text.c_str() + index + 1, "%2u:%2u%n", &hour, &minute, &time_consumed) != 2) return text;
+    if (std::sscanf(text.c_str() + index + 1, "%2u:%2u%n", &hour, &minute, &time_consumed) != 2)
+      return text;
     index += 1 + static_cast<size_t>(time_consumed);
     if (index < text.size() && text[index] == ':') {
       int second_consumed = 0;
-      if (std::sscanf(text.c_str() + index + 1, "%2u%n", &second, &second_consumed) != 1) return text;
+      if (std::sscanf(text.c_str() + index + 1, "%2u%n", &second, &second_consumed) != 1)
+        return text;
       index += 1 + static_cast<size_t>(second_consumed);
       if (index < text.size() && text[index] == '.') {
         ++index;
@@ -120,7 +123,8 @@ std::string NormaliseDateText(const std::string& text) {
     }
     if (index != text.size()) return text;
   }
-  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return text;
+  if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    return text;
   SQL_TIMESTAMP_STRUCT value{};
   value.year = static_cast<SQLSMALLINT>(year);
   value.month = static_cast<SQLUSMALLINT>(month);

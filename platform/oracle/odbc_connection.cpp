@@ -54,9 +54,9 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
   WideText wide_dsn = ToWide(dsn);
   WideText wide_user = ToWide(user);
   WideText wide_password = ToWide(password);
-  SQLRETURN result = SQLConnectW(connection->connection_, wide_dsn.data(), WideLength(wide_dsn),
-                                 wide_user.data(), WideLength(wide_user), wide_password.data(),
-                                 WideLength(wide_password));
+  SQLRETURN result =
+      SQLConnectW(connection->connection_, wide_dsn.data(), WideLength(wide_dsn), wide_user.data(),
+                  WideLength(wide_user), wide_password.data(), WideLength(wide_password));
   std::fill(wide_password.begin(), wide_password.end(), SQLWCHAR{0});
   if (!Succeeded(result)) {
     Diagnostic diagnostic = ReadDiagnostic(SQL_HANDLE_DBC, connection->connection_);

@@ -34,8 +34,7 @@ Diagnostic ReadDiagnostic(SQLSMALLINT handle_type, SQLHANDLE handle) {
   return diagnostic;
 }
 
-void CheckOdbc(SQLRETURN result, SQLSMALLINT handle_type, SQLHANDLE handle,
-               const char* fallback) {
+void CheckOdbc(SQLRETURN result, SQLSMALLINT handle_type, SQLHANDLE handle, const char* fallback) {
   if (Succeeded(result)) return;
   Diagnostic diagnostic = ReadDiagnostic(handle_type, handle);
   if (diagnostic.message.empty()) throw OracleError(fallback);

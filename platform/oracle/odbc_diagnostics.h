@@ -13,7 +13,7 @@ inline bool Succeeded(SQLRETURN result) {
 }
 
 struct Diagnostic {
-  std::string message;  // all records, one per line, without SQLSTATE prefixes
+  std::string message;    // all records, one per line, without SQLSTATE prefixes
   std::string sql_state;  // of the first record
   int native_error = 0;   // of the first record
 };
@@ -22,7 +22,6 @@ Diagnostic ReadDiagnostic(SQLSMALLINT handle_type, SQLHANDLE handle);
 
 // Throws OracleError with the driver's message (or `fallback` when the
 // driver gives none) unless `result` succeeded.
-void CheckOdbc(SQLRETURN result, SQLSMALLINT handle_type, SQLHANDLE handle,
-               const char* fallback);
+void CheckOdbc(SQLRETURN result, SQLSMALLINT handle_type, SQLHANDLE handle, const char* fallback);
 
 }  // namespace kavrelin::oracle

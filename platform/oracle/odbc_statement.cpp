@@ -82,7 +82,8 @@ ColumnDescription OdbcStatement::Describe(int column) {
                                      kNameCapacity, &name_length, &description.sql_type,
                                      &description.size, &description.decimal_digits, &nullable);
   if (!Succeeded(result)) Fail(result, "The column cannot be described");
-  description.name = FromWide(name, std::min<size_t>(static_cast<size_t>(name_length), kNameCapacity - 1));
+  description.name =
+      FromWide(name, std::min<size_t>(static_cast<size_t>(name_length), kNameCapacity - 1));
   description.nullable = nullable != SQL_NO_NULLS;
   SQLWCHAR type_name[kNameCapacity] = {};
   SQLSMALLINT type_length = 0;
@@ -111,10 +112,10 @@ bool OdbcStatement::GetText(int column, std::string& value) {
     if (result == SQL_NO_DATA) break;
     if (!Succeeded(result)) Fail(result, "A value cannot be read");
     if (indicator == SQL_NULL_DATA) return false;
-    const bool truncated = result == SQL_SUCCESS_WITH_INFO &&
-                           (indicator == SQL_NO_TOTAL || indicator >= capacity);
-    size_t characters = truncated ? chunk_.size() - 1
-                                  : static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
+    const bool truncated =
+        result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= capacity);
+    size_t characters =
+        truncated ? chunk_.size() - 1 : static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
     whole_.append(chunk_.data(), characters);
     if (!truncated) break;
   }
@@ -124,8 +125,8 @@ bool OdbcStatement::GetText(int column, std::string& value) {
 
 bool OdbcStatement::GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value) {
   SQLLEN indicator = 0;
-  SQLRETURN result = SQLGetData(statement_, static_cast<SQLUSMALLINT>(column),
-                                SQL_C_TYPE_TIMESTAMP, &value, sizeof(value), &indicator);
+  SQLRETURN result = SQLGetData(statement_, static_cast<SQLUSMALLINT>(column), SQL_C_TYPE_TIMESTAMP,
+                                &value, sizeof(value), &indicator);
   if (!Succeeded(result)) Fail(result, "A date cannot be read");
   return indicator != SQL_NULL_DATA;
 }
@@ -140,8 +141,9 @@ bool OdbcStatement::GetBinary(int column, std::string& value) {
     if (result == SQL_NO_DATA) break;
     if (!Succeeded(result)) Fail(result, "A value cannot be read");
     if (indicator == SQL_NULL_DATA) return false;
-    const bool truncated = result == SQL_SUCCESS_WITH_INFO &&
-                           (indicator == SQL_NO_TOTAL || indicator > static_cast<SQLLEN>(sizeof(buffer)));
+    const bool truncated =
+        result == SQL_SUCCESS_WITH_INFO &&
+        (indicator == SQL_NO_TOTAL || indicator > static_cast<SQLLEN>(sizeof(buffer)));
     value.append(buffer, truncated ? sizeof(buffer) : static_cast<size_t>(indicator));
     if (!truncated) break;
   }

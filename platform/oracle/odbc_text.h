@@ -3,9 +3,9 @@
 // accept through the W functions.
 #pragma once
 
-#include "platform/oracle/odbc_api.h"
-
 #include <string>
+
+#include "platform/oracle/odbc_api.h"
 
 namespace kavrelin::oracle {
 

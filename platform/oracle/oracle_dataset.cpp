@@ -92,7 +92,9 @@ void OracleDataSet::DeleteVariables() { variables_.Clear(); }
 void OracleDataSet::DeclareVariable(const std::string& name, VariableType type) {
   variables_.Declare(name, type);
 }
-void OracleDataSet::SetVariable(int position, const std::string& value) { variables_.Set(position, value); }
+void OracleDataSet::SetVariable(int position, const std::string& value) {
+  variables_.Set(position, value);
+}
 void OracleDataSet::SetVariable(const std::string& name, const std::string& value) {
   variables_.Set(name, value);
 }
@@ -154,7 +156,8 @@ void OracleDataSet::Execute() {
   statement->Execute();
   std::vector<ColumnDescription> columns;
   const int column_count = statement->ColumnCount();
-  for (int column = 1; column <= column_count; ++column) columns.push_back(statement->Describe(column));
+  for (int column = 1; column <= column_count; ++column)
+    columns.push_back(statement->Describe(column));
 
   cursor_ = std::make_unique<Cursor>();
   // A statement without a result (DDL that the store refused to run, an
@@ -244,7 +247,8 @@ bool OracleDataSet::FetchRow() {
       if (present && (reader.type == FieldType::Integer || reader.type == FieldType::Number)) {
         value = PlainNumber(value);
       }
-      if (present && reader.type == FieldType::String && trim_string_fields_) TrimTrailingBlanks(value);
+      if (present && reader.type == FieldType::String && trim_string_fields_)
+        TrimTrailingBlanks(value);
     }
     if (present) {
       rows.AddValue(value);

@@ -121,9 +121,9 @@ class Rewriter {
         where = index;
       } else if (where != 0 && where_end == tokens_.size() &&
                  (IsSymbol(token, ";") ||
-                  IsTopLevelKeyword(index, {"GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS",
-                                            "EXCEPT", "CONNECT", "START", "FOR", "LIMIT", "OFFSET",
-                                            "FETCH"}))) {
+                  IsTopLevelKeyword(
+                      index, {"GROUP", "ORDER", "HAVING", "UNION", "INTERSECT", "MINUS", "EXCEPT",
+                              "CONNECT", "START", "FOR", "LIMIT", "OFFSET", "FETCH"}))) {
         where_end = index;
       }
     }
@@ -158,7 +158,8 @@ class Rewriter {
   void ReadFromItems() {
     const char* const kPlainTables =
         "Outer join (+) needs a FROM list of plain tables, without JOIN or subqueries";
-    for (const Range& part : Split(from_, [this](size_t index) { return IsSymbol(tokens_[index], ","); })) {
+    for (const Range& part :
+         Split(from_, [this](size_t index) { return IsSymbol(tokens_[index], ","); })) {
       std::vector<size_t> significant;
       for (size_t index = part.begin; index < part.end; ++index) {
         if (!IsBlank(tokens_[index])) significant.push_back(index);
@@ -168,7 +169,8 @@ class Rewriter {
       std::string last_name;
       std::string last_written;
       while (true) {
-        if (position >= significant.size() || !IsName(tokens_[significant[position]])) Reject(kPlainTables);
+        if (position >= significant.size() || !IsName(tokens_[significant[position]]))
+          Reject(kPlainTables);
         if (IsKeyword(tokens_[significant[position]], "JOIN")) Reject(kPlainTables);
         last_name = NameKey(tokens_[significant[position]]);
         last_written = tokens_[significant[position]].text;
@@ -179,7 +181,8 @@ class Rewriter {
         }
         break;
       }
-      if (position < significant.size() && IsKeyword(tokens_[significant[position]], "AS")) ++position;
+      if (position < significant.size() && IsKeyword(tokens_[significant[position]], "AS"))
+        ++position;
       std::string reference = last_name;
       std::string written = last_written;
       if (position < significant.size()) {
@@ -192,7 +195,8 @@ class Rewriter {
         Reject(kPlainTables);
       }
       for (const FromItem& item : items_) {
-        if (item.reference == reference) Reject("The table name " + reference + " appears twice in the FROM list");
+        if (item.reference == reference)
+          Reject("The table name " + reference + " appears twice in the FROM list");
       }
       items_.push_back(FromItem{part, reference, written, false, {}, {}});
     }
@@ -231,7 +235,8 @@ class Rewriter {
       size_t dot = NextSignificant(index + 1);
       if (dot >= range.end || !IsSymbol(tokens_[dot], ".")) continue;
       size_t before = PreviousSignificant(index);
-      if (before != std::string::npos && before >= range.begin && IsSymbol(tokens_[before], ".")) continue;
+      if (before != std::string::npos && before >= range.begin && IsSymbol(tokens_[before], "."))
+        continue;
       // In "ADR.KISI.KISINO" the table is the second name.
       size_t second = NextSignificant(dot + 1);
       size_t second_dot = NextSignificant(second + 1);
@@ -284,7 +289,8 @@ class Rewriter {
           Reject("Outer join (+) names a table that is not in the FROM list: " + qualifier);
         }
         if (!conjunct.marked.empty() && conjunct.marked != qualifier) {
-          Reject("A condition may outer-join only one table: " + conjunct.marked + " and " + qualifier);
+          Reject("A condition may outer-join only one table: " + conjunct.marked + " and " +
+                 qualifier);
         }
         conjunct.marked = qualifier;
       }
@@ -319,8 +325,9 @@ class Rewriter {
     }
     while (!pending.empty()) {
       auto ready = std::find_if(pending.begin(), pending.end(), [&placed](const FromItem* item) {
-        return std::all_of(item->depends_on.begin(), item->depends_on.end(),
-                           [&placed](const std::string& table) { return placed.count(table) != 0; });
+        return std::all_of(
+            item->depends_on.begin(), item->depends_on.end(),
+            [&placed](const std::string& table) { return placed.count(table) != 0; });
       });
       if (ready == pending.end()) Reject("Two tables cannot be outer-joined to each other");
       order.push_back(*ready);
@@ -348,7 +355,8 @@ class Rewriter {
   // the old order keeps them.
   std::string SelectText(const std::vector<const FromItem*>& order) const {
     bool reordered = false;
-    for (size_t index = 0; index < order.size(); ++index) reordered |= order[index] != &items_[index];
+    for (size_t index = 0; index < order.size(); ++index)
+      reordered |= order[index] != &items_[index];
     if (!reordered) return Text(select_);
     std::string qualified;
     for (const FromItem& item : items_) {
@@ -363,9 +371,10 @@ class Rewriter {
       if (IsSymbol(token, "(")) ++depth;
       if (IsSymbol(token, ")")) --depth;
       size_t before = PreviousSignificant(index);
-      const bool bare_star = depth == 0 && IsSymbol(token, "*") && before != std::string::npos &&
-                             (IsSymbol(tokens_[before], ",") || IsKeyword(tokens_[before], "SELECT") ||
-                              IsKeyword(tokens_[before], "DISTINCT") || IsKeyword(tokens_[before], "ALL"));
+      const bool bare_star =
+          depth == 0 && IsSymbol(token, "*") && before != std::string::npos &&
+          (IsSymbol(tokens_[before], ",") || IsKeyword(tokens_[before], "SELECT") ||
+           IsKeyword(tokens_[before], "DISTINCT") || IsKeyword(tokens_[before], "ALL"));
       text += bare_star ? qualified : token.text;
     }
     size_t first = text.find_first_not_of(" \t\r\n");
@@ -421,8 +430,9 @@ void SplitCompound(const std::string& sql, std::vector<std::string>& branches,
     const Token& token = tokens[index];
     if (IsSymbol(token, "(")) ++depth;
     if (IsSymbol(token, ")")) --depth;
-    const bool set_operator = depth == 0 && (IsKeyword(token, "UNION") || IsKeyword(token, "INTERSECT") ||
-                                             IsKeyword(token, "MINUS") || IsKeyword(token, "EXCEPT"));
+    const bool set_operator =
+        depth == 0 && (IsKeyword(token, "UNION") || IsKeyword(token, "INTERSECT") ||
+                       IsKeyword(token, "MINUS") || IsKeyword(token, "EXCEPT"));
     if (!set_operator) {
       branch += token.text;
       continue;
@@ -430,7 +440,8 @@ void SplitCompound(const std::string& sql, std::vector<std::string>& branches,
     std::string op = token.text;
     size_t next = index + 1;
     while (next < tokens.size() && IsBlank(tokens[next])) ++next;
-    if (next < tokens.size() && (IsKeyword(tokens[next], "ALL") || IsKeyword(tokens[next], "DISTINCT"))) {
+    if (next < tokens.size() &&
+        (IsKeyword(tokens[next], "ALL") || IsKeyword(tokens[next], "DISTINCT"))) {
       op += " " + tokens[next].text;
       index = next;
     }

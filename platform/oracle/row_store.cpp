@@ -22,7 +22,8 @@ RowStore::RowStore(int column_count) : column_count_(column_count) {
 }
 
 void RowStore::AddValue(std::string_view value) {
-  if (pending_data_.size() + value.size() >= kNullBit) throw OracleError("A row is too large to be read");
+  if (pending_data_.size() + value.size() >= kNullBit)
+    throw OracleError("A row is too large to be read");
   pending_data_.append(value);
   pending_offsets_.push_back(static_cast<uint32_t>(pending_data_.size()));
 }
@@ -35,7 +36,8 @@ void RowStore::EndRow() {
   const size_t offsets_size = pending_offsets_.size() * sizeof(uint32_t);
   char* record = Allocate(offsets_size + pending_data_.size());
   std::memcpy(record, pending_offsets_.data(), offsets_size);
-  if (!pending_data_.empty()) std::memcpy(record + offsets_size, pending_data_.data(), pending_data_.size());
+  if (!pending_data_.empty())
+    std::memcpy(record + offsets_size, pending_data_.data(), pending_data_.size());
   rows_.push_back(record);
   pending_offsets_.clear();
   pending_data_.clear();
@@ -57,13 +59,15 @@ char* RowStore::Allocate(size_t size) {
 
 uint32_t RowStore::Offset(int row, size_t index) const {
   uint32_t offset = 0;
-  std::memcpy(&offset, rows_.at(static_cast<size_t>(row)) + index * sizeof(uint32_t), sizeof(offset));
+  std::memcpy(&offset, rows_.at(static_cast<size_t>(row)) + index * sizeof(uint32_t),
+              sizeof(offset));
   return offset;
 }
 
 std::string_view RowStore::Value(int row, int column) const {
   const auto index = static_cast<size_t>(column);
-  const char* data = rows_.at(static_cast<size_t>(row)) + static_cast<size_t>(column_count_) * sizeof(uint32_t);
+  const char* data =
+      rows_.at(static_cast<size_t>(row)) + static_cast<size_t>(column_count_) * sizeof(uint32_t);
   uint32_t begin = index == 0 ? 0 : (Offset(row, index - 1) & ~kNullBit);
   uint32_t end = Offset(row, index) & ~kNullBit;
   return std::string_view(data + begin, end - begin);

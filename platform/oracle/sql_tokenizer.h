@@ -13,10 +13,10 @@ enum class TokenKind {
   QuotedIdentifier,  // "name"
   String,            // 'text', quotes doubled inside
   Number,
-  Variable,          // :NAME
-  Comment,           // /* ... */ or -- to the line end
+  Variable,  // :NAME
+  Comment,   // /* ... */ or -- to the line end
   Space,
-  Symbol,            // everything else, one character (or "||", "<=", ...)
+  Symbol,  // everything else, one character (or "||", "<=", ...)
 };
 
 struct Token {

@@ -1,8 +1,7 @@
-#include "platform/oracle/odbc_api.h"
-
 #include <algorithm>
 #include <string>
 
+#include "platform/oracle/odbc_api.h"
 #include "platform/oracle/odbc_text.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/store_folder.h"
@@ -12,7 +11,7 @@ namespace {
 
 // Wine exports this from kernel32; Windows does not, and there the driver
 // gives Windows paths in the first place.
-using WineDosFileName = WCHAR* (CDECL*)(const char*);
+using WineDosFileName = WCHAR*(CDECL*)(const char*);
 
 std::wstring ToWindowsPath(const std::string& folder) {
   if (!folder.empty() && folder[0] == '/') {

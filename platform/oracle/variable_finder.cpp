@@ -18,8 +18,8 @@ bool IsBlank(const Token& token) {
 size_t StatementEnd(const std::vector<Token>& tokens) {
   for (size_t index = 0; index < tokens.size(); ++index) {
     if (tokens[index].kind != TokenKind::Symbol || tokens[index].text != ";") continue;
-    bool rest_blank = std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(index) + 1,
-                                  tokens.end(), IsBlank);
+    bool rest_blank =
+        std::all_of(tokens.begin() + static_cast<std::ptrdiff_t>(index) + 1, tokens.end(), IsBlank);
     if (!rest_blank) throw OracleError("Only one SQL statement can be run at a time");
     return index;
   }

@@ -72,7 +72,8 @@ Variable& VariableList::ByPosition(int position) {
 
 Variable& VariableList::ByName(const std::string& name) {
   const Variable* found = Find(name);
-  if (found == nullptr) throw OracleError("Variable " + NormaliseVariableName(name) + " not declared");
+  if (found == nullptr)
+    throw OracleError("Variable " + NormaliseVariableName(name) + " not declared");
   return const_cast<Variable&>(*found);
 }
 
@@ -86,9 +87,17 @@ void VariableList::Assign(Variable& variable, const std::string& value) {
   }
 }
 
-void VariableList::Set(int position, const std::string& value) { Assign(ByPosition(position), value); }
-void VariableList::Set(const std::string& name, const std::string& value) { Assign(ByName(name), value); }
-void VariableList::Set(int position, int value) { Assign(ByPosition(position), std::to_string(value)); }
-void VariableList::Set(const std::string& name, int value) { Assign(ByName(name), std::to_string(value)); }
+void VariableList::Set(int position, const std::string& value) {
+  Assign(ByPosition(position), value);
+}
+void VariableList::Set(const std::string& name, const std::string& value) {
+  Assign(ByName(name), value);
+}
+void VariableList::Set(int position, int value) {
+  Assign(ByPosition(position), std::to_string(value));
+}
+void VariableList::Set(const std::string& name, int value) {
+  Assign(ByName(name), std::to_string(value));
+}
 
 }  // namespace kavrelin::oracle

@@ -79,8 +79,7 @@ Control* Form::NextTabStop(const Control* from, int direction) const {
   if (stops.empty()) return nullptr;
   const auto found = std::find(stops.begin(), stops.end(), from);
   const auto count = static_cast<std::ptrdiff_t>(stops.size());
-  std::ptrdiff_t position =
-      found == stops.end() ? (direction > 0 ? -1 : 0) : found - stops.begin();
+  std::ptrdiff_t position = found == stops.end() ? (direction > 0 ? -1 : 0) : found - stops.begin();
   position = ((position + direction) % count + count) % count;
   return stops[static_cast<std::size_t>(position)];
 }

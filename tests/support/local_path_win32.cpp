@@ -8,7 +8,7 @@
 namespace kavrelin::testing {
 namespace {
 
-using WineDosFileName = WCHAR* (CDECL*)(const char*);
+using WineDosFileName = WCHAR*(CDECL*)(const char*);
 
 }  // namespace
 

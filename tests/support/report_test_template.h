@@ -6,7 +6,8 @@
 
 namespace kavrelin::test {
 
-inline constexpr const char* kAddressesAndFieldsTemplate = R"({"kavrelin_template": 1, "name": "test",
+inline constexpr const char* kAddressesAndFieldsTemplate =
+    R"({"kavrelin_template": 1, "name": "test",
  "title": {"height_um": 10000, "components": [
    {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI",
     "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 6000},

@@ -150,7 +150,8 @@ class ScriptConnection {
     WideText text = ToWide(statement);
     SQLRETURN result = SQLExecDirectW(handle, text.data(), static_cast<SQLINTEGER>(text.size()));
     std::string message = SQL_SUCCEEDED(result) || result == SQL_NO_DATA
-                              ? std::string() : Diagnostic(SQL_HANDLE_STMT, handle);
+                              ? std::string()
+                              : Diagnostic(SQL_HANDLE_STMT, handle);
     SQLFreeHandle(SQL_HANDLE_STMT, handle);
     if (!message.empty()) throw std::runtime_error(message + "\nin: " + statement);
   }

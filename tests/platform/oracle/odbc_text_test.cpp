@@ -16,7 +16,10 @@ TEST(OdbcTextTest, TurkishAndAstralTextRoundTrips) {
 }
 
 TEST(OdbcTextTest, MalformedInputBecomesReplacementCharacters) {
-  EXPECT_EQ(FromWide(ToWide("a\xFF" "b\xC3")), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(FromWide(ToWide("a\xFF"
+                            "b\xC3")),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   const SQLWCHAR lone_surrogate[] = {0xD800, 'x'};
   EXPECT_EQ(FromWide(lone_surrogate, 2), "\xEF\xBF\xBDx");
 }

@@ -16,24 +16,28 @@ const char kTurkish[] = "İı Şş Ğğ Çç Öö Üü";
 class OracleDataSetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store_.Execute("rapor",
-                   "create table rb_item (item_id NUMBER(10), item_name VARCHAR2(60), modified NUMBER,"
-                   " template CLOB, raporadi VARCHAR2(100), olusturma DATE);"
-                   "insert into rb_item values (1, 'Üye Listesi   ', 12.0, 'x', 'İlk', '2024-03-09');"
-                   "insert into rb_item values (2, '" + std::string(kTurkish) + "', 1.5E1, null, null,"
-                   " '2024-03-09 14:05:00');"
-                   "insert into rb_item values (3, null, -0.25, null, 'Son', null)");
-    store_.Execute("adr",
-                   "create table kurum (kurumno NUMBER(10), kurumunvani VARCHAR2(100));"
-                   "create table kisi (kisino NUMBER(10), adi VARCHAR2(50), soyadi VARCHAR2(50));"
-                   "create table ortaklar (kurumno NUMBER(10), ortakkisino NUMBER(10),"
-                   " ortakkurumno NUMBER(10), pay NUMBER);"
-                   "insert into kurum values (1, 'Ana Kurum'); insert into kurum values (2, 'Ortak AŞ');"
-                   "insert into kisi values (10, 'Ayşe', 'Öztürk');"
-                   "insert into ortaklar values (1, 10, null, 50);"
-                   "insert into ortaklar values (1, null, 2, 30);"
-                   "insert into ortaklar values (1, null, null, 20);"
-                   "insert into ortaklar values (2, 10, null, 100)");
+    store_.Execute(
+        "rapor",
+        "create table rb_item (item_id NUMBER(10), item_name VARCHAR2(60), modified NUMBER,"
+        " template CLOB, raporadi VARCHAR2(100), olusturma DATE);"
+        "insert into rb_item values (1, 'Üye Listesi   ', 12.0, 'x', 'İlk', '2024-03-09');"
+        "insert into rb_item values (2, '" +
+            std::string(kTurkish) +
+            "', 1.5E1, null, null,"
+            " '2024-03-09 14:05:00');"
+            "insert into rb_item values (3, null, -0.25, null, 'Son', null)");
+    store_.Execute(
+        "adr",
+        "create table kurum (kurumno NUMBER(10), kurumunvani VARCHAR2(100));"
+        "create table kisi (kisino NUMBER(10), adi VARCHAR2(50), soyadi VARCHAR2(50));"
+        "create table ortaklar (kurumno NUMBER(10), ortakkisino NUMBER(10),"
+        " ortakkurumno NUMBER(10), pay NUMBER);"
+        "insert into kurum values (1, 'Ana Kurum'); insert into kurum values (2, 'Ortak AŞ');"
+        "insert into kisi values (10, 'Ayşe', 'Öztürk');"
+        "insert into ortaklar values (1, 10, null, 50);"
+        "insert into ortaklar values (1, null, 2, 30);"
+        "insert into ortaklar values (1, null, null, 20);"
+        "insert into ortaklar values (2, 10, null, 100)");
     session_.SetLogonDatabase(store_.DataSourceName());
     session_.LogOn();
   }
@@ -49,7 +53,8 @@ class OracleDataSetTest : public ::testing::Test {
 
   std::vector<std::string> Column(OracleDataSet& dataset, const std::string& field) {
     std::vector<std::string> values;
-    for (dataset.First(); !dataset.Eof(); dataset.Next()) values.push_back(dataset.FieldByName(field).AsString());
+    for (dataset.First(); !dataset.Eof(); dataset.Next())
+      values.push_back(dataset.FieldByName(field).AsString());
     return values;
   }
 
@@ -88,7 +93,8 @@ TEST_F(OracleDataSetTest, TrimStringFieldsCanBeTurnedOff) {
 
 TEST_F(OracleDataSetTest, LongColumnsArriveWhole) {
   std::string long_text;
-  for (int index = 0; long_text.size() < 20000; ++index) long_text += "Şablon satırı " + std::to_string(index) + "\n";
+  for (int index = 0; long_text.size() < 20000; ++index)
+    long_text += "Şablon satırı " + std::to_string(index) + "\n";
   store_.Execute("rapor", "update rb_item set template = '" + long_text + "' where item_id = 1");
   session_.LogOn();
   dataset_.SQL().Add("select template from rb_item where item_id = 1");
@@ -111,7 +117,7 @@ TEST_F(OracleDataSetTest, VariablesAreBoundByNameAtEveryOccurrence) {
   dataset_.Open();
   EXPECT_EQ(Column(dataset_, "ITEM_ID"), (std::vector<std::string>{"2", "3"}));
   dataset_.SQL().SetText("select item_id from rb_item where item_name = :ad");
-  EXPECT_FALSE(dataset_.Active());  // a new text closes the dataset...
+  EXPECT_FALSE(dataset_.Active());         // a new text closes the dataset...
   EXPECT_EQ(dataset_.VariableCount(), 2);  // ...and keeps the variables
   dataset_.SetVariable("AD", std::string(kTurkish));
   dataset_.Open();
@@ -140,7 +146,8 @@ TEST_F(OracleDataSetTest, DeclaredFieldsAreCheckedAtOpen) {
   dataset_.Open();
   EXPECT_EQ(dataset_.FieldCount(), 3);
   EXPECT_EQ(dataset_.FieldByName("ITEM_NAME").Size(), 60);  // lowered to the column's
-  EXPECT_EQ(dataset_.FieldByName("ITEM_NAME").AsString(), "Üye Listesi");  // not Visible, still read
+  EXPECT_EQ(dataset_.FieldByName("ITEM_NAME").AsString(),
+            "Üye Listesi");  // not Visible, still read
   dataset_.Close();
 
   OracleDataSet missing(session_, "missing");
@@ -151,11 +158,13 @@ TEST_F(OracleDataSetTest, DeclaredFieldsAreCheckedAtOpen) {
   OracleDataSet mismatch(session_, "mismatch");
   mismatch.SQL().Add("select item_name, olusturma from rb_item");
   mismatch.DeclareField(FieldDef{"OLUSTURMA", FieldType::String, 10, false, false, true});
-  EXPECT_EQ(OpenError(mismatch), "Type mismatch for field 'OLUSTURMA', expecting: String actual: DateTime");
+  EXPECT_EQ(OpenError(mismatch),
+            "Type mismatch for field 'OLUSTURMA', expecting: String actual: DateTime");
   OracleDataSet number(session_, "number");
   number.SQL().Add("select item_name from rb_item");
   number.DeclareField(FieldDef{"ITEM_NAME", FieldType::Number, 0, false, false, true});
-  EXPECT_EQ(OpenError(number), "Type mismatch for field 'ITEM_NAME', expecting: Float actual: String");
+  EXPECT_EQ(OpenError(number),
+            "Type mismatch for field 'ITEM_NAME', expecting: Float actual: String");
 }
 
 TEST_F(OracleDataSetTest, CalculatedFieldsAreFilledForEveryRowBroughtIn) {
@@ -214,9 +223,17 @@ TEST_F(OracleDataSetTest, OnDemandDatasetsKeepTheirRowsWhileOthersRun) {
 
 TEST_F(OracleDataSetTest, BadTextGivesAResultOrAnOracleError) {
   const char* const texts[] = {
-      "", "   ", ";", "-- only a comment", "select", "select * from no_such_table", "select '",
-      "select * from rb_item where item_id = :", "select 1 from rb_item where x = 'a'(+)",
-      "select \"unterminated from rb_item", "select item_id(+) from rb_item",
+      "",
+      "   ",
+      ";",
+      "-- only a comment",
+      "select",
+      "select * from no_such_table",
+      "select '",
+      "select * from rb_item where item_id = :",
+      "select 1 from rb_item where x = 'a'(+)",
+      "select \"unterminated from rb_item",
+      "select item_id(+) from rb_item",
   };
   for (const char* text : texts) {
     OracleDataSet dataset(session_, "bad");
@@ -232,21 +249,26 @@ TEST_F(OracleDataSetTest, BadTextGivesAResultOrAnOracleError) {
 
 TEST_F(OracleDataSetTest, PartnerRowsComeWhetherTheyNameAPersonAnInstitutionOrNeither) {
   OracleDataSet partners(session_, "ora_ortaklar");
-  partners.SQL().Add("SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK,"
-                     " ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM ");
-  partners.SQL().Add("WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND "
-                     "ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO");
+  partners.SQL().Add(
+      "SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.ORTAKLAR ORTAK,"
+      " ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM ");
+  partners.SQL().Add(
+      "WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND "
+      "ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO");
   partners.DeclareVariable("KURUMNO", VariableType::Integer);
   partners.SetVariable(0, "1");
   partners.Open();
   std::vector<std::string> names;
-  for (int index = 0; index < partners.FieldCount(); ++index) names.push_back(partners.Fields(index).FieldName());
+  for (int index = 0; index < partners.FieldCount(); ++index)
+    names.push_back(partners.Fields(index).FieldName());
   EXPECT_EQ(names, (std::vector<std::string>{"KURUMNO", "ORTAKKISINO", "ORTAKKURUMNO", "PAY", "ADI",
                                              "SOYADI", "KURUMUNVANI"}));
   std::multiset<std::string> rows;
   for (partners.First(); !partners.Eof(); partners.Next()) {
-    rows.insert(partners.FieldByName("PAY").AsString() + "|" + partners.FieldByName("ADI").AsString() + "|" +
-                partners.FieldByName("SOYADI").AsString() + "|" + partners.FieldByName("KURUMUNVANI").AsString());
+    rows.insert(partners.FieldByName("PAY").AsString() + "|" +
+                partners.FieldByName("ADI").AsString() + "|" +
+                partners.FieldByName("SOYADI").AsString() + "|" +
+                partners.FieldByName("KURUMUNVANI").AsString());
   }
   EXPECT_EQ(rows, (std::multiset<std::string>{"50|Ayşe|Öztürk|", "30|||Ortak AŞ", "20|||"}));
 }

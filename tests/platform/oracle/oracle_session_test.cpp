@@ -12,10 +12,12 @@ namespace {
 class OracleSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    store_.Execute("rapor", "create table rb_folder (folder_id NUMBER(10), folder_name VARCHAR2(60));"
-                            "insert into rb_folder values (0, 'Kök')");
-    store_.Execute("adr", "create table kurum (kurumno NUMBER(10), kurumunvani VARCHAR2(100));"
-                          "insert into kurum values (7, 'Çağrı Şirketi')");
+    store_.Execute("rapor",
+                   "create table rb_folder (folder_id NUMBER(10), folder_name VARCHAR2(60));"
+                   "insert into rb_folder values (0, 'Kök')");
+    store_.Execute("adr",
+                   "create table kurum (kurumno NUMBER(10), kurumunvani VARCHAR2(100));"
+                   "insert into kurum values (7, 'Çağrı Şirketi')");
     session_.SetLogonDatabase(store_.DataSourceName());
     session_.SetLogonUsername("rapor");
     session_.SetLogonPassword("s;e}c=r'et");
@@ -88,9 +90,13 @@ TEST_F(OracleSessionTest, AttachesEverySchemaFileReadOnly) {
   query.Open();
   EXPECT_EQ(query.FieldByName("KURUMUNVANI").AsString(), "Çağrı Şirketi");
   const char* const writes[] = {
-      "insert into adr.kurum values (8, 'x')", "delete from rb_folder",
-      "update rapor.rb_folder set folder_name = 'x'", "create table adr.t (x)",
-      "PRAGMA query_only = 0", "attach database 'x.db' as x", "select 1; delete from rb_folder",
+      "insert into adr.kurum values (8, 'x')",
+      "delete from rb_folder",
+      "update rapor.rb_folder set folder_name = 'x'",
+      "create table adr.t (x)",
+      "PRAGMA query_only = 0",
+      "attach database 'x.db' as x",
+      "select 1; delete from rb_folder",
   };
   for (const char* sql : writes) {
     OracleDataSet write(session_, "w");

@@ -20,8 +20,7 @@ TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
   const RewriteCase cases[] = {
       // No mark: the text is left exactly as it was.
       {"select * from a, b where a.x = b.x", "select * from a, b where a.x = b.x"},
-      {"select a.x from a, b where a.id = b.id(+)",
-       "select a.x FROM a LEFT JOIN b ON a.id = b.id"},
+      {"select a.x from a, b where a.id = b.id(+)", "select a.x FROM a LEFT JOIN b ON a.id = b.id"},
       // The mark may stand on either side and hold blanks.
       {"select * from a, b where b.id ( + ) = a.id and a.k = 1",
        "select * FROM a LEFT JOIN b ON b.id  = a.id WHERE a.k = 1"},
@@ -45,8 +44,10 @@ TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
       {"select * from a, b where a.id = adr.b.id(+)",
        "select * FROM a LEFT JOIN b ON a.id = adr.b.id"},
       // Each branch of a compound query is rewritten on its own.
-      {"select a.x from a, b where a.id = b.id(+) union all select c.x from c where c.k = 1 order by 1",
-       "select a.x FROM a LEFT JOIN b ON a.id = b.id union all select c.x from c where c.k = 1 order by 1"},
+      {"select a.x from a, b where a.id = b.id(+) union all select c.x from c where c.k = 1 order "
+       "by 1",
+       "select a.x FROM a LEFT JOIN b ON a.id = b.id union all select c.x from c where c.k = 1 "
+       "order by 1"},
       // A bare * keeps Oracle's column order (FROM order) when the join
       // order changes; qualified stars are left alone.
       {"select distinct *, O.* from Ortak O, kurum k where k.no = o.kno(+)",
@@ -94,9 +95,10 @@ TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
 // Fragments shuffled into texts of every shape: each must give a text or an
 // OracleError, never anything else (the sanitizer build watches the indices).
 TEST(OuterJoinRewriterTest, AnyTokenSoupGivesATextOrAnOracleError) {
-  const char* const fragments[] = {"select", "*", "from", "where", "and", "or", "in", "(", ")", "(+)",
-                                   "a", "b.", ".x", "a.x", "b.y(+)", "=", ",", "'s'", "\"q\"", ":v",
-                                   "--c\n", "/*", "*/", "between", "union", "join", "as", ";", " "};
+  const char* const fragments[] = {
+      "select", "*",  "from", "where",   "and",    "or",   "in", "(",   ")",     "(+)",
+      "a",      "b.", ".x",   "a.x",     "b.y(+)", "=",    ",",  "'s'", "\"q\"", ":v",
+      "--c\n",  "/*", "*/",   "between", "union",  "join", "as", ";",   " "};
   const size_t count = sizeof(fragments) / sizeof(fragments[0]);
   uint32_t seed = 12345;
   for (int round = 0; round < 3000; ++round) {
@@ -117,11 +119,14 @@ TEST(OuterJoinRewriterTest, AnyTokenSoupGivesATextOrAnOracleError) {
 }
 
 TEST(DialectAdapterTest, AdaptsOnlyWhatTheDataSourceNeeds) {
-  const std::string sql = "select t.rowid, 'x.rowid' /* ? */ from t, u where t.id = u.id(+) and t.k = :k";
+  const std::string sql =
+      "select t.rowid, 'x.rowid' /* ? */ from t, u where t.id = u.id(+) and t.k = :k";
   PositionalStatement oracle = AdaptStatement(sql, Dialect::Oracle);
-  EXPECT_EQ(oracle.sql, "select t.rowid, 'x.rowid' /* ? */ from t, u where t.id = u.id(+) and t.k = ?");
+  EXPECT_EQ(oracle.sql,
+            "select t.rowid, 'x.rowid' /* ? */ from t, u where t.id = u.id(+) and t.k = ?");
   PositionalStatement sqlite = AdaptStatement(sql, Dialect::SQLite);
-  EXPECT_EQ(sqlite.sql, "select t.rowid, 'x.rowid'   FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
+  EXPECT_EQ(sqlite.sql,
+            "select t.rowid, 'x.rowid'   FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
   PositionalStatement postgres = AdaptStatement(sql, Dialect::PostgreSQL);
   EXPECT_EQ(postgres.sql,
             "select t.ctid, 'x.rowid' /* ? */ FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");

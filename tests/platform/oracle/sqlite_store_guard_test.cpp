@@ -16,11 +16,15 @@ TEST(SqliteStoreGuardTest, ReadOnlyUrisEscapeWhatAUriWouldRead) {
 
 TEST(SqliteStoreGuardTest, RefusesStoreChangesOnSqliteOnly) {
   const char* const refused[] = {
-      "ATTACH DATABASE 'x.db' AS x",   "detach x",
-      "PRAGMA query_only=0",           "select * from pragma_table_info('t')",
-      "select load_extension('/tmp/x.so')", "select 1; pragma query_only = 0",
+      "ATTACH DATABASE 'x.db' AS x",
+      "detach x",
+      "PRAGMA query_only=0",
+      "select * from pragma_table_info('t')",
+      "select load_extension('/tmp/x.so')",
+      "select 1; pragma query_only = 0",
   };
-  for (const char* sql : refused) EXPECT_THROW(AdaptStatement(sql, Dialect::SQLite), OracleError) << sql;
+  for (const char* sql : refused)
+    EXPECT_THROW(AdaptStatement(sql, Dialect::SQLite), OracleError) << sql;
   EXPECT_NO_THROW(AdaptStatement("select 'pragma', \"attach\" from t -- detach", Dialect::SQLite));
   EXPECT_NO_THROW(AdaptStatement("select attachment from t", Dialect::SQLite));
   EXPECT_NO_THROW(AdaptStatement("PRAGMA x", Dialect::Oracle));

@@ -9,7 +9,8 @@ TEST(StringListTest, ReadsWholeWithCrLfAfterEveryLine) {
   StringList list;
   list.Add("SELECT TELEFON.*,TELEFONTIPI.* FROM ADR.TELEFON TELEFON ");
   list.Add("WHERE 1 = 1");
-  EXPECT_EQ(list.Text(), "SELECT TELEFON.*,TELEFONTIPI.* FROM ADR.TELEFON TELEFON \r\nWHERE 1 = 1\r\n");
+  EXPECT_EQ(list.Text(),
+            "SELECT TELEFON.*,TELEFONTIPI.* FROM ADR.TELEFON TELEFON \r\nWHERE 1 = 1\r\n");
   list.SetText("a\r\nb\nc\rd\r\n");
   EXPECT_EQ(list.Count(), 4);
   EXPECT_EQ(list.Text(), "a\r\nb\r\nc\r\nd\r\n");

@@ -18,7 +18,12 @@ TEST(VariableFinderTest, FindsDistinctNamesInOrderSkippingQuotesAndComments) {
       {"select * from t where a = :kurumno", {"KURUMNO"}},
       {"where a = :B and c = :a and d = :b", {"B", "A"}},
       {"x = :a$1 and y = :b#2 and z = :_c", {"A$1", "B#2", "_C"}},
-      {"x = :\xC3\x87" "ar\xC5\x9F" "1", {"\xC3\x87" "AR\xC5\x9F" "1"}},  // Çarş1: bytes above 127 are name characters
+      {"x = :\xC3\x87"
+       "ar\xC5\x9F"
+       "1",
+       {"\xC3\x87"
+        "AR\xC5\x9F"
+        "1"}},  // Çarş1: bytes above 127 are name characters
       {"x = ':no' and y = :yes", {"YES"}},
       {"x = 'it''s :no' and y = :yes", {"YES"}},
       {"x = 1 /* :no */ and y = :yes -- :no\n and z = :z", {"YES", "Z"}},
@@ -35,8 +40,8 @@ TEST(VariableFinderTest, FindsDistinctNamesInOrderSkippingQuotesAndComments) {
 }
 
 TEST(VariableFinderTest, RewritesEveryOccurrenceToAMarker) {
-  PositionalStatement statement =
-      ToPositionalMarkers("select :a, ':a' from t where x = :A /* :a */ and y = :b", MarkerOptions{});
+  PositionalStatement statement = ToPositionalMarkers(
+      "select :a, ':a' from t where x = :A /* :a */ and y = :b", MarkerOptions{});
   EXPECT_EQ(statement.sql, "select ?, ':a' from t where x = ? /* :a */ and y = ?");
   EXPECT_EQ(statement.markers, (std::vector<std::string>{"A", "A", "B"}));
 }
