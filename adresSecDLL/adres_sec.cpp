@@ -88,9 +88,10 @@ void Tfrm_adressec::Button1Click() {
   Result = ui::ModalResult::Ok;
 }
 
-// "Kapat" has always only set the modal result to none, which keeps the
-// dialog open; the close box is the way out without a choice.
-void Tfrm_adressec::Button2Click() { Result = ui::ModalResult::None; }
+// "Kapat" (close) ends the dialog as its close box does: no selection is
+// applied and the SQL text stays as it is. It once only set the modal result
+// to none, which left the dialog open against its caption.
+void Tfrm_adressec::Button2Click() { CloseBox(); }
 
 void Tfrm_adressec::lst_adresDblClick() { Button1().Click(); }
 

@@ -141,8 +141,14 @@ void TForm1::Edit1KeyPress(ui::Edit&, char32_t& key) {
   if (key == kEnter) Button1().Click();
 }
 
-// "Temizle" has never had an effect; people know it so.
-void TForm1::Button2Click() {}
+// "Temizle" (clear) empties the edits the item shows; the hidden ones keep
+// what they hold, and the dialog stays open. It once did nothing at all,
+// which its caption never said.
+void TForm1::Button2Click() {
+  for (int n = 1; n <= kFieldCount; ++n) {
+    if (Edit(n).Visible) Edit(n).Text.clear();
+  }
+}
 
 // The texts stay Unicode: the single-byte code page would turn letters it
 // lacks into '?'. The cut counts characters, so none is split.

@@ -132,11 +132,17 @@ TEST_F(Form1Test, CloseBoxNeitherOpensNorHooksTheParameters) {
   EXPECT_FALSE(dm_.Ora_Parametreler.OnCalcFields);
 }
 
-TEST_F(Form1Test, TemizleKeepsTheTextsAndTheDialogOpen) {
-  Run(10,
-      {script::TypeInto("Edit1", "kalsın"), script::Click("Temizle"), script::Click("Button1")});
+// "Temizle" empties the edits on show and nothing else: a hidden edit keeps
+// its text, and the dialog stays open for typing again.
+TEST_F(Form1Test, TemizleEmptiesTheVisibleEditsAndKeepsTheDialogOpen) {
+  toolkit_->OnShow = [](ui::Form& shown) { static_cast<TForm1&>(shown).Edit(2).Text = "gizli"; };
+  Run(10, {script::TypeInto("Edit1", "silinir"), script::TypeInto("Edit3", "bu da"),
+           script::Click("Temizle"), script::TypeInto("Edit3", "yeni"), script::Click("Tamam")});
   EXPECT_EQ(toolkit_->Showings().back().result, ModalResult::Ok);
-  EXPECT_EQ(Value("Parametre1"), "kalsın");
+  EXPECT_FALSE(toolkit_->Showings().back().script_ran_out);
+  EXPECT_EQ(Value("Parametre1"), "");
+  EXPECT_EQ(Value("Parametre3"), "yeni");
+  EXPECT_EQ(Value("parametre2"), "gizli");
 }
 
 // The handler stays on the dataset: texts typed later reach later reads.

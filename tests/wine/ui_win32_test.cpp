@@ -48,7 +48,7 @@ TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
   form.Edit(3).Visible = true;
   struct Seen {
     bool found = false, edit2_hidden = false, tab_to_edit3 = false, tab_to_tamam = false,
-         shot = false;
+         cleared = false, shot = false;
     std::wstring label1, edit1, tamam, temizle, message;
   } seen;
   WithDriver(
@@ -68,6 +68,10 @@ TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
             [&] { return driver::FocusOf(window) == GetDlgItem(window, 301); }, 3000);
         seen.tamam = driver::Text(GetDlgItem(window, 301));
         seen.temizle = driver::Text(GetDlgItem(window, 302));
+        driver::TypeText(edit1, L"silinecek");
+        driver::ClickById(window, 302);  // "Temizle" empties it, the dialog stays
+        seen.cleared = driver::WaitUntil([&] { return driver::Text(edit1).empty(); }, 3000) &&
+                       IsWindowVisible(window) != FALSE;
         driver::TypeText(edit1, L"İzmir Şubesi ğüşçö");
         seen.edit1 = driver::Text(edit1);
         Sleep(300);
@@ -89,6 +93,7 @@ TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
   EXPECT_TRUE(seen.tab_to_tamam);
   EXPECT_EQ(seen.tamam, L"Tamam");
   EXPECT_EQ(seen.temizle, L"Temizle");
+  EXPECT_TRUE(seen.cleared) << "Temizle empties the edit and keeps the dialog";
   EXPECT_EQ(seen.edit1, L"İzmir Şubesi ğüşçö");
   EXPECT_FALSE(seen.message.empty()) << "the open error is shown";
   EXPECT_TRUE(seen.shot);
@@ -121,8 +126,6 @@ TEST(UiWin32Test, AdresSecSelectsByIdAndNarrowsTheSql) {
         SendMessageW(list, LB_SETSEL, TRUE, 0);
         Sleep(300);
         seen.shot = driver::SaveScreenshotPng(window, ScreenshotPath("adres_sec"));
-        driver::ClickById(window, 405);  // "Kapat" leaves it open
-        Sleep(100);
         driver::ClickById(window, 404);
         if (!driver::WaitUntil([&] { return !IsWindow(window); }, 3000)) driver::CloseBox(window);
       },
@@ -149,6 +152,24 @@ TEST(UiWin32Test, AdresSecSelectsByIdAndNarrowsTheSql) {
       },
       [&] { EXPECT_EQ(again.ShowModal(), ui::ModalResult::Ok); });
   EXPECT_EQ(dm.ora_adresler.SQL().Text(), fixed + " and adres.adresno in (12 )\r\n");
+
+  // "Kapat" ends the dialog as the close box does: the selection is dropped.
+  dm.ora_adresler.SQL().SetText(fixed);
+  Tfrm_adressec closed(dm);
+  for (const char* item : {"7 a", "12 b"}) closed.lst_adres().Add(item);
+  bool kapat_closed = false;
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinForm", L"Adres Seç");
+        if (window == nullptr) return;
+        SendMessageW(GetDlgItem(window, 403), LB_SETSEL, TRUE, 0);
+        driver::ClickById(window, 405);
+        kapat_closed = driver::WaitUntil([&] { return !IsWindow(window); }, 3000);
+        if (!kapat_closed) driver::CloseBox(window);
+      },
+      [&] { EXPECT_EQ(closed.ShowModal(), ui::ModalResult::Cancel); });
+  EXPECT_TRUE(kapat_closed);
+  EXPECT_EQ(dm.ora_adresler.SQL().Text(), fixed);
 }
 
 TEST(UiWin32Test, MessageBoxHasTheTextAndOneOkButton) {
