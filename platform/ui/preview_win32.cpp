@@ -73,6 +73,7 @@ class PreviewWindow {
         full ? work.right - work.left : Scale(900, dpi_),
         full ? work.bottom - work.top : Scale(700, dpi_), win32::InnermostModalWindow(), nullptr,
         win32::ModuleInstance(), this);
+    if (window_ == nullptr) win32::ThrowWindowNotCreated(options_.caption);
     font_ = CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
                         L"Tahoma");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/render/page.h"
@@ -21,16 +22,28 @@ struct PreviewOptions {
   std::string default_search_text = "<FindText>";
 };
 
+// A form or preview window that could not be created: no desktop to show it
+// on, or no resources left. The text names the window and the cause; the
+// caller's run ends on its error path instead of waiting for a window that
+// is not there.
+class WindowError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class Toolkit {
  public:
   virtual ~Toolkit() = default;
 
   // Runs the form's modal loop until form.Result is set or the close box
-  // ends it; returns the result.
+  // ends it; returns the result. Throws WindowError when the form cannot be
+  // shown at all.
   virtual ModalResult ShowModal(Form& form) = 0;
-  // A modal message box with one OK button.
+  // A modal message box with one OK button. One that cannot be shown is
+  // written to the diagnostic log instead; it never throws for that.
   virtual void ShowMessage(const std::string& text) = 0;
-  // The modal print preview of a laid-out report.
+  // The modal print preview of a laid-out report. Throws WindowError when
+  // the preview cannot be shown at all.
   virtual void ShowPreview(const render::Document& document, const PreviewOptions& options) = 0;
 };
 

@@ -17,6 +17,7 @@
 
 #include "platform/render/document_writer.h"
 #include "platform/render/text_search.h"
+#include "platform/sys/diagnostic_log.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/utf8.h"
 
@@ -53,7 +54,10 @@ void Fill(int row, int column, int width, attr_t attributes = A_NORMAL) {
 class ScreenSession {
  public:
   ScreenSession() {
-    if (depth_++ > 0) return;
+    if (depth_ > 0) {
+      ++depth_;
+      return;
+    }
     // Wide characters need the user's character type; a host that kept
     // the "C" locale gets it for the time the screen is ours.
     const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -61,7 +65,16 @@ class ScreenSession {
       SavedLocale() = current;
       std::setlocale(LC_CTYPE, "");
     }
-    initscr();
+    // newterm, not initscr: initscr ends the whole process when the
+    // terminal cannot be used, and the process is the host's.
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+      RestoreLocale();
+      const char* terminal = std::getenv("TERM");
+      throw WindowError(std::string("the terminal (TERM=") + (terminal == nullptr ? "" : terminal) +
+                        ") cannot show a full screen");
+    }
+    ++depth_;
     cbreak();
     noecho();
     nonl();
@@ -71,8 +84,9 @@ class ScreenSession {
   ~ScreenSession() {
     if (--depth_ > 0) return;
     endwin();
-    if (!SavedLocale().empty()) std::setlocale(LC_CTYPE, SavedLocale().c_str());
-    SavedLocale().clear();
+    delscreen(screen_);
+    screen_ = nullptr;
+    RestoreLocale();
   }
   ScreenSession(const ScreenSession&) = delete;
   ScreenSession& operator=(const ScreenSession&) = delete;
@@ -85,7 +99,13 @@ class ScreenSession {
     return saved_locale;
   }
 
+  static void RestoreLocale() {
+    if (!SavedLocale().empty()) std::setlocale(LC_CTYPE, SavedLocale().c_str());
+    SavedLocale().clear();
+  }
+
   static inline int depth_ = 0;
+  static inline SCREEN* screen_ = nullptr;
 };
 
 struct Key {
@@ -610,8 +630,12 @@ class ConsoleToolkit final : public Toolkit {
     return shown.Run();
   }
   void ShowMessage(const std::string& text) override {
-    ScreenSession screen;
-    ShowMessageBox(text);
+    try {
+      ScreenSession screen;
+      ShowMessageBox(text);
+    } catch (const WindowError& error) {
+      sys::Diagnostic(std::string("message not shown (") + error.what() + "): " + text);
+    }
   }
   void ShowPreview(const render::Document& document, const PreviewOptions& options) override {
     ScreenSession screen;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/sys/diagnostic_log.h"
 #include "platform/ui/preview_win32.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/win32_util.h"
@@ -39,7 +40,7 @@ bool RunModalLoop(HWND window, const bool& done, bool dialog_keys) {
   PushModalWindow(window);
   bool quit = false;
   MSG message;
-  while (!done) {
+  while (!done && IsWindow(window) != FALSE) {
     BOOL got = GetMessageW(&message, nullptr, 0, 0);
     if (got <= 0) {
       quit = got == 0;
@@ -144,6 +145,7 @@ class FormWindow {
     window_ = CreateWindowExW(ex_style, kFormClass, Wide(form_.Caption).c_str(), style, left, top,
                               width, height, win32::InnermostModalWindow(), nullptr,
                               win32::ModuleInstance(), this);
+    if (window_ == nullptr) win32::ThrowWindowNotCreated(form_.Caption);
     font_ =
         CreateFontW(-Scale(form_.Font.height_px, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                     static_cast<DWORD>(form_.Font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
@@ -438,7 +440,14 @@ class Win32Toolkit final : public Toolkit {
     HWND owner = win32::InnermostModalWindow();
     UINT modality =
         owner == nullptr ? static_cast<UINT>(MB_TASKMODAL) : static_cast<UINT>(MB_APPLMODAL);
-    MessageBoxW(owner, Wide(text).c_str(), kMessageCaption, static_cast<UINT>(MB_OK) | modality);
+    const int answer = MessageBoxW(owner, Wide(text).c_str(), kMessageCaption,
+                                   static_cast<UINT>(MB_OK) | modality);
+    // A box that cannot be shown (no desktop) returns at once; its text
+    // goes where the administrator looks instead.
+    if (answer <= 0) {
+      sys::Diagnostic("message box not shown (Win32 error " + std::to_string(GetLastError()) +
+                      "): " + text);
+    }
   }
 
   void ShowPreview(const render::Document& document, const PreviewOptions& options) override {

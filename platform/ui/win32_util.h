@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/sys/wide_text_win32.h"
+#include "platform/ui/toolkit.h"
 
 namespace kavrelin::ui::win32 {
 
@@ -46,6 +47,15 @@ inline void EnsureWindowClass(WNDCLASSEXW window_class) {
   RegisterClassExW(&window_class);
 }
 
+// Throws WindowError for a window that CreateWindowExW did not make, with
+// the system's error code. Without a desktop (no display under Wine, a
+// service session) the code is often 0, so the text says what to look at.
+[[noreturn]] inline void ThrowWindowNotCreated(const std::string& caption) {
+  const DWORD error = GetLastError();
+  throw WindowError("the window \"" + caption + "\" could not be created (Win32 error " +
+                    std::to_string(error) + "); is there a desktop to show it on?");
+}
+
 // The designs are laid out at 120 pixels per inch.
 constexpr int kDesignDpi = 120;
 
@@ -64,7 +74,8 @@ HWND InnermostModalWindow();
 void PushModalWindow(HWND window);
 void PopModalWindow();
 
-// Runs a modal loop for window until *done: the owner (the host's window or
+// Runs a modal loop for window until *done, or until the window is gone
+// (destroyed by someone else): the owner (the host's window or
 // an outer modal one) is disabled meanwhile and activated again after.
 // A WM_QUIT ends the loop early and is posted again for the host's loop;
 // the result is then false.

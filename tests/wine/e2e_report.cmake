@@ -10,3 +10,12 @@ target_compile_definitions(wine_e2e_report_test PRIVATE
   KAVRELIN_SCREENSHOTS="${kavrelin_screenshots}")
 # The server name lives in the one registry key that other Wine tests set.
 set_property(TEST wine_e2e_report_test APPEND PROPERTY RESOURCE_LOCK velmora_app_registry)
+
+# The same program with no display: the runs must end on the error path at
+# once instead of waiting for windows that cannot be made.
+add_test(NAME wine_no_desktop_test
+         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY wine $<TARGET_FILE:wine_e2e_report_test>
+                 --gtest_filter=WineReportTest.NoDesktop*)
+set_tests_properties(wine_no_desktop_test PROPERTIES TIMEOUT 120 LABELS "wine;e2e"
+  RESOURCE_LOCK "wineprefix;velmora_app_registry"
+  ENVIRONMENT "ODBCSYSINI=${CMAKE_BINARY_DIR}/test-stores/odbc-wine_no_desktop_test;ODBCINI=${CMAKE_BINARY_DIR}/test-stores/odbc-wine_no_desktop_test/odbc.ini;LC_ALL=C.UTF-8")

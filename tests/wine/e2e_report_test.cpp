@@ -10,7 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -307,6 +310,73 @@ TEST_F(WineReportTest, CorrespondenceModeTwiceShowsTheSameAddresses) {
     EXPECT_EQ(preview.find("ADRES 70002"), std::string::npos) << preview;
     EXPECT_NE(preview.find("ADRES 70003"), std::string::npos) << preview;
   }
+}
+
+// Whether this process can make a window at all; without a display Wine
+// makes none.
+bool HasDesktop() {
+  HWND probe =
+      CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  if (probe == nullptr) return false;
+  DestroyWindow(probe);
+  return true;
+}
+
+// The library's diagnostic log file, named in its registry key for the
+// test's time; the file is read back and removed after.
+class LogFileSetting {
+ public:
+  explicit LogFileSetting(std::string unix_path) : unix_path_(std::move(unix_path)) {
+    std::filesystem::remove(LocalPath(unix_path_));
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin", 0, nullptr, 0,
+                    KEY_SET_VALUE, nullptr, &key_, nullptr);
+    const std::wstring value = LocalPath(unix_path_).wstring();
+    RegSetValueExW(key_, L"LogFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+  ~LogFileSetting() {
+    RegDeleteValueW(key_, L"LogFile");
+    RegCloseKey(key_);
+    std::filesystem::remove(LocalPath(unix_path_));
+  }
+  LogFileSetting(const LogFileSetting&) = delete;
+  LogFileSetting& operator=(const LogFileSetting&) = delete;
+
+  std::string Text() const {
+    std::ifstream file(LocalPath(unix_path_), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+
+ private:
+  std::string unix_path_;
+  HKEY key_ = nullptr;
+};
+
+// Run with no display (ctest's wine_no_desktop_test): the address dialog,
+// the fields dialog and the preview cannot be made. Each run returns 1 at
+// once on the error path, and the log says which window and why.
+TEST_F(WineReportTest, NoDesktopEndsEveryRunOnTheErrorPath) {
+  if (HasDesktop()) GTEST_SKIP() << "a desktop is here; wine_no_desktop_test runs this without";
+  LogFileSetting log(std::string(KAVRELIN_SCREENSHOTS) + "/no-desktop.log");
+  const auto started = std::chrono::steady_clock::now();
+  Definitions("1", "S");  // debug messages and the address dialog
+  const auto dialog_events = RunAsHost(Person{}, {[](Raporla run) { return run("1003", 1, 2); }});
+  Definitions("0", "Y");  // no dialog: only the preview
+  const auto preview_events = RunAsHost(Person{}, {[](Raporla run) { return run("1001", 1, 1); }});
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+          .count();
+  EXPECT_TRUE(dialog_events.empty()) << ::testing::PrintToString(dialog_events);
+  EXPECT_TRUE(preview_events.empty()) << ::testing::PrintToString(preview_events);
+  EXPECT_LT(seconds, 60) << "the runs return without waiting for windows";
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("message box not shown"), std::string::npos) << text;
+  EXPECT_NE(text.find("failed at ora_adresler: the window \"Adres Seç\" could not be created"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("the window \"Print Preview\" could not be created"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(kRunError), std::string::npos) << "the general message is logged" << text;
 }
 
 }  // namespace
