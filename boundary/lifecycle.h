@@ -15,14 +15,22 @@ class TForm1;
 extern Tdm_DLLRapor* dm_DLLRapor;
 extern TForm1* Form1;
 
-// Frees any pair it replaces (logging its session off), then creates a new
-// data module and dialog. 1 on success; 0 after "Form Create Hatası".
+// Creates a new data module and dialog, then frees any pair they replace
+// (logging its session off). 1 on success; 0 after "Form Create Hatası",
+// with the earlier pair (if any) still designated and untouched.
+//
+// Hazirla, Kapat, Connectrpr and Raporla run one at a time: one entered while
+// another is in progress (from a host's timer inside a dialog, a message box
+// or the preview, or from a second thread) is refused. Hazirla, Kapat and
+// Connectrpr then answer 0 and change nothing; Raporla shows the run's
+// general error and answers 1.
 int32_t Hazirla();
 // When the session is logged on: logs off, frees Form1 then dm_DLLRapor, 1.
 // Otherwise (also with no instances) 1 and nothing is freed. 0 on an error
 // while logging off or freeing, after freeing what remains.
 int32_t Kapat();
-// Hazirla, then the configuration read and the logon: 1 when logged on.
+// Hazirla, then the configuration read and the logon: 1 when logged on; 0
+// without a logon attempt when Hazirla could not make the new pair.
 int32_t Connectrpr();
 // One report; always 1.
 int32_t Raporla(const char* kurumno, int32_t sqlid, int32_t itemid);

@@ -3,20 +3,16 @@
 #include <cstdlib>
 #include <new>
 
-#include "boundary/lifecycle.h"
-
 namespace {
 
 long allocation_countdown = 0;  // armed while positive
 bool allocation_failed = false;
-bool data_module_at_failure = false;
 
 }  // namespace
 
 void* operator new(std::size_t size) {
   if (allocation_countdown > 0 && --allocation_countdown == 0) {
     allocation_failed = true;
-    data_module_at_failure = kavrelin::dm_DLLRapor != nullptr;
     throw std::bad_alloc();
   }
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
@@ -35,7 +31,5 @@ bool WithFailingAllocation(long failing, const std::function<void()>& call) {
   allocation_countdown = 0;
   return allocation_failed;
 }
-
-bool DataModuleExistedAtFailure() { return data_module_at_failure; }
 
 }  // namespace kavrelin::testing

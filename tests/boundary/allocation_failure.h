@@ -13,7 +13,4 @@ namespace kavrelin::testing {
 // of the call) failing. Returns whether that allocation was reached.
 bool WithFailingAllocation(long failing, const std::function<void()>& call);
 
-// Whether the data module existed when the last failing allocation failed.
-bool DataModuleExistedAtFailure();
-
 }  // namespace kavrelin::testing

@@ -79,15 +79,19 @@ TEST_F(Lifecycle, HazirlaPreparesAPairThatKapatKeepsWithoutLogon) {
 }
 
 // Wherever creating the pair runs out of memory, Hazirla shows its message
-// and answers 0 instead of throwing; a data module created before the error
-// stays designated, the dialog reference stays empty (the earlier pair was
-// freed), and nothing half-built leaks (the sanitizer build checks that).
-TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFails) {
+// and answers 0 instead of throwing, and the host keeps the pair it had:
+// the new pair is made before the earlier one is released. A failure while
+// releasing the earlier pair leaves the new one in place. Nothing half-built
+// leaks (the sanitizer build checks that).
+TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFailsAndKeepsTheEarlierPair) {
   ASSERT_EQ(Hazirla(), 1);  // an earlier pair for each round to replace
   long failing = 1;
+  int kept = 0;
   for (; failing < kMaxAllocations; ++failing) {
     SCOPED_TRACE("allocation " + std::to_string(failing));
     InstallScriptedToolkit();
+    Tdm_DLLRapor* earlier_module = dm_DLLRapor;
+    TForm1* earlier_dialog = Form1;
     int32_t result = -1;
     bool failed =
         testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
@@ -97,13 +101,15 @@ TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFails) {
       EXPECT_TRUE(Messages().empty());
       break;
     }
+    if (result == 1) continue;  // the new pair was made; releasing the old one failed
     ASSERT_EQ(result, 0);
+    ++kept;
     ASSERT_EQ(Messages(), std::vector<std::string>{kFormCreateError});
-    ASSERT_EQ(Form1, nullptr);
-    ASSERT_EQ(dm_DLLRapor != nullptr, testing::DataModuleExistedAtFailure());
+    ASSERT_EQ(dm_DLLRapor, earlier_module);
+    ASSERT_EQ(Form1, earlier_dialog);
   }
   EXPECT_LT(failing, kMaxAllocations);
-  EXPECT_GT(failing, 2) << "creating the pair allocates more than the two instances";
+  EXPECT_GT(kept, 2) << "creating the pair allocates more than the two instances";
 }
 
 // A logon through the registry's server name to the demo store.
@@ -166,29 +172,60 @@ TEST_F(LoggedOn, SecondHazirlaLogsTheEarlierSessionOff) {
   EXPECT_NE(dm_DLLRapor, nullptr) << "the new pair is prepared, not logged on";
 }
 
-// Logging the earlier pair off and freeing it comes before the new pair is
-// created; wherever it runs out of memory, the earlier pair is still gone and
-// the new one is made. The rounds end where the failure reaches the creation.
-TEST_F(LoggedOn, SecondHazirlaFreesTheLoggedOnPairWhereverThatFails) {
+// Wherever a second Hazirla runs out of memory, the host keeps its logged-on
+// session while the new pair is not made; once it is, the earlier session is
+// logged off and freed even where that runs out of memory itself.
+TEST_F(LoggedOn, SecondHazirlaKeepsTheLoggedOnPairUntilTheNewOneExists) {
   long failing = 1;
+  int kept = 0;
+  int replaced = 0;
   for (; failing < kMaxAllocations; ++failing) {
     SCOPED_TRACE("allocation " + std::to_string(failing));
     ASSERT_EQ(Connectrpr(), 1);
+    Tdm_DLLRapor* earlier = dm_DLLRapor;
     InstallScriptedToolkit();
     int32_t result = -1;
     bool failed =
         testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
+    if (result == 0) {
+      ++kept;
+      ASSERT_EQ(dm_DLLRapor, earlier);
+      EXPECT_TRUE(dm_DLLRapor->euOracleSession.Connected());
 #ifndef _WIN32
-    EXPECT_EQ(OpenStoreFiles(), 0) << "the earlier session still holds the store";
+      EXPECT_GT(OpenStoreFiles(), 0);
 #endif
-    if (result == 0) break;
+      EXPECT_EQ(Messages(), std::vector<std::string>{kFormCreateError});
+      continue;
+    }
     ASSERT_EQ(result, 1);
+    ++replaced;
     ASSERT_NE(Form1, nullptr);
     EXPECT_FALSE(dm_DLLRapor->euOracleSession.Connected());
     EXPECT_TRUE(Messages().empty());
+#ifndef _WIN32
+    EXPECT_EQ(OpenStoreFiles(), 0) << "the earlier session still holds the store";
+#endif
     if (!failed) break;
   }
-  EXPECT_GT(failing, 1) << "logging off allocates nothing, or its failure was not survived";
+  EXPECT_LT(failing, kMaxAllocations);
+  EXPECT_GT(kept, 2);
+  EXPECT_GT(replaced, 1) << "logging off allocates nothing, or its failure was not survived";
+}
+
+// Connectrpr whose new pair cannot be made tries no logon and leaves the
+// session the host has.
+TEST_F(LoggedOn, ConnectrprWithoutANewPairKeepsTheLoggedOnSession) {
+  ASSERT_EQ(Connectrpr(), 1);
+  Tdm_DLLRapor* earlier = dm_DLLRapor;
+  InstallScriptedToolkit();
+  int32_t result = -1;
+  ASSERT_TRUE(testing::WithFailingAllocation(1, [&] { result = Connectrpr(); }));
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(dm_DLLRapor, earlier);
+  EXPECT_TRUE(dm_DLLRapor->euOracleSession.Connected());
+  EXPECT_EQ(Messages(), std::vector<std::string>{kFormCreateError});
+  EXPECT_EQ(Kapat(), 1);
+  EXPECT_EQ(dm_DLLRapor, nullptr);
 }
 
 TEST_F(LoggedOn, FailedLogonLeavesThePairForKapatToKeep) {
