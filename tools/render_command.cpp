@@ -1,15 +1,18 @@
-// kavrelin render: the host's flow in this process, for batch jobs. One
-// logon, then for each member and item one raporla with its dialogs and
-// message boxes answered from the answers file; each preview is written to
-// the --out files.
+// kavrelin render: the host's flow without a terminal, for batch jobs. One
+// logon per session, then for each member and item one raporla with its
+// dialogs and message boxes answered from the answers file; each preview is
+// written to the --out files as it is shown. The batch itself (shards,
+// resuming, worker processes, progress) is render_batch.h.
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "boundary/lifecycle.h"
 #include "platform/render/document_writer.h"
 #include "platform/ui/toolkit_scripted.h"
+#include "tools/render_batch.h"
 #include "tools/report_command.h"
 #include "tools/report_options.h"
 
@@ -19,13 +22,14 @@ namespace {
 constexpr const char* kHelp =
     R"(usage: kavrelin render (--member N ... | --members FILE) --sql S --item I [--item I ...]
                        [--answers FILE] [--out FILE ...]
+                       [--jobs N] [--shard K/N] [--resume]
 
-Produces reports in this process, without a terminal: logs on once
-(Connectrpr), runs raporla for every member and item, then Kapat. Dialogs and
+Produces reports without a terminal, in this process or in --jobs worker
+processes: each logs on once (Connectrpr), runs raporla for every member and item, then Kapat. Dialogs and
 message boxes are answered from the answers file (every dialog is closed
 unanswered without one); message boxes are printed to standard error. The
 exit code is 0 when the logon succeeded, 1 when it failed, 2 for a wrong
-command line.
+command line, 3 when some report could not be made or written.
 
   --member N      a member number; repeatable
   --members FILE  member numbers, one a line (# starts a comment line)
@@ -36,8 +40,17 @@ command line.
   --out FILE      writes each preview to FILE (.pdf, .png or .txt);
                   repeatable. With several reports the files are named
                   <stem>-<member>-<item><extension>.
+  --jobs N        runs the reports in N worker processes, each logged on
+                  by itself (Linux)
+  --shard K/N     renders share K of N of the member list (members 1, N+1,
+                  2N+1, ... of the list go to shard 1, and so on); the N
+                  shards together render every member once. Implies
+                  --resume, so a job array can simply run a shard again.
+  --resume        skips reports whose --out files all exist already
 
-With more than one report a progress line per report goes to standard error.
+Every file is written under a temporary name beside it and renamed when
+complete, so an existing output is a whole one. With more than one report a
+progress line per report and a summary go to standard error.
 )";
 
 ui::Answers LoadAnswers(const std::string& path) {
@@ -45,60 +58,79 @@ ui::Answers LoadAnswers(const std::string& path) {
   return ui::LoadAnswersFile(path);
 }
 
-// One report: a fresh script, the run, the previews written. Returns what
-// became of it for the progress line.
-std::string RenderOne(const ui::Answers& answers, const ReportOptions& options,
-                      const std::string& member, int32_t item_id, bool several) {
+void PrintMessages(const ui::ScriptedToolkit& scripted) {
+  for (const std::string& message : scripted.Messages())
+    std::fprintf(stderr, "message: %s\n", message.c_str());
+}
+
+// One report: a fresh script, the run, the previews written as they come
+// (the toolkit keeps no copy).
+ReportOutcome RenderOne(const ui::Answers& answers, const ReportOptions& options,
+                        const BatchReport& report) {
   ui::Answers script = answers;
   script.preview_path.clear();  // the previews are written below, to every --out
   auto toolkit = std::make_unique<ui::ScriptedToolkit>(std::move(script));
   ui::ScriptedToolkit& scripted = *toolkit;
-  ui::InstallToolkit(std::move(toolkit));
-  Raporla(member.c_str(), options.sql_id, item_id);
-  for (const std::string& message : scripted.Messages()) {
-    std::fprintf(stderr, "message: %s\n", message.c_str());
-  }
-  std::string outcome = scripted.Previews().empty() ? "no report" : "report made";
-  for (const render::Document& document : scripted.Previews()) {
-    for (const std::string& out_file : options.out_files) {
-      const std::string path = PreviewFileFor(out_file, several, member, item_id);
-      render::WriteDocument(document, path);
-      outcome += ", written to " + path;
+  ReportOutcome outcome{ReportResult::NoReport, "no report"};
+  std::string written;
+  std::string write_error;
+  scripted.KeepPreviews(false);
+  // Called inside raporla, which would hide an exception behind its own
+  // message: a failed write is kept for the outcome instead.
+  scripted.OnPreview = [&](const render::Document& document) {
+    for (const std::string& path : report.out_paths) {
+      try {
+        render::WriteDocument(document, path);
+        written += ", written to " + path;
+      } catch (const std::exception& error) {
+        if (write_error.empty()) write_error = error.what();
+      }
     }
+  };
+  ui::InstallToolkit(std::move(toolkit));
+  try {
+    Raporla(report.member.c_str(), options.sql_id, report.item_id);
+  } catch (const std::exception& error) {
+    outcome = {ReportResult::Failed, error.what()};
   }
+  PrintMessages(scripted);
+  if (!write_error.empty()) outcome = {ReportResult::Failed, write_error};
+  if (outcome.result != ReportResult::Failed && scripted.PreviewCount() > 0)
+    outcome = {ReportResult::Made, "report made" + written};
   return outcome;
 }
 
 int RenderAll(const ReportOptions& options) {
   const ui::Answers answers = LoadAnswers(options.answers_file);
-  // The logon's own message boxes are printed too.
-  auto logon_toolkit = std::make_unique<ui::ScriptedToolkit>();
-  ui::ScriptedToolkit& logon = *logon_toolkit;
-  ui::InstallToolkit(std::move(logon_toolkit));
-  const bool logged_on = Connectrpr() == 1;
-  for (const std::string& message : logon.Messages()) {
-    std::fprintf(stderr, "message: %s\n", message.c_str());
-  }
-  if (!logged_on) {
-    std::fprintf(stderr, "kavrelin render: the logon failed\n");
-    Kapat();
-    return kLogonFailed;
-  }
-  const size_t total = options.members.size() * options.item_ids.size();
-  const bool several = total > 1;
-  size_t done = 0;
-  for (const std::string& member : options.members) {
-    for (const int32_t item_id : options.item_ids) {
-      const std::string outcome = RenderOne(answers, options, member, item_id, several);
-      ++done;
-      if (several) {
-        std::fprintf(stderr, "[%zu/%zu] member %s, item %d: %s\n", done, total, member.c_str(),
-                     item_id, outcome.c_str());
+  std::vector<BatchReport> reports = PlanBatch(options);
+  std::size_t skipped = 0;
+  if (options.resume) {
+    std::vector<BatchReport> left;
+    for (BatchReport& report : reports) {
+      if (AlreadyWritten(report)) {
+        ++skipped;
+      } else {
+        left.push_back(std::move(report));
       }
     }
+    reports = std::move(left);
   }
-  Kapat();
-  return kLoggedOn;
+  BatchSession session;
+  session.log_on = [] {
+    // The logon's own message boxes are printed too.
+    auto logon_toolkit = std::make_unique<ui::ScriptedToolkit>();
+    ui::ScriptedToolkit& logon = *logon_toolkit;
+    ui::InstallToolkit(std::move(logon_toolkit));
+    const bool logged_on = Connectrpr() == 1;
+    PrintMessages(logon);
+    return logged_on;
+  };
+  session.render_one = [&](const BatchReport& report) {
+    return RenderOne(answers, options, report);
+  };
+  session.log_off = [] { Kapat(); };
+  const bool several = options.members.size() * options.item_ids.size() > 1;
+  return RunBatch(reports, skipped, options.jobs, several, session);
 }
 
 }  // namespace

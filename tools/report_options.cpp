@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "tools/render_batch.h"
+
 namespace kavrelin::tools {
 namespace {
 
@@ -94,6 +96,10 @@ ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_
       options.help = true;
       continue;
     }
+    if (option == "--resume" && allow_several_members) {
+      options.resume = true;
+      continue;
+    }
     if (index + 1 >= arguments.size())
       throw UsageError("unknown option or missing value: " + option);
     const std::string& value = arguments[++index];
@@ -111,6 +117,12 @@ ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_
       options.answers_file = value;
     } else if (option == "--out") {
       options.out_files.push_back(value);
+    } else if (option == "--jobs" && allow_several_members) {
+      options.jobs = ParseInteger(option, value);
+      if (options.jobs < 1) throw UsageError("--jobs needs a number of processes from 1 up");
+    } else if (option == "--shard" && allow_several_members) {
+      options.shard = ParseShard(value);
+      options.resume = true;
     } else if (option == "--library" && !allow_several_members) {
       options.library_path = value;
     } else {

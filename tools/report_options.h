@@ -17,6 +17,14 @@ namespace kavrelin::tools {
 constexpr int kLoggedOn = 0;
 constexpr int kLogonFailed = 1;
 constexpr int kUsage = 2;
+// render: the logon succeeded, but some report could not be made or written.
+constexpr int kReportsFailed = 3;
+
+// A share of a render batch: shard index of count (index from 1).
+struct Shard {
+  int index = 1;
+  int count = 1;
+};
 
 // A command line that cannot be used; the text says why.
 class UsageError : public std::runtime_error {
@@ -31,6 +39,9 @@ struct ReportOptions {
   std::string answers_file;            // scripted dialogs; empty: a terminal or nothing
   std::vector<std::string> out_files;  // .pdf, .png or .txt; repeatable in render
   std::string library_path;            // report only; empty: beside the program
+  int jobs = 1;                        // render: worker processes
+  Shard shard;                         // render: this run's share of the members
+  bool resume = false;                 // render: skip reports already written
   bool help = false;
 };
 

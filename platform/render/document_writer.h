@@ -3,7 +3,9 @@
 // only), .txt through the text renderer. A .png holds one page: the first
 // page goes to the path itself, page N (N > 1) to "<stem>-N.png" beside it.
 // Throws std::runtime_error with a clear text when the extension is not
-// supported on this platform or the file cannot be written.
+// supported on this platform or the file cannot be written. Each file is
+// written whole or not at all (sys/atomic_file.h): a failed write leaves what
+// was there before.
 #pragma once
 
 #include <string>

@@ -11,6 +11,7 @@
 
 #include "platform/render/glyph_cache.h"
 #include "platform/render/text_metrics.h"
+#include "platform/sys/atomic_file.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
@@ -167,9 +168,14 @@ void WritePng(const Page& page, const std::string& path, int dpi) {
 }
 
 void WritePngPages(const Document& document, const std::string& path, int dpi) {
-  if (document.pages.empty()) return WritePng(Page{}, path, dpi);
-  for (std::size_t index = 0; index < document.pages.size(); ++index)
-    WritePng(document.pages[index], PagePath(path, index), dpi);
+  const auto write = [&](const Page& page, const std::string& page_path) {
+    sys::WriteFileAtomically(page_path,
+                             [&](const std::string& temporary) { WritePng(page, temporary, dpi); });
+  };
+  if (document.pages.empty()) return write(Page{}, path);
+  // The first page last: once path exists, every page does.
+  for (std::size_t index = document.pages.size(); index-- > 0;)
+    write(document.pages[index], PagePath(path, index));
 }
 
 }  // namespace kavrelin::render

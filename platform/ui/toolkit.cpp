@@ -25,14 +25,18 @@ std::string Environment(const char* name) {
 }
 
 // A scripted toolkit for a program that loads the library headless (the
-// kavrelin report command): it also prints each message box to stderr.
+// kavrelin report command): it prints each message box to stderr and keeps
+// no record of what it showed.
 class EnvironmentToolkit final : public Toolkit {
  public:
-  explicit EnvironmentToolkit(Answers answers) : scripted_(std::move(answers)) {}
+  // A host may run reports without end: nothing of them is kept.
+  explicit EnvironmentToolkit(Answers answers) : scripted_(std::move(answers)) {
+    scripted_.KeepPreviews(false);
+    scripted_.KeepShowings(false);
+  }
   ModalResult ShowModal(Form& form) override { return scripted_.ShowModal(form); }
   void ShowMessage(const std::string& text) override {
     std::fprintf(stderr, "message: %s\n", text.c_str());
-    scripted_.ShowMessage(text);
   }
   void ShowPreview(const render::Document& document, const PreviewOptions& options) override {
     scripted_.ShowPreview(document, options);

@@ -205,6 +205,14 @@ ModalResult ScriptedToolkit::ShowModal(Form& form) {
     scripts_.erase(script);
   }
   if (OnShow) OnShow(form);
+  ++open_showings_;
+  struct Ended {
+    ScriptedToolkit& toolkit;
+    ~Ended() {
+      // Records stay while any showing is open: nested showings refer to them.
+      if (--toolkit.open_showings_ == 0 && !toolkit.keep_showings_) toolkit.showings_.clear();
+    }
+  } ended{*this};
   ScriptRun run(form, record);
   for (const ScriptAction& action : actions) {
     if (form.Result != ModalResult::None) break;
@@ -221,9 +229,11 @@ ModalResult ScriptedToolkit::ShowModal(Form& form) {
 void ScriptedToolkit::ShowMessage(const std::string& text) { messages_.push_back(text); }
 
 void ScriptedToolkit::ShowPreview(const render::Document& document, const PreviewOptions&) {
-  previews_.push_back(document);
+  ++preview_count_;
+  if (keep_previews_) previews_.push_back(document);
+  if (OnPreview) OnPreview(document);
   if (!preview_path_.empty())
-    render::WriteDocument(document, PreviewPath(preview_path_, previews_.size()));
+    render::WriteDocument(document, PreviewPath(preview_path_, preview_count_));
 }
 
 namespace script {

@@ -80,7 +80,18 @@ class ScriptedToolkit final : public Toolkit {
   std::function<void(Form&)> OnShow;
 
   const std::vector<std::string>& Messages() const { return messages_; }
+  // Called with every preview as it is shown, before ShowPreview returns.
+  std::function<void(const render::Document&)> OnPreview;
+  // Whether Previews() keeps a copy of each preview (for tests that read
+  // them). A program that shows reports without end turns it off and reads
+  // them through OnPreview or the preview path instead.
+  void KeepPreviews(bool keep) { keep_previews_ = keep; }
+  // Whether Showings() keeps the record of each showing once it has ended.
+  void KeepShowings(bool keep) { keep_showings_ = keep; }
+
   const std::vector<render::Document>& Previews() const { return previews_; }
+  // Every preview shown, kept or not.
+  std::size_t PreviewCount() const { return preview_count_; }
   const std::deque<ShowingRecord>& Showings() const { return showings_; }
   // Scripts not used yet.
   std::size_t PendingScripts() const { return scripts_.size(); }
@@ -94,6 +105,10 @@ class ScriptedToolkit final : public Toolkit {
   std::string preview_path_;
   std::vector<std::string> messages_;
   std::vector<render::Document> previews_;
+  bool keep_previews_ = true;
+  bool keep_showings_ = true;
+  int open_showings_ = 0;
+  std::size_t preview_count_ = 0;
   std::deque<ShowingRecord> showings_;  // stable references for nested showings
 };
 

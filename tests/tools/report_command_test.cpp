@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "tests/support/sqlite_store.h"
+#include "tools/render_batch.h"
 #include "tools/report_options.h"
 
 namespace kavrelin {
@@ -115,6 +119,97 @@ TEST_F(ReportCommandTest, RenderWritesOneFilePerMemberWithAProgressLine) {
             std::string::npos);
 }
 
+// A batch spread over shards and worker processes: every member's file
+// exactly once, and a re-run renders only what is missing.
+TEST_F(ReportCommandTest, ShardsTogetherRenderEveryMemberOnceAndAReRunResumes) {
+  const std::string members = store_.Folder() + "/members.txt";
+  WriteFile(members, "1001\n1002\n1003\n9999\n1002\n");
+  const std::string out = store_.Folder() + "/batch.txt";
+  const std::string batch =
+      "render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'";
+  std::multiset<std::string> rendered;
+  for (const char* shard : {"1/3", "2/3", "3/3"}) {
+    ASSERT_EQ(Run(batch + " --jobs 2 --shard " + shard), 0) << Stderr();
+    const std::string progress = Stderr();
+    for (const char* member : {"1001", "1002", "1003", "9999"})
+      if (progress.find("member " + std::string(member) + ", item 1") != std::string::npos)
+        rendered.insert(member);
+  }
+  EXPECT_EQ(rendered, (std::multiset<std::string>{"1001", "1002", "1003", "9999"}));
+  for (const char* member : {"1001", "1002", "1003"})
+    EXPECT_TRUE(std::filesystem::exists(store_.Folder() + "/batch-" + member + "-1.txt")) << member;
+  for (const auto& entry : std::filesystem::directory_iterator(store_.Folder()))
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+
+  // 1002 is lost; shard 2/3 (1002 alone) and a whole run both render only it.
+  std::filesystem::remove(store_.Folder() + "/batch-1002-1.txt");
+  ASSERT_EQ(Run(batch + " --resume"), 0) << Stderr();
+  const std::string progress = Stderr();
+  EXPECT_NE(progress.find("[1/2] member 1002, item 1: report made"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("2 reports already written, skipped"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("member 9999"), std::string::npos) << progress;  // it writes nothing
+  EXPECT_EQ(progress.find("member 1001"), std::string::npos) << progress;
+  EXPECT_TRUE(std::filesystem::exists(store_.Folder() + "/batch-1002-1.txt"));
+}
+
+// The job-array script as Slurm runs it: each task with its own
+// SLURM_ARRAY_TASK_ID, the count and the CPUs in the environment.
+TEST_F(ReportCommandTest, TheSlurmArrayScriptRendersTheBatchInShards) {
+  const std::string members = store_.Folder() + "/members.txt";
+  WriteFile(members, "1001\n1002\n1003\n");
+  const std::string out = store_.Folder() + "/array.txt";
+  for (const char* task : {"1", "2"}) {
+    const std::string command =
+        std::string("SLURM_ARRAY_TASK_ID=") + task +
+        " SLURM_ARRAY_TASK_MIN=1 SLURM_ARRAY_TASK_COUNT=2 SLURM_CPUS_PER_TASK=2"
+        " MEMBERS='" +
+        members + "' SQL=1 ITEMS='1' OUT='" + out + "' KAVRELIN='" + KAVRELIN_TOOL +
+        "' KAVRELIN_REGISTRY='" + registry_ +
+        "' KAVRELIN_SETTINGS=/nonexistent ASAN_OPTIONS=detect_leaks=0 bash '" +
+        KAVRELIN_SOURCE_DIR + "/docs/render-array.sbatch' 2>'" + store_.Folder() + "/stderr'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Stderr();
+  }
+  for (const char* member : {"1001", "1002", "1003"})
+    EXPECT_NE(ReadFile(store_.Folder() + "/array-" + member + "-1.txt").find("ADRES"),
+              std::string::npos)
+        << member;
+}
+
+TEST_F(ReportCommandTest, AReportThatCannotBeWrittenFailsTheBatchAndTheOthersGoOn) {
+  const std::string out = store_.Folder() + "/missing/batch.txt";
+  EXPECT_EQ(Run("render --member 1001 --member 1002 --sql 1 --item 1 --jobs 2 --out '" + out + "'"),
+            tools::kReportsFailed);
+  const std::string progress = Stderr();
+  EXPECT_NE(progress.find("member 1001, item 1: failed: Cannot write the file " + store_.Folder() +
+                          "/missing/batch-1001-1.txt"),
+            std::string::npos)
+      << progress;
+  EXPECT_NE(progress.find("2 of 2 reports run: 0 made, 0 without a report, 2 failed"),
+            std::string::npos)
+      << progress;
+}
+
+TEST(RenderBatchTest, ShardSharesHoldEveryMemberOnce) {
+  const std::vector<std::string> members = {"5", "1", "5", "3", "2", "8", "1"};
+  const std::vector<std::string> distinct = {"5", "1", "3", "2", "8"};
+  for (int count : {1, 2, 3, 5, 7}) {
+    std::vector<std::string> joined;
+    for (int index = 1; index <= count; ++index) {
+      const std::vector<std::string> share = tools::ShardMembers(members, {index, count});
+      EXPECT_EQ(share, tools::ShardMembers(members, {index, count}));  // the same every run
+      joined.insert(joined.end(), share.begin(), share.end());
+    }
+    std::sort(joined.begin(), joined.end());
+    std::vector<std::string> expected = distinct;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(joined, expected) << count << " shards";
+  }
+  for (const char* wrong : {"0/2", "3/2", "1", "a/b", "1/0", "-1/2", "1/2/3"})
+    EXPECT_THROW(tools::ParseShard(wrong), tools::UsageError) << wrong;
+  EXPECT_EQ(tools::ParseShard("2/16").index, 2);
+}
+
 TEST(ReportOptionsTest, RefusesWhatCannotBeRun) {
   const std::vector<tools::Arguments> wrong = {
       {"--sql", "1", "--item", "1"},
@@ -123,11 +218,15 @@ TEST(ReportOptionsTest, RefusesWhatCannotBeRun) {
       {"--member", "1", "--sql", "1", "--item", "1", "--out", "a.doc"},
       {"--member", "1", "--member", "2", "--sql", "1", "--item", "1"},
       {"--member", "1", "--sql", "1", "--item"},
+      {"--member", "1", "--sql", "1", "--item", "1", "--jobs", "2"},
   };
   for (const auto& arguments : wrong) {
     EXPECT_THROW(tools::ParseReportOptions(arguments, false), tools::UsageError)
         << arguments.size();
   }
+  EXPECT_THROW(tools::ParseReportOptions(
+                   {"--member", "1", "--sql", "1", "--item", "1", "--jobs", "0"}, true),
+               tools::UsageError);
 }
 
 TEST(ReportOptionsTest, BatchFileNamesKeepMemberNumbersInsideTheFolder) {

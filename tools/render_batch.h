@@ -1,0 +1,93 @@
+// A render batch: the reports of a member list (each member with every
+// item), cut to one shard's share, with the reports already written left
+// out, run in this process or in worker processes, with one progress line
+// per report and a summary over the whole batch.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/report_options.h"
+
+namespace kavrelin::tools {
+
+// "K/N": shard K of N, K from 1. Throws UsageError.
+Shard ParseShard(const std::string& text);
+
+// The members of shard, in list order: member p of the list (duplicates
+// dropped, first place kept, p from 0) belongs to shard p mod count + 1. The
+// shares of 1/N ... N/N hold every member once, whatever the list.
+std::vector<std::string> ShardMembers(const std::vector<std::string>& members, Shard shard);
+
+struct BatchReport {
+  std::string member;
+  int32_t item_id = 0;
+  std::vector<std::string> out_paths;  // the files its preview goes to
+};
+
+// Every report of options' shard. The file names follow the whole list, so
+// a member's files are named alike in every shard.
+std::vector<BatchReport> PlanBatch(const ReportOptions& options);
+
+// True when the report has outputs and every one exists. Outputs are written
+// atomically, so an existing file is a whole one.
+bool AlreadyWritten(const BatchReport& report);
+
+// What became of one report.
+enum class ReportResult { Made, NoReport, Failed };
+struct ReportOutcome {
+  ReportResult result = ReportResult::Failed;
+  std::string text;  // for the progress line
+};
+
+// One logged-on session, as a worker holds it.
+struct BatchSession {
+  std::function<bool()> log_on;                                 // true: logged on
+  std::function<ReportOutcome(const BatchReport&)> render_one;  // catches its own errors
+  std::function<void()> log_off;
+};
+
+// Runs reports with jobs sessions (jobs > 1: worker processes, each logging
+// on by itself), printing progress and the summary to standard error. The
+// result is the command's exit code: kLoggedOn when every report ran (with or
+// without a report made), kLogonFailed when no session could log on,
+// kReportsFailed when some report could not be made or written.
+// several: the whole list (before sharding) holds more than one report, so
+// progress lines and the summary are printed.
+int RunBatch(const std::vector<BatchReport>& reports, std::size_t skipped, int jobs, bool several,
+             const BatchSession& session);
+
+// The progress of a batch, printed line by line, and its summary.
+class BatchProgress {
+ public:
+  // lines: progress lines and the summary (a batch of one report has none).
+  BatchProgress(std::size_t total, std::size_t skipped, bool lines)
+      : total_(total), skipped_(skipped), lines_(lines) {}
+  void Report(const BatchReport& report, const ReportOutcome& outcome);
+  void Lost(const BatchReport& report);  // a worker stopped during it
+  void Summary() const;
+  std::size_t Failed() const { return failed_; }
+  std::size_t Done() const { return done_; }
+
+ private:
+  std::size_t total_, skipped_;
+  bool lines_;
+  std::size_t done_ = 0, made_ = 0, no_report_ = 0, failed_ = 0;
+};
+
+// Runs the reports from index next() on in one session, passing each outcome
+// to done; next() returns an index past the end when none are left. False
+// when the logon failed (nothing was run).
+bool RunSession(const std::vector<BatchReport>& reports, const std::function<std::size_t()>& next,
+                const BatchSession& session,
+                const std::function<void(std::size_t, const ReportOutcome&)>& done);
+
+// With jobs worker processes (render_batch_<platform>.cpp). The result is
+// as RunBatch's.
+int RunInWorkers(const std::vector<BatchReport>& reports, int jobs, const BatchSession& session,
+                 BatchProgress& progress);
+
+}  // namespace kavrelin::tools
