@@ -1,6 +1,6 @@
 // The text renderer: a laid-out document as plain text, for terminals, tests
-// and .txt files. Each page is its plain text; pages are separated by a form
-// feed on a line of its own.
+// and .txt files. Each page is its text grid (text_grid.h), so columns stay
+// columns; pages are separated by a form feed on a line of its own.
 #pragma once
 
 #include <string>
