@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "platform/oracle/oracle_error.h"
+#include "platform/oracle/variable_list.h"
+#include "platform/report/decimal.h"
+#include "platform/report/name_match.h"
+
 namespace kavrelin {
 namespace {
 
@@ -50,5 +55,40 @@ bool DataSource::FieldIsNull(int index) const { return dataset_.Fields(index).Is
 void DataSource::First() { dataset_.First(); }
 void DataSource::Next() { dataset_.Next(); }
 bool DataSource::Eof() const { return !dataset_.Active() || dataset_.Eof(); }
+
+bool DataSource::OpenForLink(const std::string& field, const std::string& value) {
+  if (dataset_.VariableCount() != 1) return false;
+  if (!engine::SameName(oracle::NormaliseVariableName(field), dataset_.VariableName(0)))
+    return false;
+  if (!linked_) {
+    saved_value_ = dataset_.VariableText(0);
+    was_active_ = dataset_.Active();
+    linked_ = true;
+  }
+  // A number field's value may read "1003.0"; an integer variable wants 1003.
+  std::string bound = value;
+  if (const std::optional<engine::Decimal> number = engine::Decimal::Parse(value))
+    bound = number->ToString();
+  dataset_.Close();
+  try {
+    dataset_.SetVariable(0, bound);
+  } catch (const oracle::OracleError&) {
+    return true;  // a value the variable cannot take matches no row: left closed
+  }
+  dataset_.Open();
+  return true;
+}
+
+void DataSource::RestoreLinks() {
+  if (!linked_) return;
+  linked_ = false;
+  dataset_.Close();
+  try {
+    if (saved_value_) dataset_.SetVariable(0, *saved_value_);
+    if (was_active_) dataset_.Open();
+  } catch (const std::exception&) {
+    // The report is made; the dataset stays closed rather than on another row.
+  }
+}
 
 }  // namespace kavrelin

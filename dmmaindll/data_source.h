@@ -3,6 +3,7 @@
 // read datasets without knowing the Oracle access layer.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/oracle/oracle_dataset.h"
@@ -30,10 +31,18 @@ class DataSource final : public engine::DataView {
   void First() override;
   void Next() override;
   bool Eof() const override;
+  // Runs the query again with the value bound when the dataset's one
+  // variable is named as the field (KURUMNO for the member's detail
+  // datasets); RestoreLinks binds the earlier value and runs it once more.
+  bool OpenForLink(const std::string& field, const std::string& value) override;
+  void RestoreLinks() override;
 
  private:
   std::string name_;
   oracle::OracleDataSet& dataset_;
+  bool linked_ = false;  // the dataset runs for a master row, not as the run left it
+  bool was_active_ = false;
+  std::optional<std::string> saved_value_;
 };
 
 }  // namespace kavrelin

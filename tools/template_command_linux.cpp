@@ -79,9 +79,10 @@ class FieldChecker {
   explicit FieldChecker(std::map<std::string, PipelineFields> pipelines)
       : pipelines_(std::move(pipelines)) {}
 
-  void Band(const engine::Band* band) {
+  // master: the pipeline whose rows the band follows, for linked sub-reports.
+  void Band(const engine::Band* band, const std::string& master) {
     if (band == nullptr) return;
-    for (const engine::Component& component : band->components) Component(component);
+    for (const engine::Component& component : band->components) Component(component, master);
   }
   void Pipeline(const std::string& name) { Find(name); }
   void Field(const std::string& pipeline, const std::string& field) {
@@ -93,7 +94,7 @@ class FieldChecker {
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
-  void Component(const engine::Component& component) {
+  void Component(const engine::Component& component, const std::string& master) {
     switch (component.kind) {
       case engine::ComponentKind::Field:
         Field(component.pipeline, component.field);
@@ -106,12 +107,20 @@ class FieldChecker {
         }
         break;
       }
-      case engine::ComponentKind::SubReport:
-        Pipeline(component.sub_report->pipeline);
-        Band(component.sub_report->header.get());
-        Band(component.sub_report->detail.get());
-        Band(component.sub_report->footer.get());
+      case engine::ComponentKind::SubReport: {
+        const engine::SubReport& sub_report = *component.sub_report;
+        Pipeline(sub_report.pipeline);
+        const std::string& linked_master =
+            sub_report.master_pipeline.empty() ? master : sub_report.master_pipeline;
+        for (const engine::SubReportLink& link : sub_report.links) {
+          Field(linked_master, link.master_field);
+          Field(sub_report.pipeline, link.detail_field);
+        }
+        Band(sub_report.header.get(), sub_report.pipeline);
+        Band(sub_report.detail.get(), sub_report.pipeline);
+        Band(sub_report.footer.get(), sub_report.pipeline);
         break;
+      }
       default:
         break;
     }
@@ -203,11 +212,11 @@ int Check(const fs::path& store, int item_id, const std::string& file, const std
   for (const engine::Band* band : {report_template.title.get(), report_template.page_header.get(),
                                    report_template.detail.get(), report_template.page_footer.get(),
                                    report_template.summary.get()}) {
-    checker.Band(band);
+    checker.Band(band, main);
   }
   for (const engine::Group& group : report_template.groups) {
-    checker.Band(group.header.get());
-    checker.Band(group.footer.get());
+    checker.Band(group.header.get(), main);
+    checker.Band(group.footer.get(), main);
   }
   module.euOracleSession.LogOff();
   for (const std::string& problem : checker.Problems()) std::printf("%s\n", problem.c_str());

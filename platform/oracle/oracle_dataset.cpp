@@ -102,6 +102,13 @@ void OracleDataSet::SetVariable(int position, int value) { variables_.Set(positi
 void OracleDataSet::SetVariable(const std::string& name, int value) { variables_.Set(name, value); }
 int OracleDataSet::VariableCount() const { return variables_.Count(); }
 std::string OracleDataSet::VariableName(int position) const { return variables_.At(position).name; }
+std::optional<std::string> OracleDataSet::VariableText(int position) const {
+  const Variable& variable = variables_.At(position);
+  if (variable.type == VariableType::Integer)
+    return variable.integer ? std::optional<std::string>(std::to_string(*variable.integer))
+                            : std::nullopt;
+  return variable.text;
+}
 
 void OracleDataSet::DeclareField(FieldDef def) {
   if (declared_fields_.empty()) fields_.clear();  // column fields of an open without declarations

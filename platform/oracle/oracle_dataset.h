@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ class OracleDataSet {
   void SetVariable(const std::string& name, int value);
   int VariableCount() const;
   std::string VariableName(int position) const;  // with the colon
+  // The value set on a variable as text; none when it has no value.
+  std::optional<std::string> VariableText(int position) const;
 
   // Declared fields, checked at open against the query's columns. Without
   // any, the fields are the query's columns.

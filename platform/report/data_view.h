@@ -32,6 +32,17 @@ class DataView {
   virtual void First() = 0;
   virtual void Next() = 0;
   virtual bool Eof() const = 0;
+
+  // Linked sub-reports. A view that can give just the rows whose field
+  // equals value by running its query again (a dataset whose one bind
+  // variable is named as the field) does so and returns true; any other
+  // view returns false and is read whole. The engine compares each row with
+  // the master's values either way. RestoreLinks puts a view that ran again
+  // back on the rows it had before; the pipeline calls it when a report ends.
+  virtual bool OpenForLink(const std::string& /*field*/, const std::string& /*value*/) {
+    return false;
+  }
+  virtual void RestoreLinks() {}
 };
 
 }  // namespace kavrelin::engine

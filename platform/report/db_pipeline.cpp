@@ -41,6 +41,7 @@ void DBPipeline::OpenForReport() {
 }
 
 void DBPipeline::EndReport() {
+  if (data_view_) data_view_->RestoreLinks();
   if (CloseDataSource && data_view_ && data_view_->Active()) data_view_->Close();
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "platform/report/band_layout.h"
+#include "platform/report/decimal.h"
 #include "platform/report/name_match.h"
 #include "platform/report/value_format.h"
 
@@ -194,21 +196,87 @@ class LayoutPass final : public ValueSource {
       cursor_um_ = std::max(cursor_um_, band_top + band_height);
   }
 
+  // The text of a field of the row a pipeline stands on: for the main
+  // pipeline in a footer or the summary, the row they read.
+  std::string RawValue(DBPipeline* pipeline, const std::string& field) {
+    if (!pipeline || !pipeline->View()) return "";
+    const int index = FieldIndex(pipeline, field);
+    if (index < 0) return "";
+    if (pipeline == request_.main_pipeline && read_previous_row_) {
+      const auto slot = static_cast<std::size_t>(index);
+      return slot < previous_row_.size() ? previous_row_[slot] : "";
+    }
+    DataView& view = *pipeline->View();
+    return view.Active() && !view.Eof() ? view.FieldText(index) : "";
+  }
+
+  // The master of a linked sub-report: the pipeline it names, or the one
+  // whose rows the enclosing band follows (the main pipeline outside any).
+  DBPipeline* MasterOf(const SubReport& sub_report) {
+    if (!sub_report.master_pipeline.empty()) return Pipeline(sub_report.master_pipeline);
+    return reading_.empty() ? request_.main_pipeline : reading_.back();
+  }
+
+  struct LinkValue {
+    int detail_index;
+    std::string value;
+    std::optional<Decimal> number;
+  };
+
+  // The master's values for each link; false when a detail row can match
+  // none (a master value that is empty, or a link field that is missing).
+  bool LinkValues(const SubReport& sub_report, DBPipeline* detail, std::vector<LinkValue>& values) {
+    DBPipeline* master = MasterOf(sub_report);
+    for (const SubReportLink& link : sub_report.links) {
+      LinkValue value{FieldIndex(detail, link.detail_field), RawValue(master, link.master_field),
+                      std::nullopt};
+      if (value.detail_index < 0 || value.value.empty()) return false;
+      value.number = Decimal::Parse(value.value);
+      values.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  // Numbers match by value (1003 and 1003.0 are one), other texts exactly.
+  static bool Matches(DataView& view, const std::vector<LinkValue>& values) {
+    for (const LinkValue& link : values) {
+      const std::string text = view.FieldText(link.detail_index);
+      if (text == link.value) continue;
+      const std::optional<Decimal> number = link.number ? Decimal::Parse(text) : std::nullopt;
+      if (!number || !(*number == *link.number)) return false;
+    }
+    return true;
+  }
+
+  static void SkipToMatch(DataView& view, const std::vector<LinkValue>& values) {
+    while (!view.Eof() && !Matches(view, values)) view.Next();
+  }
+
   // A sub-report over a pipeline that is already being read (the main one,
   // or an enclosing sub-report's) would restart that reading for ever; it
-  // prints nothing instead.
+  // prints nothing instead. A linked one first asks its view to run again
+  // for the master's value, so a dataset bound to one member can follow a
+  // list of members.
   void RunSubReport(const SubReport& sub_report, int left_offset_um) {
     DBPipeline* pipeline = Pipeline(sub_report.pipeline);
     if (!pipeline || !pipeline->View() || !pipeline->View()->Active()) return;
     if (std::find(reading_.begin(), reading_.end(), pipeline) != reading_.end()) return;
     DataView& view = *pipeline->View();
+    std::vector<LinkValue> links;
+    if (!sub_report.links.empty()) {
+      if (!LinkValues(sub_report, pipeline, links)) return;
+      if (links.size() == 1) view.OpenForLink(sub_report.links[0].detail_field, links[0].value);
+      if (!view.Active()) return;
+    }
     view.First();
+    SkipToMatch(view, links);
     if (view.Eof()) return;  // no rows: the sub-report prints nothing
     reading_.push_back(pipeline);
     if (sub_report.header) PlaceBand(*sub_report.header, left_offset_um);
-    for (; !view.Eof(); view.Next())
+    for (; !view.Eof(); view.Next(), SkipToMatch(view, links))
       if (sub_report.detail) PlaceBand(*sub_report.detail, left_offset_um);
     view.First();  // footers read the first row, as bands outside do
+    SkipToMatch(view, links);
     if (sub_report.footer) PlaceBand(*sub_report.footer, left_offset_um);
     reading_.pop_back();
   }

@@ -129,7 +129,19 @@ render::Document Report::Generate() {
   request.print_time = FixedPrintTime ? *FixedPrintTime : Now();
   request.two_pass = TwoPass;
   request.title = current.name.empty() ? Printer.document_name : current.name;
-  render::Document document = LayOutReport(request);
+  render::Document document;
+  try {
+    document = LayOutReport(request);
+  } catch (...) {
+    // Linked views go back on their rows whatever stopped the layout.
+    for (DBPipeline* pipeline : used) {
+      try {
+        pipeline->EndReport();
+      } catch (const std::exception&) {
+      }
+    }
+    throw;
+  }
   for (DBPipeline* pipeline : used) pipeline->EndReport();
   return document;
 }

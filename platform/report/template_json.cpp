@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/report/memo_text.h"
+#include "platform/report/name_match.h"
 #include "platform/report/template_error.h"
 
 namespace kavrelin::engine {
@@ -245,7 +246,7 @@ class TreeReader {
                              "pen_width_um", "pen_color", "filled", "fill_color"});
       case ComponentKind::SubReport:
         return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
-                             "pipeline", "header", "detail", "footer"});
+                             "pipeline", "master", "links", "header", "detail", "footer"});
     }
   }
 
@@ -279,6 +280,8 @@ class TreeReader {
         if (depth + 1 > kMaxSubReportDepth) Fail(where, "sub-reports nest too deeply");
         auto sub_report = std::make_unique<SubReport>();
         sub_report->pipeline = reader.RequiredText("pipeline");
+        sub_report->master_pipeline = reader.Text("master");
+        ReadLinks(reader, *sub_report);
         sub_report->header = OptionalBand(reader, "header", depth + 1);
         sub_report->detail = OptionalBand(reader, "detail", depth + 1);
         sub_report->footer = OptionalBand(reader, "footer", depth + 1);
@@ -289,6 +292,21 @@ class TreeReader {
       case ComponentKind::Rectangle:
         break;
     }
+  }
+
+  static void ReadLinks(const ObjectReader& reader, SubReport& sub_report) {
+    const json* links = reader.Find("links");
+    if (!links) return;
+    const std::string where = reader.Where("links");
+    if (!links->is_array()) Fail(where, "an array is expected");
+    if (links->size() > kMaxLinks) Fail(where, "too many links");
+    for (std::size_t index = 0; index < links->size(); ++index) {
+      ObjectReader link((*links)[index], where + "[" + std::to_string(index) + "]");
+      link.Allow({"master", "detail"});
+      sub_report.links.push_back({link.RequiredText("master"), link.RequiredText("detail")});
+    }
+    if (!sub_report.links.empty() && SameName(sub_report.master_pipeline, sub_report.pipeline))
+      Fail(reader.Where("master"), "a sub-report cannot be linked to its own pipeline");
   }
 
   void ReadGroups(const json& value, std::vector<Group>& groups) {
@@ -385,6 +403,14 @@ json ComponentToJson(const Component& component) {
   if (!component.display_format.empty()) value["display_format"] = component.display_format;
   if (component.sub_report) {
     value["pipeline"] = component.sub_report->pipeline;
+    if (!component.sub_report->master_pipeline.empty())
+      value["master"] = component.sub_report->master_pipeline;
+    if (!component.sub_report->links.empty()) {
+      json links = json::array();
+      for (const SubReportLink& link : component.sub_report->links)
+        links.push_back({{"master", link.master_field}, {"detail", link.detail_field}});
+      value["links"] = std::move(links);
+    }
     if (component.sub_report->header) value["header"] = BandToJson(*component.sub_report->header);
     if (component.sub_report->detail) value["detail"] = BandToJson(*component.sub_report->detail);
     if (component.sub_report->footer) value["footer"] = BandToJson(*component.sub_report->footer);

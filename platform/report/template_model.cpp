@@ -25,6 +25,7 @@ void CollectBand(const Band* band, std::vector<std::string>& names) {
     }
     if (component.sub_report) {
       Use(component.sub_report->pipeline, names);
+      Use(component.sub_report->master_pipeline, names);
       CollectBand(component.sub_report->header.get(), names);
       CollectBand(component.sub_report->detail.get(), names);
       CollectBand(component.sub_report->footer.get(), names);

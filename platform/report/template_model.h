@@ -36,10 +36,20 @@ enum class SystemVariableKind {
 
 struct Band;
 
+// A link of a sub-report to its master: the detail rows printed are those
+// whose detail field equals the master field of the master's current row.
+struct SubReportLink {
+  std::string master_field;
+  std::string detail_field;
+};
+
 // A sub-report: its own pipeline, read from the first row to the last, with
-// its own header, detail (once per row) and footer.
+// its own header, detail (once per row) and footer. With links, only the
+// rows that match the master's current row are printed.
 struct SubReport {
   std::string pipeline;
+  std::string master_pipeline;  // empty: the pipeline the enclosing band follows
+  std::vector<SubReportLink> links;
   std::unique_ptr<Band> header;
   std::unique_ptr<Band> detail;
   std::unique_ptr<Band> footer;

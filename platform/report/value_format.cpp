@@ -1,9 +1,9 @@
 #include "platform/report/value_format.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace kavrelin::engine {
 namespace {
@@ -73,17 +73,12 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-std::string FormatNumber(double value, const std::string& pattern) {
+std::string FormatDecimal(const Decimal& value, const std::string& pattern) {
   const NumberPattern format = ReadPattern(pattern);
-  char digits[400];
   // Halves round away from zero, as people expect of money, not to even.
-  const double scale = std::pow(10.0, format.decimals);
-  const double magnitude =
-      std::fabs(value) < 1e15 ? std::round(std::fabs(value) * scale) / scale : std::fabs(value);
-  const auto written = std::to_chars(digits, digits + sizeof digits - 1, magnitude,
-                                     std::chars_format::fixed, format.decimals);
-  *written.ptr = '\0';
-  std::string text(digits, written.ptr);
+  const Decimal rounded = value.Rounded(format.decimals);
+  std::string text = rounded.ToString(format.decimals);
+  if (rounded.Negative()) text.erase(0, 1);
   const std::size_t point = text.find('.');
   std::string integer = text.substr(0, point);
   const std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
@@ -96,10 +91,18 @@ std::string FormatNumber(double value, const std::string& pattern) {
       grouped += format.grouping;
     grouped += integer[index];
   }
-  const bool negative = value < 0 && std::strtod(digits, nullptr) != 0;
-  std::string result = negative ? "-" + grouped : grouped;
+  std::string result = rounded.Negative() ? "-" + grouped : grouped;
   if (format.decimals > 0) result += format.decimal_point + fraction;
   return result;
+}
+
+std::string FormatNumber(double value, const std::string& pattern) {
+  char digits[64];
+  // The shortest text that reads back as the same double.
+  const auto written = std::to_chars(digits, digits + sizeof digits, value);
+  const std::optional<Decimal> decimal =
+      Decimal::Parse(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
+  return decimal ? FormatDecimal(*decimal, pattern) : std::string(digits, written.ptr);
 }
 
 std::string FormatDateTime(const std::tm& time, const std::string& pattern) {
@@ -136,10 +139,9 @@ std::string FormatValue(const std::string& value, ValueKind kind,
     case ValueKind::Integer:
     case ValueKind::Number: {
       if (display_format.empty()) return value;
-      char* end = nullptr;
-      const double number = std::strtod(value.c_str(), &end);
-      if (end == value.c_str()) return value;
-      return FormatNumber(number, display_format);
+      const std::optional<Decimal> number = Decimal::Parse(value);
+      if (!number) return value;
+      return FormatDecimal(*number, display_format);
     }
     case ValueKind::DateTime: {
       std::tm time{};

@@ -293,5 +293,34 @@ TEST_F(ReportRunTest, TwoRunsInCorrespondenceModeCarryTheClauseOnce) {
   EXPECT_EQ(AddressLines(PreviewText(toolkit)), (std::vector<std::string>{"70001", "70003"}));
 }
 
+// A member list whose addresses follow each listed member: the address
+// dataset, bound to the requesting member by the run, runs again for each
+// row, and is back on the requesting member's addresses afterwards.
+TEST_F(ReportRunTest, ALinkedSubReportFollowsEachListedMember) {
+  store_.Execute("rapor",
+                 "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (91, 'liste', "
+                 "'SELECT KURUMNO, KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO >= :KURUMNO "
+                 "ORDER BY KURUMNO')");
+  store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + Quoted(R"({"kavrelin_template": 1,
+   "detail": {"height_um": 4000, "components": [
+     {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMNO", "width_um": 20000, "height_um": 4000},
+     {"kind": "subreport", "pipeline": "adresler", "top_um": 4000,
+      "links": [{"master": "KURUMNO", "detail": "KURUMNO"}],
+      "detail": {"height_um": 4000, "components": [
+        {"kind": "memo", "text": "ADRES {adresler.ADRESNO}", "width_um": 80000, "height_um": 4000}]}}]}})") +
+                              " WHERE ITEM_ID = 1");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  EXPECT_EQ(Raporla("1002", 91, kSheetItem), 1);
+  EXPECT_TRUE(toolkit.Messages().empty());
+  ASSERT_EQ(toolkit.Previews().size(), 1u);
+  EXPECT_EQ(PreviewText(toolkit),
+            "1002\nADRES 70010\n1003\nADRES 70020\nADRES 70021\nADRES 70022\n1004\n");
+  oracle::OracleDataSet& addresses = dm_DLLRapor->ora_adresler;
+  ASSERT_TRUE(addresses.Active());
+  EXPECT_EQ(addresses.VariableText(0).value_or(""), "1002");
+  EXPECT_EQ(addresses.RecordCount(), 1);
+  EXPECT_EQ(addresses.FieldByName("ADRESNO").AsString(), "70010");
+}
+
 }  // namespace
 }  // namespace kavrelin

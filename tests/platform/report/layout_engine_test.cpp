@@ -6,6 +6,8 @@
 
 #include "platform/render/text_metrics.h"
 #include "platform/report/report.h"
+#include "platform/report/template_error.h"
+#include "platform/report/template_loader.h"
 #include "platform/report/value_format.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"
 
@@ -139,6 +141,68 @@ TEST_F(LayoutFixture, ASubReportOverAPipelineBeingReadPrintsNothing) {
       Run(R"("detail": )" + BandOf(5000, Field("Pip_Rapor", "UNVAN") + "," + again) +
           R"(, "summary": )" + BandOf(5000, nested));
   EXPECT_EQ(document.pages.at(0).PlainText(), "Ahmet\nBülent\n0232 111\n0232 222\n");
+}
+
+TEST_F(LayoutFixture, ALinkedSubReportPrintsTheMastersOwnRows) {
+  InMemoryDataViewFake linked_phones{{{"KURUMNO", ValueKind::Number}, {"TELEFON"}}, {}};
+  DBPipeline linked{"telefonlar", &linked_phones};
+  Report linked_report;
+  linked_report.MainPipeline = &main;
+  linked_report.AddPipeline(&main);
+  linked_report.AddPipeline(&linked);
+  // Keys as a number field may print them; an empty master key matches nothing.
+  members.SetRows({{"1001", "Ahmet"}, {"1002.0", "Bülent"}, {"1003", "Cemal"}, {"", "Deniz"}});
+  linked_phones.SetRows(
+      {{"1002", "0232 222"}, {"1001", "0232 111"}, {"1002", "0232 333"}, {"", "sahipsiz"}});
+  const std::string phones_of_member =
+      R"({"kind": "subreport", "pipeline": "telefonlar", "top_um": 5000,
+          "links": [{"master": "GRUP", "detail": "KURUMNO"}], "header": )" +
+      BandOf(5000, Label("Telefonlar")) + R"(, "detail": )" +
+      BandOf(5000, Field("telefonlar", "TELEFON")) + R"(, "footer": )" +
+      BandOf(5000, Label("ilk") + "," + Field("telefonlar", "TELEFON", 20000)) + "}";
+  const std::string unlinked = R"({"kind": "subreport", "pipeline": "telefonlar", "detail": )" +
+                               BandOf(5000, Field("telefonlar", "TELEFON")) + "}";
+  linked_report.LoadFromBytes(R"({"kavrelin_template": 1, "detail": )" +
+                              BandOf(5000, Field("Pip_Rapor", "UNVAN") + "," + phones_of_member) +
+                              R"(, "summary": )" + BandOf(5000, unlinked) + "}");
+  const render::Document document = linked_report.Generate();
+  EXPECT_EQ(document.pages.at(0).PlainText(),
+            "Ahmet\nTelefonlar\n0232 111\nilk 0232 111\n"
+            "Bülent\nTelefonlar\n0232 222\n0232 333\nilk 0232 222\n"
+            "Cemal\nDeniz\n"
+            "0232 222\n0232 111\n0232 333\nsahipsiz\n");
+}
+
+TEST(TemplateLinkTest, LinksAreCheckedAndKeptThroughBothForms) {
+  const std::string sub_report =
+      R"({"kavrelin_template": 1, "detail": {"height_um": 5000, "components": [
+          {"kind": "subreport", "pipeline": "adresler", "master": "Pip_Rapor",
+           "links": [{"master": "KURUMNO", "detail": "KURUMNO"}]}]}})";
+  const Template loaded = LoadTemplate(sub_report);
+  const SubReport& linked = *loaded.detail->components.at(0).sub_report;
+  ASSERT_EQ(linked.links.size(), 1u);
+  EXPECT_EQ(linked.master_pipeline, "Pip_Rapor");
+  const Template again = LoadTemplate(SaveTemplateBinary(loaded));
+  EXPECT_EQ(again.detail->components.at(0).sub_report->links.at(0).detail_field, "KURUMNO");
+  const struct {
+    std::string links;
+    std::string detail;
+  } refused[] = {
+      {R"("links": [{"master": "KURUMNO"}])", "links[0]: \"detail\" is missing"},
+      {R"("links": {"master": "A", "detail": "B"})", "links: an array is expected"},
+      {R"("master": "ADRESLER", "links": [{"master": "A", "detail": "B"}])",
+       "master: a sub-report cannot be linked to its own pipeline"},
+  };
+  for (const auto& item : refused) {
+    try {
+      LoadTemplate(R"({"kavrelin_template": 1, "detail": {"components": [
+          {"kind": "subreport", "pipeline": "adresler", )" +
+                   item.links + "}]}}");
+      ADD_FAILURE() << item.links;
+    } catch (const TemplateFormatError& error) {
+      EXPECT_NE(error.Detail().find(item.detail), std::string::npos) << error.Detail();
+    }
+  }
 }
 
 TEST_F(LayoutFixture, PageNofMIsRightOnEveryPage) {
