@@ -71,7 +71,7 @@ void UsePrivateDataSource(const fs::path& store) {
 struct PipelineFields {
   bool visible = true;
   std::string open_error;
-  std::set<std::string> fields;  // lower case
+  std::map<std::string, engine::ValueKind> fields;  // by lower-case name
 };
 
 class FieldChecker {
@@ -91,6 +91,19 @@ class FieldChecker {
       Problem("pipeline " + pipeline + " has no field " + field);
     }
   }
+  // Sums, averages, minimums and maximums are of numbers only.
+  void NumberField(const std::string& pipeline, const std::string& field, const char* function) {
+    const PipelineFields* found = Find(pipeline);
+    if (found == nullptr || !found->open_error.empty()) return;
+    const auto kind = found->fields.find(Lower(field));
+    if (kind == found->fields.end()) {
+      Problem("pipeline " + pipeline + " has no field " + field);
+    } else if (kind->second != engine::ValueKind::Integer &&
+               kind->second != engine::ValueKind::Number) {
+      Problem(std::string("aggregate ") + function + " of " + pipeline + "." + field +
+              ": the field does not hold numbers");
+    }
+  }
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
@@ -99,6 +112,19 @@ class FieldChecker {
       case engine::ComponentKind::Field:
         Field(component.pipeline, component.field);
         break;
+      case engine::ComponentKind::Aggregate: {
+        static const char* const kFunctions[] = {"count", "sum", "avg", "min", "max"};
+        if (component.function == engine::AggregateFunction::Count) {
+          if (component.field.empty())
+            Pipeline(component.pipeline);
+          else
+            Field(component.pipeline, component.field);
+        } else {
+          NumberField(component.pipeline, component.field,
+                      kFunctions[static_cast<int>(component.function)]);
+        }
+        break;
+      }
       case engine::ComponentKind::Memo: {
         std::vector<engine::MemoPiece> pieces;
         engine::ParseMemoText(component.text, pieces);
@@ -157,7 +183,8 @@ void Collect(std::map<std::string, PipelineFields>& pipelines, engine::DBPipelin
     if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
     dataset.Open();
     for (int index = 0; index < pipeline.View()->FieldCount(); ++index) {
-      entry.fields.insert(Lower(pipeline.View()->FieldName(index)));
+      entry.fields.emplace(Lower(pipeline.View()->FieldName(index)),
+                           pipeline.View()->FieldKind(index));
     }
   } catch (const std::exception& error) {
     entry.open_error = error.what();

@@ -38,6 +38,8 @@ std::string ComponentText(const Component& component, ValueSource& values) {
       return MemoValue(component.text, values);
     case ComponentKind::SystemVariable:
       return values.Variable(component.variable, component.display_format);
+    case ComponentKind::Aggregate:
+      return values.AggregateValue(component);
     default:
       return "";
   }
@@ -87,6 +89,7 @@ BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics&
       case ComponentKind::Field:
       case ComponentKind::Memo:
       case ComponentKind::SystemVariable:
+      case ComponentKind::Aggregate:
         bottom = component.top_um + LayOutText(component, values, metrics, image);
         break;
       case ComponentKind::Line:

@@ -22,6 +22,8 @@ class ValueSource {
   virtual std::string Variable(SystemVariableKind kind, const std::string& display_format) = 0;
   // A memo's {#NAME}; unknown names give "".
   virtual std::string NamedVariable(const std::string& name) = 0;
+  // An aggregate component's value so far, formatted.
+  virtual std::string AggregateValue(const Component& component) = 0;
 };
 
 struct BandImage {

@@ -27,7 +27,8 @@ std::string Incremented(std::string digits) {
     }
     digits[index] = '0';
   }
-  return "1" + digits;
+  digits.insert(digits.begin(), '1');
+  return digits;
 }
 
 }  // namespace
@@ -132,7 +133,8 @@ Decimal Decimal::AddMagnitudes(const Decimal& left, const Decimal& right) {
     sum[index] = static_cast<char>('0' + digit % 10);
     carry = digit / 10;
   }
-  result.digits_ = carry ? "1" + sum : sum;
+  if (carry) sum.insert(sum.begin(), '1');
+  result.digits_ = std::move(sum);
   result.Normalise();
   return result;
 }
@@ -208,9 +210,14 @@ std::string Decimal::ToString(int decimals) const {
   std::string digits = Padded(value.digits_, value.scale_, shown);
   const auto fraction_size = static_cast<std::size_t>(shown);
   if (digits.size() <= fraction_size) digits.insert(0, fraction_size - digits.size() + 1, '0');
-  std::string text = value.negative_ ? "-" : "";
-  text += digits.substr(0, digits.size() - fraction_size);
-  if (fraction_size > 0) text += "." + digits.substr(digits.size() - fraction_size);
+  const std::size_t integer_size = digits.size() - fraction_size;
+  std::string text;
+  if (value.negative_) text.push_back('-');
+  text.append(digits, 0, integer_size);
+  if (fraction_size > 0) {
+    text.push_back('.');
+    text.append(digits, integer_size, fraction_size);
+  }
   return text;
 }
 

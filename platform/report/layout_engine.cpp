@@ -15,6 +15,8 @@ namespace {
 
 constexpr const char* kDateFormat = "dd.mm.yyyy";
 constexpr int kMaxCountingPasses = 3;
+// An average is kept to this many decimals, cut; display formats round it.
+constexpr int kAverageDecimals = 10;
 constexpr const char* kTimeFormat = "hh:nn";
 
 // One pass over the data, producing pages.
@@ -31,6 +33,10 @@ class LayoutPass final : public ValueSource {
     body_top_um_ = page.margin_top_um;
     footer_top_um_ = page.PageHeightUm() - page.margin_bottom_um -
                      (template_.page_footer ? template_.page_footer->height_um : 0);
+    for (std::size_t level = 0; level < template_.groups.size(); ++level)
+      AddAggregates(template_.groups[level].footer.get(), level);
+    AddAggregates(template_.summary.get(), 0);
+    AddAggregates(template_.page_footer.get(), 0);
   }
 
   int PagesMade() const { return page_number_; }
@@ -91,6 +97,35 @@ class LayoutPass final : public ValueSource {
     return "";
   }
 
+  std::string AggregateValue(const Component& component) override {
+    const auto found = aggregate_index_.find(&component);
+    if (found == aggregate_index_.end()) return "";
+    const Accumulator& value = totals_[found->second];
+    Decimal result;
+    switch (component.function) {
+      case AggregateFunction::Count:
+        result = Decimal(value.count);
+        break;
+      case AggregateFunction::Sum:
+        result = value.sum;  // nothing summed yet: 0
+        break;
+      case AggregateFunction::Average:
+        if (value.count == 0) return "";
+        result = value.sum.DividedBy(value.count, kAverageDecimals);
+        break;
+      case AggregateFunction::Minimum:
+      case AggregateFunction::Maximum: {
+        const std::optional<Decimal>& extreme =
+            component.function == AggregateFunction::Minimum ? value.minimum : value.maximum;
+        if (!extreme) return "";
+        result = *extreme;
+        break;
+      }
+    }
+    return component.display_format.empty() ? result.ToString()
+                                            : FormatDecimal(result, component.display_format);
+  }
+
   std::string NamedVariable(const std::string& name) override {
     static const std::pair<const char*, SystemVariableKind> kNames[] = {
         {"PAGE", SystemVariableKind::PageNumber},
@@ -105,6 +140,65 @@ class LayoutPass final : public ValueSource {
   }
 
  private:
+  // An aggregate's running values; null values are left out, and so are
+  // values that are not numbers (template check refuses such fields).
+  struct Accumulator {
+    long long count = 0;
+    Decimal sum;
+    std::optional<Decimal> minimum;
+    std::optional<Decimal> maximum;
+  };
+
+  struct AggregateSlot {
+    const Component* component;
+    DBPipeline* pipeline;
+    std::size_t group_level;  // the group whose footer holds it
+  };
+
+  void AddAggregates(const Band* band, std::size_t group_level) {
+    if (!band) return;
+    for (const Component& component : band->components) {
+      if (component.kind != ComponentKind::Aggregate) continue;
+      aggregate_index_.emplace(&component, slots_.size());
+      slots_.push_back({&component, Pipeline(component.pipeline), group_level});
+      totals_.emplace_back();
+    }
+  }
+
+  // Adds the current row of a pipeline whose row has just been printed.
+  void Accumulate(DBPipeline* pipeline) {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+      if (slots_[slot].pipeline != pipeline || !pipeline->View()) continue;
+      const Component& component = *slots_[slot].component;
+      Accumulator& total = totals_[slot];
+      if (component.field.empty()) {
+        ++total.count;
+        continue;
+      }
+      const int index = FieldIndex(pipeline, component.field);
+      DataView& view = *pipeline->View();
+      if (index < 0 || view.FieldIsNull(index)) continue;
+      const std::string text = view.FieldText(index);
+      if (text.empty()) continue;
+      if (component.function == AggregateFunction::Count) {
+        ++total.count;
+        continue;
+      }
+      const std::optional<Decimal> number = Decimal::Parse(text);
+      if (!number) continue;
+      ++total.count;
+      total.sum = total.sum + *number;
+      if (!total.minimum || Decimal::Compare(*number, *total.minimum) < 0) total.minimum = number;
+      if (!total.maximum || Decimal::Compare(*number, *total.maximum) > 0) total.maximum = number;
+    }
+  }
+
+  void ResetAggregates(AggregateReset reset, std::size_t from_level) {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+      if (slots_[slot].component->reset == reset && slots_[slot].group_level >= from_level)
+        totals_[slot] = Accumulator();
+  }
+
   int PageCount() const { return known_page_count_ > 0 ? known_page_count_ : page_number_; }
 
   // Names as the template spells them, looked up once.
@@ -139,6 +233,7 @@ class LayoutPass final : public ValueSource {
     else
       document_.pages.push_back(std::move(page));
     ++page_number_;
+    ResetAggregates(AggregateReset::Page, 0);
     cursor_um_ = body_top_um_;
     if (template_.page_header) {
       BandImage image = LayOutBand(*template_.page_header, *this, *request_.metrics);
@@ -273,8 +368,10 @@ class LayoutPass final : public ValueSource {
     if (view.Eof()) return;  // no rows: the sub-report prints nothing
     reading_.push_back(pipeline);
     if (sub_report.header) PlaceBand(*sub_report.header, left_offset_um);
-    for (; !view.Eof(); view.Next(), SkipToMatch(view, links))
+    for (; !view.Eof(); view.Next(), SkipToMatch(view, links)) {
       if (sub_report.detail) PlaceBand(*sub_report.detail, left_offset_um);
+      Accumulate(pipeline);
+    }
     view.First();  // footers read the first row, as bands outside do
     SkipToMatch(view, links);
     if (sub_report.footer) PlaceBand(*sub_report.footer, left_offset_um);
@@ -299,6 +396,7 @@ class LayoutPass final : public ValueSource {
   }
 
   void GroupHeaders(std::size_t from_level, bool first_row) {
+    ResetAggregates(AggregateReset::Group, from_level);
     for (std::size_t level = from_level; level < template_.groups.size(); ++level) {
       const Group& group = template_.groups[level];
       if (group.new_page && !first_row && level == from_level) NewPage();
@@ -338,6 +436,7 @@ class LayoutPass final : public ValueSource {
         }
       }
       if (template_.detail) PlaceBand(*template_.detail, 0);
+      Accumulate(main);
       if (!template_.groups.empty() || template_.summary) RememberRow();
       previous_values = std::move(values);
       first_row = false;
@@ -362,6 +461,9 @@ class LayoutPass final : public ValueSource {
   std::map<std::pair<DBPipeline*, std::string>, int> field_indexes_;
   std::map<std::string, DBPipeline*> pipelines_;
   std::vector<DBPipeline*> reading_;  // pipelines whose rows are being walked
+  std::vector<AggregateSlot> slots_;
+  std::vector<Accumulator> totals_;  // one per slot
+  std::map<const Component*, std::size_t> aggregate_index_;
 };
 
 }  // namespace

@@ -144,9 +144,12 @@ class TreeReader {
     result.page_header = OptionalBand(reader, "page_header", 0);
     RefuseSubReports(result.page_header.get(), "template.page_header");
     result.detail = OptionalBand(reader, "detail", 0);
+    place_ = BandPlace::PageFooter;
     result.page_footer = OptionalBand(reader, "page_footer", 0);
     RefuseSubReports(result.page_footer.get(), "template.page_footer");
+    place_ = BandPlace::Summary;
     result.summary = OptionalBand(reader, "summary", 0);
+    place_ = BandPlace::Other;
     if (const json* groups = reader.Find("groups")) ReadGroups(*groups, result.groups);
     CheckFits(result);
     return result;
@@ -201,7 +204,8 @@ class TreeReader {
     ObjectReader reader(value, where);
     Component component;
     component.kind = static_cast<ComponentKind>(reader.Choice(
-        "kind", {"label", "field", "memo", "variable", "line", "rectangle", "subreport"}, -1));
+        "kind",
+        {"label", "field", "memo", "variable", "line", "rectangle", "subreport", "aggregate"}, -1));
     if (!reader.Find("kind")) Fail(where, "\"kind\" is missing");
     AllowKeys(reader, component.kind);
     component.name = reader.Text("name");
@@ -247,6 +251,10 @@ class TreeReader {
       case ComponentKind::SubReport:
         return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
                              "pipeline", "master", "links", "header", "detail", "footer"});
+      case ComponentKind::Aggregate:
+        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
+                             "alignment", "function", "pipeline", "field", "reset",
+                             "display_format"});
     }
   }
 
@@ -282,16 +290,44 @@ class TreeReader {
         sub_report->pipeline = reader.RequiredText("pipeline");
         sub_report->master_pipeline = reader.Text("master");
         ReadLinks(reader, *sub_report);
+        const BandPlace outer = place_;
+        place_ = BandPlace::Other;
         sub_report->header = OptionalBand(reader, "header", depth + 1);
         sub_report->detail = OptionalBand(reader, "detail", depth + 1);
         sub_report->footer = OptionalBand(reader, "footer", depth + 1);
+        place_ = outer;
         component.sub_report = std::move(sub_report);
         break;
       }
+      case ComponentKind::Aggregate:
+        ReadAggregate(reader, component, where);
+        break;
       case ComponentKind::Line:
       case ComponentKind::Rectangle:
         break;
     }
+  }
+
+  // Aggregates print where their rows have all been read: after a group,
+  // at the end of a page, after the report.
+  void ReadAggregate(const ObjectReader& reader, Component& component, const std::string& where) {
+    if (place_ == BandPlace::Other)
+      Fail(where, "an aggregate prints only in a group footer, the summary or the page footer");
+    component.function = static_cast<AggregateFunction>(
+        reader.Choice("function", {"count", "sum", "avg", "min", "max"}, -1));
+    if (!reader.Find("function")) Fail(where, "\"function\" is missing");
+    component.pipeline = reader.RequiredText("pipeline");
+    component.field = reader.Text("field");
+    if (component.field.empty() && component.function != AggregateFunction::Count)
+      Fail(where, "\"field\" is missing");
+    const AggregateReset fallback = place_ == BandPlace::GroupFooter  ? AggregateReset::Group
+                                    : place_ == BandPlace::PageFooter ? AggregateReset::Page
+                                                                      : AggregateReset::Report;
+    component.reset = static_cast<AggregateReset>(
+        reader.Choice("reset", {"group", "page", "report"}, static_cast<int>(fallback)));
+    if (component.reset == AggregateReset::Group && place_ != BandPlace::GroupFooter)
+      Fail(reader.Where("reset"), "\"group\" is only for an aggregate in a group footer");
+    component.display_format = reader.Text("display_format");
   }
 
   static void ReadLinks(const ObjectReader& reader, SubReport& sub_report) {
@@ -319,7 +355,9 @@ class TreeReader {
       group.field = reader.RequiredText("field");
       group.new_page = reader.Flag("new_page", false);
       group.header = OptionalBand(reader, "header", 0);
+      place_ = BandPlace::GroupFooter;
       group.footer = OptionalBand(reader, "footer", 0);
+      place_ = BandPlace::Other;
       groups.push_back(std::move(group));
     }
   }
@@ -344,7 +382,12 @@ class TreeReader {
       Fail("template", "the page header and footer leave no room on the page");
   }
 
+  // Where the band being read prints, for the components that may print
+  // only in some bands.
+  enum class BandPlace { Other, GroupFooter, Summary, PageFooter };
+
   std::size_t component_count_ = 0;
+  BandPlace place_ = BandPlace::Other;
 };
 
 // Writing: the inverse of reading, leaving out values equal to the defaults
@@ -358,8 +401,10 @@ json FontToJson(const render::Font& font) {
 json BandToJson(const Band& band);
 
 json ComponentToJson(const Component& component) {
-  static const char* const kKinds[] = {"label", "field",     "memo",     "variable",
-                                       "line",  "rectangle", "subreport"};
+  static const char* const kKinds[] = {"label", "field",     "memo",      "variable",
+                                       "line",  "rectangle", "subreport", "aggregate"};
+  static const char* const kFunctions[] = {"count", "sum", "avg", "min", "max"};
+  static const char* const kResets[] = {"group", "page", "report"};
   static const char* const kAlignments[] = {"left", "center", "right"};
   static const char* const kVariables[] = {"page_number", "page_count", "page_n_of_m",
                                            "print_date",  "print_time", "print_date_time"};
@@ -374,9 +419,11 @@ json ComponentToJson(const Component& component) {
     case ComponentKind::Memo:
     case ComponentKind::Field:
     case ComponentKind::SystemVariable:
+    case ComponentKind::Aggregate:
       value["font"] = FontToJson(component.font);
       value["alignment"] = kAlignments[static_cast<int>(component.alignment)];
-      if (component.kind != ComponentKind::SystemVariable) {
+      if (component.kind != ComponentKind::SystemVariable &&
+          component.kind != ComponentKind::Aggregate) {
         value["word_wrap"] = component.word_wrap;
         value["auto_height"] = component.auto_height;
       }
@@ -400,6 +447,12 @@ json ComponentToJson(const Component& component) {
   }
   if (component.kind == ComponentKind::SystemVariable)
     value["variable"] = kVariables[static_cast<int>(component.variable)];
+  if (component.kind == ComponentKind::Aggregate) {
+    value["function"] = kFunctions[static_cast<int>(component.function)];
+    value["pipeline"] = component.pipeline;
+    if (!component.field.empty()) value["field"] = component.field;
+    value["reset"] = kResets[static_cast<int>(component.reset)];
+  }
   if (!component.display_format.empty()) value["display_format"] = component.display_format;
   if (component.sub_report) {
     value["pipeline"] = component.sub_report->pipeline;

@@ -16,7 +16,8 @@ void Use(const std::string& name, std::vector<std::string>& names) {
 void CollectBand(const Band* band, std::vector<std::string>& names) {
   if (!band) return;
   for (const Component& component : band->components) {
-    if (component.kind == ComponentKind::Field) Use(component.pipeline, names);
+    if (component.kind == ComponentKind::Field || component.kind == ComponentKind::Aggregate)
+      Use(component.pipeline, names);
     if (component.kind == ComponentKind::Memo) {
       std::vector<MemoPiece> pieces;
       if (ParseMemoText(component.text, pieces))

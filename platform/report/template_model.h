@@ -23,7 +23,22 @@ struct PageSetup {
   int PageHeightUm() const { return landscape ? width_um : height_um; }
 };
 
-enum class ComponentKind { Label, Field, Memo, SystemVariable, Line, Rectangle, SubReport };
+enum class ComponentKind {
+  Label,
+  Field,
+  Memo,
+  SystemVariable,
+  Line,
+  Rectangle,
+  SubReport,
+  Aggregate
+};
+
+// An aggregate's function over the values of a field (null values left out;
+// a count without a field counts rows), and when it starts again from
+// nothing: at each group of the footer it prints in, each page, or never.
+enum class AggregateFunction { Count, Sum, Average, Minimum, Maximum };
+enum class AggregateReset { Group, Page, Report };
 
 enum class SystemVariableKind {
   PageNumber,
@@ -64,9 +79,11 @@ struct Component {
   bool word_wrap = false;
   bool auto_height = false;    // grows to its wrapped text (and its band with it)
   std::string text;            // Label: the text; Memo: text with {pipeline.FIELD} and {#VARIABLE}
-  std::string pipeline;        // Field
-  std::string field;           // Field
-  std::string display_format;  // Field
+  std::string pipeline;        // Field, Aggregate
+  std::string field;           // Field, Aggregate (may be empty for a count)
+  std::string display_format;  // Field, Aggregate, SystemVariable
+  AggregateFunction function = AggregateFunction::Count;  // Aggregate
+  AggregateReset reset = AggregateReset::Report;          // Aggregate
   SystemVariableKind variable = SystemVariableKind::PageNumber;
   int pen_width_um = 250;  // Line, Rectangle
   render::Color pen_color;

@@ -30,3 +30,23 @@ for exported in "$folder/1.json" "$folder/2.json"; do
     exit 1
   fi
 done
+# Sums are of numbers: a sum of a text field, and a link to a field the
+# detail pipeline lacks, are reported.
+cat > "$folder/sums.json" <<'JSON'
+{"kavrelin_template": 1,
+ "detail": {"height_um": 5000, "components": [
+   {"kind": "subreport", "pipeline": "adresler", "links": [{"master": "KURUMNO", "detail": "UYENO"}]}]},
+ "summary": {"height_um": 5000, "components": [
+   {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI"},
+   {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "KURUMNO"}]}}
+JSON
+if "$kavrelin" template check "$folder" 1 "$folder/sums.json" > "$folder/sums.out"; then
+  echo "a sum of text was not reported" >&2
+  exit 1
+fi
+grep -q "aggregate sum of Pip_Rapor.KURUMUNVANI: the field does not hold numbers" "$folder/sums.out"
+grep -q "pipeline adresler has no field UYENO" "$folder/sums.out"
+if grep -q "KURUMNO" "$folder/sums.out"; then
+  echo "a sum of a number field was reported" >&2
+  exit 1
+fi
