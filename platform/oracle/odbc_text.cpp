@@ -17,7 +17,8 @@ char32_t DecodeUtf8(const std::string& text, size_t& index) {
   if (lead < 0x80U) {
     ++index;
     return code;
-  } else if ((lead & 0xE0U) == 0xC0U) {
+  }
+  if ((lead & 0xE0U) == 0xC0U) {
     length = 2, code = lead & 0x1FU, minimum = 0x80;
   } else if ((lead & 0xF0U) == 0xE0U) {
     length = 3, code = lead & 0x0FU, minimum = 0x800;

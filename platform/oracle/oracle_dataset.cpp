@@ -110,7 +110,7 @@ std::optional<std::string> OracleDataSet::VariableText(int position) const {
   return variable.text;
 }
 
-void OracleDataSet::DeclareField(FieldDef def) {
+void OracleDataSet::DeclareField(const FieldDef& def) {
   if (declared_fields_.empty()) fields_.clear();  // column fields of an open without declarations
   declared_fields_.push_back(def);
   fields_.push_back(std::make_unique<Field>(*this, def, -1));

@@ -53,7 +53,7 @@ class OracleDataSet {
 
   // Declared fields, checked at open against the query's columns. Without
   // any, the fields are the query's columns.
-  void DeclareField(FieldDef def);
+  void DeclareField(const FieldDef& def);
   void AddCalculatedField(const std::string& name, int size);
 
   // Fetch mode: all rows at open (the default), or on demand.

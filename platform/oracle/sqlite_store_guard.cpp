@@ -69,7 +69,9 @@ void PrepareSqliteStore(OdbcConnection& connection) {
     const std::string schema = name.substr(0, name.size() - 3);
     // SQLite's own schema names cannot be taken by a file.
     if (UpperAscii(schema) == "MAIN" || UpperAscii(schema) == "TEMP" || schema.empty()) continue;
-    const std::string path = folder + separator + name;
+    std::string path = folder;
+    path += separator;
+    path += name;
     connection.Run("ATTACH DATABASE ? AS " + QuotedIdentifier(schema), {ReadOnlyUri(path)});
     // Without URI support the driver would have created a file named
     // "file:..."; the attached path tells the two apart.

@@ -13,8 +13,9 @@ class WaitCursorScope {
   WaitCursorScope& operator=(const WaitCursorScope&) = delete;
 
  private:
-  void* previous_ = nullptr;  // the pointer shown before, when one was replaced
-  bool active_ = false;
+  // Read by the Windows back end only; elsewhere there is no pointer.
+  [[maybe_unused]] void* previous_ = nullptr;  // the pointer shown before, when one was replaced
+  [[maybe_unused]] bool active_ = false;
 };
 
 }  // namespace kavrelin::oracle

@@ -3,6 +3,6 @@
 namespace kavrelin::oracle {
 
 WaitCursorScope::WaitCursorScope(bool) {}
-WaitCursorScope::~WaitCursorScope() = default;
+WaitCursorScope::~WaitCursorScope() {}  // no pointer was changed, none to put back
 
 }  // namespace kavrelin::oracle

@@ -342,7 +342,7 @@ int TableInt16(hb_blob_t* blob, unsigned offset, bool is_signed) {
   unsigned length = 0;
   const char* data = hb_blob_get_data(blob, &length);
   if (!data || offset + 2 > length) return 0;
-  const unsigned value = (static_cast<unsigned char>(data[offset]) << 8) |
+  const unsigned value = (static_cast<unsigned>(static_cast<unsigned char>(data[offset])) << 8U) |
                          static_cast<unsigned char>(data[offset + 1]);
   return is_signed && value >= 0x8000 ? static_cast<int>(value) - 0x10000 : static_cast<int>(value);
 }

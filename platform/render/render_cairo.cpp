@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -152,8 +153,8 @@ std::string PagePath(const std::string& path, std::size_t page_index) {
 
 void WritePng(const Page& page, const std::string& path, int dpi) {
   const double scale = dpi / kMicrometresPerInch;
-  const int width = static_cast<int>(page.width_um * scale + 0.5);
-  const int height = static_cast<int>(page.height_um * scale + 0.5);
+  const int width = static_cast<int>(std::lround(page.width_um * scale));
+  const int height = static_cast<int>(std::lround(page.height_um * scale));
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
   cairo_t* cairo = cairo_create(surface);
   cairo_set_source_rgb(cairo, 1, 1, 1);

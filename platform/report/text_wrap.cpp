@@ -43,7 +43,9 @@ void WrapLine(const std::string& line, const render::Font& font, int width_um,
     std::size_t end = line.find(' ', index);
     if (end == std::string::npos) end = line.size();
     const std::string word = line.substr(index, end - index);
-    const std::string candidate = current.empty() ? word : current + " " + word;
+    std::string candidate = current;
+    if (!candidate.empty()) candidate += ' ';
+    candidate += word;
     if (metrics.TextWidthUm(font, candidate) <= width_um) {
       current = candidate;
     } else if (!current.empty() && metrics.TextWidthUm(font, word) <= width_um) {

@@ -27,7 +27,8 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
   if (lead < 0x80) {
     ++offset;
     return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
+  }
+  if ((lead & 0xE0) == 0xC0) {
     length = 2;
     code_point = lead & 0x1Fu;
   } else if ((lead & 0xF0) == 0xE0) {

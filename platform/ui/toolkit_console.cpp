@@ -270,7 +270,7 @@ class FormScreen {
     int top = list.AlignBottom ? Row(DesignHeight() - list.Height) : Row(list.Top);
     int left = list.AlignBottom ? 1 : Column(list.Left);
     int width = list.AlignBottom ? COLS - 2 : Columns(list.Width);
-    int rows = std::max(1, LINES - 1 - top - (list.AlignBottom ? 0 : 0));
+    int rows = std::max(1, LINES - 1 - top);
     if (!list.AlignBottom) rows = std::max(1, Row(list.Top + list.Height) - top);
     int columns = std::max(1, list.Columns);
     return {top, left, rows, columns, std::max(1, width / columns)};
@@ -457,7 +457,8 @@ class PreviewScreen {
     if (PageCount() > 0) {
       const std::vector<std::string>& lines = pages_[static_cast<std::size_t>(page_)];
       for (int row = 0; row < BodyRows() && scroll_ + row < static_cast<int>(lines.size()); ++row) {
-        const std::string& line = lines[static_cast<std::size_t>(scroll_ + row)];
+        const std::string& line =
+            lines[static_cast<std::size_t>(scroll_) + static_cast<std::size_t>(row)];
         bool marked = has_match_ && static_cast<int>(match_.page_index) == page_ &&
                       scroll_ + row == match_line_;
         Put(1 + row, 0, line, COLS, marked ? A_STANDOUT : A_NORMAL);
