@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/sys/ascii_case.h"
 #include "tools/render_batch.h"
 
 namespace kavrelin::tools {
@@ -39,11 +40,7 @@ std::string Extension(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   const size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  std::string extension = path.substr(dot);
-  for (char& character : extension) {
-    character = static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
-  }
-  return extension;
+  return sys::LowerAscii(path.substr(dot));
 }
 
 void Check(const ReportOptions& options, bool allow_several_members, bool sql_given) {

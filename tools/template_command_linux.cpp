@@ -16,6 +16,7 @@
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/report/memo_text.h"
 #include "platform/report/template_loader.h"
+#include "platform/sys/ascii_case.h"
 #include "tools/store_command.h"
 #include "tools/store_database.h"
 
@@ -36,13 +37,6 @@ void PrintUsage(std::FILE* out) {
                "stores it in the item; check opens the item's stored query and the detail\n"
                "datasets through the library's own data module and reports every pipeline\n"
                "or field the template names that they do not give.\n");
-}
-
-std::string Lower(std::string text) {
-  for (char& character : text) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-  }
-  return text;
 }
 
 int ItemId(const std::string& text) {
@@ -87,7 +81,8 @@ class FieldChecker {
   void Pipeline(const std::string& name) { Find(name); }
   void Field(const std::string& pipeline, const std::string& field) {
     const PipelineFields* found = Find(pipeline);
-    if (found != nullptr && found->open_error.empty() && found->fields.count(Lower(field)) == 0) {
+    if (found != nullptr && found->open_error.empty() &&
+        found->fields.count(sys::LowerAscii(field)) == 0) {
       Problem("pipeline " + pipeline + " has no field " + field);
     }
   }
@@ -95,7 +90,7 @@ class FieldChecker {
   void NumberField(const std::string& pipeline, const std::string& field, const char* function) {
     const PipelineFields* found = Find(pipeline);
     if (found == nullptr || !found->open_error.empty()) return;
-    const auto kind = found->fields.find(Lower(field));
+    const auto kind = found->fields.find(sys::LowerAscii(field));
     if (kind == found->fields.end()) {
       Problem("pipeline " + pipeline + " has no field " + field);
     } else if (kind->second != engine::ValueKind::Integer &&
@@ -152,7 +147,7 @@ class FieldChecker {
     }
   }
   const PipelineFields* Find(const std::string& name) {
-    const auto found = pipelines_.find(Lower(name));
+    const auto found = pipelines_.find(sys::LowerAscii(name));
     if (found == pipelines_.end() || !found->second.visible) {
       Problem("no pipeline " + name + " is offered to templates");
       return nullptr;
@@ -176,14 +171,14 @@ class FieldChecker {
 // what its pipeline offers.
 void Collect(std::map<std::string, PipelineFields>& pipelines, engine::DBPipeline& pipeline,
              oracle::OracleDataSet& dataset, const std::string& member) {
-  PipelineFields& entry = pipelines[Lower(pipeline.Name())];
+  PipelineFields& entry = pipelines[sys::LowerAscii(pipeline.Name())];
   entry.visible = pipeline.Visible;
   try {
     dataset.Close();
     if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
     dataset.Open();
     for (int index = 0; index < pipeline.View()->FieldCount(); ++index) {
-      entry.fields.emplace(Lower(pipeline.View()->FieldName(index)),
+      entry.fields.emplace(sys::LowerAscii(pipeline.View()->FieldName(index)),
                            pipeline.View()->FieldKind(index));
     }
   } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/oracle/sql_tokenizer.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr long kLargestIntegerPrecision = 9;
 
 std::optional<FieldType> FromTypeName(const std::string& type_name) {
-  std::string upper = UpperAscii(type_name);
+  std::string upper = sys::UpperAscii(type_name);
   size_t paren = upper.find('(');
   std::string base = upper.substr(0, paren);
   while (!base.empty() && base.back() == ' ') base.pop_back();
@@ -96,7 +97,7 @@ bool DescribedLoosely(const ColumnDescription& column) {
 // same VARCHAR2 column is on Oracle (trimmed, with its length).
 bool BoundedTextReportedLong(const ColumnDescription& column) {
   if (column.sql_type != SQL_LONGVARCHAR && column.sql_type != SQL_WLONGVARCHAR) return false;
-  std::string base = UpperAscii(column.type_name.substr(0, column.type_name.find('(')));
+  std::string base = sys::UpperAscii(column.type_name.substr(0, column.type_name.find('(')));
   while (!base.empty() && base.back() == ' ') base.pop_back();
   return base == "VARCHAR" || base == "VARCHAR2" || base == "NVARCHAR2" || base == "CHAR" ||
          base == "BPCHAR" || base == "CHARACTER VARYING";

@@ -7,6 +7,7 @@
 #include "platform/oracle/odbc_locale.h"
 #include "platform/oracle/odbc_statement.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -30,9 +31,7 @@ SQLSMALLINT WideLength(const WideText& text) { return static_cast<SQLSMALLINT>(t
 }  // namespace
 
 Dialect DialectFromDbmsName(const std::string& dbms_name) {
-  std::string upper = dbms_name;
-  std::transform(upper.begin(), upper.end(), upper.begin(),
-                 [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+  const std::string upper = sys::UpperAscii(dbms_name);
   if (upper.find("ORACLE") != std::string::npos) return Dialect::Oracle;
   if (upper.find("SQLITE") != std::string::npos) return Dialect::SQLite;
   if (upper.find("POSTGRES") != std::string::npos) return Dialect::PostgreSQL;

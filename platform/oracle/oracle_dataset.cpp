@@ -10,6 +10,7 @@
 #include "platform/oracle/oracle_session.h"
 #include "platform/oracle/sql_tokenizer.h"
 #include "platform/oracle/wait_cursor.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -20,15 +21,7 @@ constexpr int kLongestStringVariable = 4000;
 // Field names compare without regard to ASCII case, without allocating:
 // reports look fields up by name for every row.
 bool SameName(const std::string& left, const std::string& right) {
-  if (left.size() != right.size()) return false;
-  for (size_t index = 0; index < left.size(); ++index) {
-    char a = left[index];
-    char b = right[index];
-    if (a >= 'a' && a <= 'z') a = static_cast<char>(a - 'a' + 'A');
-    if (b >= 'a' && b <= 'z') b = static_cast<char>(b - 'a' + 'A');
-    if (a != b) return false;
-  }
-  return true;
+  return sys::EqualsIgnoringAsciiCase(left, right);
 }
 
 // Column names as Oracle gives them: upper case, and a repeated name
@@ -42,7 +35,7 @@ std::vector<std::string> FieldNamesOf(const std::vector<ColumnDescription>& colu
     return false;
   };
   for (const ColumnDescription& column : columns) {
-    std::string name = UpperAscii(column.name);
+    std::string name = sys::UpperAscii(column.name);
     if (taken(name)) {
       std::string candidate;
       for (int suffix = 1; candidate.empty() || taken(candidate); ++suffix) {

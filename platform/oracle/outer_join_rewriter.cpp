@@ -6,6 +6,7 @@
 
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/sql_tokenizer.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -46,7 +47,7 @@ std::string NameKey(const Token& token) {
   if (token.kind == TokenKind::QuotedIdentifier) {
     return token.text.substr(1, token.text.size() >= 2 ? token.text.size() - 2 : 0);
   }
-  return UpperAscii(token.text);
+  return sys::UpperAscii(token.text);
 }
 
 [[noreturn]] void Reject(const std::string& message) { throw OracleError(message); }

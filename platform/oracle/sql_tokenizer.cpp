@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/sys/ascii_case.h"
+
 namespace kavrelin::oracle {
 namespace {
 
@@ -51,15 +53,8 @@ bool IsNameCharacter(unsigned char ch) {
   return std::isalnum(ch) != 0 || ch == '_' || ch == '$' || ch == '#' || ch > 127;
 }
 
-std::string UpperAscii(std::string text) {
-  for (char& ch : text) {
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-  }
-  return text;
-}
-
 bool IsKeyword(const Token& token, const char* upper_keyword) {
-  return token.kind == TokenKind::Word && UpperAscii(token.text) == upper_keyword;
+  return token.kind == TokenKind::Word && sys::UpperAscii(token.text) == upper_keyword;
 }
 
 std::vector<Token> Tokenize(const std::string& sql, TokenizeOptions options) {

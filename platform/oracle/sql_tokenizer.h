@@ -35,8 +35,6 @@ std::vector<Token> Tokenize(const std::string& sql, TokenizeOptions options = {}
 // A name character: letter, digit, "_", "$", "#" or any byte above 127.
 bool IsNameCharacter(unsigned char ch);
 
-// ASCII upper case; bytes above 127 are kept as they are.
-std::string UpperAscii(std::string text);
 bool IsKeyword(const Token& token, const char* upper_keyword);
 
 }  // namespace kavrelin::oracle

@@ -4,6 +4,7 @@
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/sql_tokenizer.h"
 #include "platform/oracle/store_folder.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -68,7 +69,8 @@ void PrepareSqliteStore(OdbcConnection& connection) {
   for (const std::string& name : ListStoreFiles(folder)) {
     const std::string schema = name.substr(0, name.size() - 3);
     // SQLite's own schema names cannot be taken by a file.
-    if (UpperAscii(schema) == "MAIN" || UpperAscii(schema) == "TEMP" || schema.empty()) continue;
+    if (sys::UpperAscii(schema) == "MAIN" || sys::UpperAscii(schema) == "TEMP" || schema.empty())
+      continue;
     std::string path = folder;
     path += separator;
     path += name;
@@ -86,7 +88,7 @@ void PrepareSqliteStore(OdbcConnection& connection) {
 void CheckSqliteStoreText(const std::string& sql) {
   for (const Token& token : Tokenize(sql)) {
     if (token.kind != TokenKind::Word) continue;
-    std::string word = UpperAscii(token.text);
+    std::string word = sys::UpperAscii(token.text);
     // load_extension would load native code into the host: the driver
     // leaves it enabled.
     if (word == "ATTACH" || word == "DETACH" || word == "PRAGMA" || word.rfind("PRAGMA_", 0) == 0 ||

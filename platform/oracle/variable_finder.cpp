@@ -5,6 +5,7 @@
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/sql_tokenizer.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -35,7 +36,7 @@ std::vector<std::string> FindVariables(const std::string& sql) {
   std::vector<std::string> names;
   for (const Token& token : Tokenize(sql, TokenizeOptions{.quoted_identifiers = false})) {
     if (token.kind != TokenKind::Variable) continue;
-    std::string name = UpperAscii(token.text.substr(1));
+    std::string name = sys::UpperAscii(token.text.substr(1));
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   return names;
@@ -50,7 +51,7 @@ PositionalStatement ToPositionalMarkers(const std::string& sql, MarkerOptions op
     const Token& token = tokens[index];
     if (token.kind == TokenKind::Variable) {
       statement.sql += '?';
-      statement.markers.push_back(UpperAscii(token.text.substr(1)));
+      statement.markers.push_back(sys::UpperAscii(token.text.substr(1)));
     } else if (token.kind == TokenKind::Comment && options.drop_comments) {
       statement.sql += ' ';
     } else {

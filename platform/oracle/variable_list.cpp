@@ -7,6 +7,7 @@
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/sql_tokenizer.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -32,7 +33,7 @@ std::optional<int> ParseInteger(const std::string& text) {
 
 std::string NormaliseVariableName(const std::string& name) {
   if (name.empty()) return name;
-  std::string upper = UpperAscii(name);
+  std::string upper = sys::UpperAscii(name);
   return upper[0] == ':' ? upper : ":" + upper;
 }
 

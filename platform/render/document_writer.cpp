@@ -4,16 +4,15 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/sys/ascii_case.h"
+
 namespace kavrelin::render {
 
 std::string FileExtension(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  std::string extension = path.substr(dot);
-  for (char& letter : extension)
-    letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-  return extension;
+  return sys::LowerAscii(path.substr(dot));
 }
 
 void WriteTextFile(const std::string& text, const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "platform/render/turkish_case.h"
+#include "platform/sys/turkish_case.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
@@ -21,7 +21,7 @@ FoldedText Fold(std::string_view text) {
   while (offset < text.size()) {
     const std::size_t start = offset;
     const std::size_t before = folded.text.size();
-    sys::AppendUtf8(folded.text, TurkishLowerCase(sys::NextCodePoint(text, offset)));
+    sys::AppendUtf8(folded.text, sys::TurkishLowerCase(sys::NextCodePoint(text, offset)));
     folded.source_offset.insert(folded.source_offset.end(), folded.text.size() - before, start);
   }
   folded.source_offset.push_back(text.size());

@@ -1,7 +1,8 @@
 #include "platform/report/name_match.h"
 
-#include "platform/render/turkish_case.h"
 #include "platform/render/utf8.h"
+#include "platform/sys/ascii_case.h"
+#include "platform/sys/turkish_case.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // The Turkish lower case, with dotless ı taken as i too: a name typed with
 // either i finds its row.
 char32_t FoldCodePoint(char32_t code_point) {
-  const char32_t lower = render::TurkishLowerCase(code_point);
+  const char32_t lower = sys::TurkishLowerCase(code_point);
   return lower == U'ı' ? U'i' : lower;
 }
 
@@ -29,13 +30,7 @@ bool SameName(std::string_view left, std::string_view right) {
   for (char letter : left) ascii = ascii && static_cast<unsigned char>(letter) < 0x80;
   for (char letter : right) ascii = ascii && static_cast<unsigned char>(letter) < 0x80;
   if (!ascii) return FoldNameCase(left) == FoldNameCase(right);
-  if (left.size() != right.size()) return false;
-  for (std::size_t index = 0; index < left.size(); ++index) {
-    const auto a = static_cast<unsigned char>(left[index]);
-    const auto b = static_cast<unsigned char>(right[index]);
-    if ((a >= 'A' && a <= 'Z' ? a + 32 : a) != (b >= 'A' && b <= 'Z' ? b + 32 : b)) return false;
-  }
-  return true;
+  return sys::EqualsIgnoringAsciiCase(left, right);
 }
 
 }  // namespace kavrelin::engine

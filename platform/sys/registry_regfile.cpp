@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/ascii_case.h"
 #include "platform/sys/code_page.h"
 #include "platform/sys/registry.h"
 
@@ -29,12 +30,7 @@ struct RawValue {
 };
 
 // Key paths and value names are matched without regard to ASCII case.
-std::string Folded(std::string text) {
-  for (char& character : text) {
-    if (character >= 'A' && character <= 'Z') character = static_cast<char>(character - 'A' + 'a');
-  }
-  return text;
-}
+std::string Folded(std::string text) { return LowerAscii(std::move(text)); }
 
 [[noreturn]] void Fail(uint32_t code) { throw RegistryError(SystemErrorMessage(code), code); }
 

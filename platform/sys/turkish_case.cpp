@@ -1,6 +1,6 @@
-#include "platform/render/turkish_case.h"
+#include "platform/sys/turkish_case.h"
 
-namespace kavrelin::render {
+namespace kavrelin::sys {
 namespace {
 
 constexpr char32_t kCaseDistance = 32;  // 'a' - 'A', and the same in Latin-1
@@ -29,4 +29,4 @@ char32_t TurkishLowerCase(char32_t code_point) {
   return code_point;
 }
 
-}  // namespace kavrelin::render
+}  // namespace kavrelin::sys

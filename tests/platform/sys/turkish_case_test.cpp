@@ -1,8 +1,8 @@
-#include "platform/render/turkish_case.h"
+#include "platform/sys/turkish_case.h"
 
 #include <gtest/gtest.h>
 
-namespace kavrelin::render {
+namespace kavrelin::sys {
 namespace {
 
 TEST(TurkishCase, EachCapitalFoldsToItsOwnSmallLetter) {
@@ -16,4 +16,4 @@ TEST(TurkishCase, EachCapitalFoldsToItsOwnSmallLetter) {
 }
 
 }  // namespace
-}  // namespace kavrelin::render
+}  // namespace kavrelin::sys

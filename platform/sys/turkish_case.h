@@ -4,8 +4,8 @@
 // small letters. The preview's search and the engine's name matching share it.
 #pragma once
 
-namespace kavrelin::render {
+namespace kavrelin::sys {
 
 char32_t TurkishLowerCase(char32_t code_point);
 
-}  // namespace kavrelin::render
+}  // namespace kavrelin::sys
