@@ -17,11 +17,11 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/sys/ascii_case.h"
 #include "tests/support/sqlite_store.h"
 
 #ifndef KAVRELIN_TEST_STORE_ROOT
@@ -135,17 +135,39 @@ int RunProgram(std::vector<std::string> arguments, bool as_postgres, const std::
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The Oracle types of the store's DDL as PostgreSQL types. DATE is Oracle's
-// date and time of day.
-std::string PostgresDdl(std::string ddl) {
-  static const std::pair<std::regex, const char*> kTypes[] = {
-      {std::regex(R"(\bVARCHAR2\b)", std::regex::icase), "VARCHAR"},
-      {std::regex(R"(\bNUMBER\b)", std::regex::icase), "NUMERIC"},
-      {std::regex(R"(\bCLOB\b)", std::regex::icase), "TEXT"},
-      {std::regex(R"(\bDATE\b)", std::regex::icase), "TIMESTAMP(0)"},
+bool IsWordCharacter(char character) {
+  const char upper = kavrelin::sys::UpperAscii(character);
+  return (upper >= 'A' && upper <= 'Z') || (character >= '0' && character <= '9') ||
+         character == '_';
+}
+
+// The Oracle types of the store's DDL as PostgreSQL types, matched as whole
+// words in any case. DATE is Oracle's date and time of day.
+std::string PostgresDdl(const std::string& ddl) {
+  static const std::pair<const char*, const char*> kTypes[] = {
+      {"VARCHAR2", "VARCHAR"},
+      {"NUMBER", "NUMERIC"},
+      {"CLOB", "TEXT"},
+      {"DATE", "TIMESTAMP(0)"},
   };
-  for (const auto& [pattern, type] : kTypes) ddl = std::regex_replace(ddl, pattern, type);
-  return ddl;
+  std::string out;
+  std::size_t index = 0;
+  while (index < ddl.size()) {
+    if (!IsWordCharacter(ddl[index])) {
+      out += ddl[index++];
+      continue;
+    }
+    std::size_t end = index;
+    while (end < ddl.size() && IsWordCharacter(ddl[end])) ++end;
+    const std::string_view word(ddl.data() + index, end - index);
+    const char* replacement = nullptr;
+    for (const auto& [oracle, postgres] : kTypes) {
+      if (kavrelin::sys::EqualsIgnoringAsciiCase(word, oracle)) replacement = postgres;
+    }
+    out += replacement ? std::string_view(replacement) : word;
+    index = end;
+  }
+  return out;
 }
 
 // Clusters of test programs that ended without stopping theirs (a crash, a
