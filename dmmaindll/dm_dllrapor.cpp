@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "dmmaindll/parameter_fields.h"
+
 namespace kavrelin {
 namespace {
 
@@ -147,14 +149,10 @@ void Tdm_DLLRapor::SetUpDataSets() {
   template_.SetQueryAllRecords(false);
   template_.SetWaitPointer(true);
 
-  // The query only gives the rows; the ten values are calculated fields
-  // (note the lower-case "parametre2", which templates name).
+  // The query only gives the rows; the ten values are calculated fields.
   SetLines(Ora_Parametreler, {"Select kurumunvani from adr.kurum"});
-  for (const char* name : {"Parametre1", "parametre2", "Parametre3", "Parametre4", "Parametre5"}) {
-    Ora_Parametreler.AddCalculatedField(name, 300);
-  }
-  for (const char* name : {"Parametre6", "Parametre7", "Parametre8", "Parametre9", "Parametre10"}) {
-    Ora_Parametreler.AddCalculatedField(name, 30);
+  for (const ParameterField& field : kParameterFields) {
+    Ora_Parametreler.AddCalculatedField(field.name, static_cast<int>(field.length));
   }
   Ora_Parametreler.SetQueryAllRecords(false);
   Ora_Parametreler.SetWaitPointer(true);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dmmaindll/dm_dllrapor.h"
+#include "dmmaindll/parameter_fields.h"
 #include "platform/ui/utf8.h"
 
 namespace kavrelin {
@@ -11,26 +12,11 @@ namespace {
 constexpr char32_t kEnter = 13;
 constexpr int kTurkishCharset = 162;
 
-struct FieldRow {
-  int top;
-  const char* calculated_field;  // spelled as the data module declares it
-  std::size_t characters_kept;
-};
-
-// Rows of the dialog, field 1 first. The second calculated field has always
-// been spelled in lower case; templates name it so.
-constexpr std::array<FieldRow, TForm1::kFieldCount> kRows{{
-    {27, "Parametre1", 300},
-    {69, "parametre2", 300},
-    {108, "Parametre3", 300},
-    {147, "Parametre4", 300},
-    {185, "Parametre5", 300},
-    {222, "Parametre6", 30},
-    {265, "Parametre7", 30},
-    {303, "Parametre8", 30},
-    {342, "Parametre9", 30},
-    {381, "Parametre10", 30},
-}};
+// The top of each row of the dialog, field 1 first; row n writes the
+// calculated field kParameterFields[n - 1].
+constexpr std::array<int, TForm1::kFieldCount> kRowTops{27,  69,  108, 147, 185,
+                                                        222, 265, 303, 342, 381};
+static_assert(kParameterFields.size() == TForm1::kFieldCount);
 
 constexpr int kLabelLeft = 31, kLabelWidth = 41, kLabelHeight = 18;
 constexpr int kEditLeft = 350, kEditWidth = 279, kEditHeight = 28;
@@ -38,7 +24,10 @@ constexpr int kEditIdBase = 100, kLabelIdBase = 200;
 
 constexpr int kNoTabStop = -1;
 
-const FieldRow& Row(int n) { return kRows.at(static_cast<std::size_t>(n - 1)); }
+int RowTop(int n) { return kRowTops.at(static_cast<std::size_t>(n - 1)); }
+const ParameterField& RowField(int n) {
+  return kParameterFields.at(static_cast<std::size_t>(n - 1));
+}
 
 // "Label" and 3 give "Label3". Appending, not operator+: GCC 12 at -O3 warns
 // falsely about overlapping copies in the latter.
@@ -76,13 +65,12 @@ void TForm1::BuildComponents() {
       // Every label was made as a copy of the first and kept its caption;
       // FrmEllegirisAc replaces it before the dialog is first shown.
       label.Caption = "Label1";
-      label.Place({kLabelLeft, Row(n).top, kLabelWidth, kLabelHeight}, kNoTabStop,
-                  kLabelIdBase + n);
+      label.Place({kLabelLeft, RowTop(n), kLabelWidth, kLabelHeight}, kNoTabStop, kLabelIdBase + n);
       labels_.at(static_cast<std::size_t>(n - 1)) = &label;
     }
     for (int n = first; n <= last; ++n) {
       ui::Edit& edit = Add<ui::Edit>(Numbered("Edit", n));
-      edit.Place({kEditLeft, Row(n).top, kEditWidth, kEditHeight}, n <= 5 ? n - 1 : n,
+      edit.Place({kEditLeft, RowTop(n), kEditWidth, kEditHeight}, n <= 5 ? n - 1 : n,
                  kEditIdBase + n);
       edit.Visible = false;
       edit.OnKeyPress = [this](ui::Edit& sender, char32_t& key) { Edit1KeyPress(sender, key); };
@@ -113,7 +101,7 @@ void TForm1::FrmEllegirisAc(int item_id) {
     Label(n).Caption = text;
     Edit(n).Visible = shown;
     // Only a flag: the report engine reads fields by name whatever it says.
-    if (oracle::Field* field = data_module_.Ora_Parametreler.FindField(Row(n).calculated_field)) {
+    if (oracle::Field* field = data_module_.Ora_Parametreler.FindField(RowField(n).name)) {
       field->SetVisible(shown);
     }
   }
@@ -154,8 +142,8 @@ void TForm1::Button2Click() {
 // lacks into '?'. The cut counts characters, so none is split.
 void TForm1::HandleDsRaporCalcFields(oracle::OracleDataSet& dataset) {
   for (int n = 1; n <= kFieldCount; ++n) {
-    dataset.FieldByName(Row(n).calculated_field)
-        .SetAsString(ui::CutToCharacters(Edit(n).Text, Row(n).characters_kept));
+    dataset.FieldByName(RowField(n).name)
+        .SetAsString(ui::CutToCharacters(Edit(n).Text, RowField(n).length));
   }
 }
 
