@@ -2,6 +2,7 @@
 // registry, the report account from the library's settings, the logon, and
 // the two store-wide definitions.
 #include <exception>
+#include <utility>
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/sys/diagnostic_log.h"
@@ -78,10 +79,11 @@ int Tdm_DLLRapor::Connect1() {
 // The guarded part of Connect1: the report account, the logon (whose
 // after-logon handler opens the store's datasets) and the two definitions.
 void Tdm_DLLRapor::LogOnAndReadDefinitions() {
-  const sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
+  sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
   if (!settings.log_file.empty()) sys::SetDiagnosticFile(settings.log_file);
   euOracleSession.SetLogonUsername(settings.report_user_name);
-  euOracleSession.SetLogonPassword(settings.report_password);
+  // Moved, not copied: the session wipes it once the logon call returns.
+  euOracleSession.SetLogonPassword(std::move(settings.report_password));
   euOracleSession.SetLogonDatabase(ServerName);
 
   euOracleSession.LogOn();

@@ -17,7 +17,7 @@ namespace {
 // readable; they cannot be told apart from the message's own text anyway.
 constexpr size_t kShortestScrubbedPassword = 3;
 
-std::string WithoutPassword(std::string message, const std::string& password) {
+std::string WithoutPassword(std::string message, std::string_view password) {
   if (password.size() < kShortestScrubbedPassword) return message;
   for (size_t at = message.find(password); at != std::string::npos;
        at = message.find(password, at)) {
@@ -40,7 +40,7 @@ Dialect DialectFromDbmsName(const std::string& dbms_name) {
 
 std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
                                                         const std::string& user,
-                                                        const std::string& password) {
+                                                        std::string_view password) {
   UnicodeConversionScope conversion;
   std::unique_ptr<OdbcConnection> connection(new OdbcConnection());
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &connection->environment_))) {
@@ -52,11 +52,15 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
             SQL_HANDLE_ENV, connection->environment_, "Cannot allocate an ODBC connection");
   WideText wide_dsn = ToWide(dsn);
   WideText wide_user = ToWide(user);
-  WideText wide_password = ToWide(password);
-  SQLRETURN result =
-      SQLConnectW(connection->connection_, wide_dsn.data(), WideLength(wide_dsn), wide_user.data(),
-                  WideLength(wide_user), wide_password.data(), WideLength(wide_password));
-  std::fill(wide_password.begin(), wide_password.end(), SQLWCHAR{0});
+  SQLRETURN result = SQL_ERROR;
+  {
+    SecretWideText wide_password = ToSecretWide(password);
+    // The driver takes a non-const pointer but only reads the text.
+    result = SQLConnectW(connection->connection_, wide_dsn.data(), WideLength(wide_dsn),
+                         wide_user.data(), WideLength(wide_user),
+                         const_cast<SQLWCHAR*>(wide_password.Data()),
+                         static_cast<SQLSMALLINT>(wide_password.Size()));
+  }
   if (!Succeeded(result)) {
     Diagnostic diagnostic = ReadDiagnostic(SQL_HANDLE_DBC, connection->connection_);
     std::string message = diagnostic.message.empty()

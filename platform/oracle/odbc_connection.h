@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/oracle/odbc_text.h"
@@ -16,10 +17,10 @@ namespace kavrelin::oracle {
 class OdbcConnection {
  public:
   // Throws OracleError with the driver's message; the password never
-  // appears in it. The caller owns the connection; destroying it
-  // disconnects.
+  // appears in it, and no copy of it is left in our memory once this
+  // returns. The caller owns the connection; destroying it disconnects.
   static std::unique_ptr<OdbcConnection> Connect(const std::string& dsn, const std::string& user,
-                                                 const std::string& password);
+                                                 std::string_view password);
   ~OdbcConnection();
   OdbcConnection(const OdbcConnection&) = delete;
   OdbcConnection& operator=(const OdbcConnection&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/oracle/odbc_text.h"
 
+#include "platform/sys/utf8.h"
+
 namespace kavrelin::oracle {
 namespace {
 
@@ -77,6 +79,23 @@ WideText ToWide(const std::string& utf8) {
       wide += static_cast<SQLWCHAR>(0xDC00U + (code & 0x3FFU));
     } else {
       wide += static_cast<SQLWCHAR>(code);
+    }
+  }
+  return wide;
+}
+
+SecretWideText ToSecretWide(std::string_view utf8) {
+  SecretWideText wide;
+  wide.Reserve(utf8.size());  // never more UTF-16 units than UTF-8 bytes
+  size_t offset = 0;
+  while (offset < utf8.size()) {
+    char32_t code = sys::NextCodePoint(utf8, offset);
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      wide.PushBack(static_cast<SQLWCHAR>(0xD800U + (code >> 10U)));
+      wide.PushBack(static_cast<SQLWCHAR>(0xDC00U + (code & 0x3FFU)));
+    } else {
+      wide.PushBack(static_cast<SQLWCHAR>(code));
     }
   }
   return wide;

@@ -4,15 +4,21 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/oracle/odbc_api.h"
+#include "platform/sys/secret_buffer.h"
 
 namespace kavrelin::oracle {
 
 using WideText = std::basic_string<SQLWCHAR>;
+using SecretWideText = sys::SecretBuffer<SQLWCHAR>;
 
 // Invalid UTF-8 sequences become U+FFFD; nothing is dropped silently.
 WideText ToWide(const std::string& utf8);
+// The same for a password: the UTF-16 text is made in place, in memory that
+// is wiped when it is released.
+SecretWideText ToSecretWide(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 std::string FromWide(const SQLWCHAR* text, size_t length);
 inline std::string FromWide(const WideText& text) { return FromWide(text.data(), text.size()); }

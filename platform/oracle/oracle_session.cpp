@@ -20,8 +20,15 @@ void OracleSession::LogOn() {
   {
     UnicodeConversionScope conversion;
     WaitCursorScope wait(wait_pointer_);
-    std::unique_ptr<OdbcConnection> connection =
-        OdbcConnection::Connect(logon_database_, logon_username_, logon_password_);
+    std::unique_ptr<OdbcConnection> connection;
+    try {
+      connection =
+          OdbcConnection::Connect(logon_database_, logon_username_, logon_password_.View());
+    } catch (...) {
+      logon_password_.Clear();
+      throw;
+    }
+    logon_password_.Clear();
     if (connection->SessionDialect() == Dialect::SQLite) PrepareSqliteStore(*connection);
     connection_ = std::move(connection);
   }

@@ -6,7 +6,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/sys/secret_buffer.h"
 
 namespace kavrelin::oracle {
 
@@ -24,14 +27,18 @@ class OracleSession {
   OracleSession& operator=(const OracleSession&) = delete;
 
   // Setting these does not connect. LogonDatabase is an ODBC data source name.
+  // The password is kept only until the next LogOn, which uses it and wipes
+  // it: set it again before logging on again.
   void SetLogonUsername(std::string value) { logon_username_ = std::move(value); }
-  void SetLogonPassword(std::string value) { logon_password_ = std::move(value); }
+  void SetLogonPassword(sys::SecretText value) { logon_password_ = std::move(value); }
+  void SetLogonPassword(std::string_view value) { logon_password_ = sys::SecretText(value); }
   void SetLogonDatabase(std::string value) { logon_database_ = std::move(value); }
   const std::string& LogonUsername() const { return logon_username_; }
   const std::string& LogonDatabase() const { return logon_database_; }
 
   // Ends any connection, connects with SQLConnectW(dsn, user, password), sets
-  // Connected, then runs AfterLogOn. Throws OracleError with the driver's
+  // Connected, then runs AfterLogOn. The password is wiped once the
+  // connection is made or refused. Throws OracleError with the driver's
   // message when the connection fails; an exception from AfterLogOn leaves
   // the session connected and propagates.
   void LogOn();
@@ -60,7 +67,7 @@ class OracleSession {
 
  private:
   std::string logon_username_;
-  std::string logon_password_;
+  sys::SecretText logon_password_;
   std::string logon_database_;
   bool rollback_on_disconnect_ = true;
   bool wait_pointer_ = false;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/sys/registry.h"
+#include "platform/sys/secret_buffer.h"
 
 namespace kavrelin::sys {
 
@@ -25,18 +26,20 @@ class SecretError : public std::runtime_error {
 
 struct LibrarySettings {
   std::string report_user_name = kDefaultReportUserName;
-  std::string report_password;  // no default: empty when not set
-  std::string log_file;         // diagnostic log file; empty for none
+  SecretText report_password;  // no default: empty when not set
+  std::string log_file;        // diagnostic log file; empty for none
 };
 
 // Reads the settings. A setting that is absent keeps its default; a setting
 // that is present but cannot be used (a blob that does not decrypt, a file
-// that others can read) throws SecretError.
+// that others can read) throws SecretError. The password is read into its
+// SecretText without a copy elsewhere in our memory; a password given in the
+// environment stays in the environment, which is the host's.
 LibrarySettings ReadLibrarySettings(Registry& registry);
 
 // DPAPI, machine scope (Windows): the blob that only this machine can turn
 // back into the text. Elsewhere both throw SecretError.
 std::string ProtectSecret(std::string_view plain);
-std::string UnprotectSecret(std::string_view blob);
+SecretText UnprotectSecret(std::string_view blob);
 
 }  // namespace kavrelin::sys

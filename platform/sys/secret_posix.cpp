@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/sys/secret.h"
 
@@ -44,8 +46,29 @@ class FileDescriptor {
   int fd_;
 };
 
-std::map<std::string, std::string> ReadSettingsFile(const std::string& path) {
-  std::map<std::string, std::string> entries;
+// The file's entries; the password's value only in `password`, so that no
+// other copy of it is made (the file is read into a SecretText, and every
+// chunk read is wiped).
+struct SettingsEntries {
+  std::map<std::string, std::string> values;
+  SecretText password;
+  bool has_password = false;
+};
+
+constexpr std::string_view kPasswordName = "ReportPassword";
+
+SecretText ReadWhole(int fd) {
+  SecretText content;
+  char chunk[512];
+  for (ssize_t count; (count = read(fd, chunk, sizeof chunk)) > 0;) {
+    content.Append(std::string_view(chunk, static_cast<size_t>(count)));
+  }
+  WipeMemory(chunk, sizeof chunk);
+  return content;
+}
+
+SettingsEntries ReadSettingsFile(const std::string& path) {
+  SettingsEntries entries;
   if (path.empty()) return entries;
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) {
@@ -60,28 +83,34 @@ std::map<std::string, std::string> ReadSettingsFile(const std::string& path) {
     throw SecretError("settings file " + path +
                       " is readable by others or not owned by this user; refused (chmod 600)");
   }
-  std::string content;
-  char buffer[4096];
-  for (ssize_t count; (count = read(file.Get(), buffer, sizeof buffer)) > 0;) {
-    content.append(buffer, static_cast<size_t>(count));
-  }
+  const SecretText content = ReadWhole(file.Get());
+  const std::string_view text = content.View();
   size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string::npos) end = content.size();
-    std::string line = content.substr(start, end - start);
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
     start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const size_t equals = line.find('=');
-    if (line.empty() || line.front() == '#' || equals == std::string::npos) continue;
-    entries[line.substr(0, equals)] = line.substr(equals + 1);
+    if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;
+    const std::string_view name = line.substr(0, equals);
+    const std::string_view value = line.substr(equals + 1);
+    if (name == kPasswordName) {
+      entries.password.Clear();
+      entries.password.Append(value);
+      entries.has_password = true;
+    } else {
+      entries.values[std::string(name)] = std::string(value);
+    }
   }
   return entries;
 }
 
-void Apply(const std::map<std::string, std::string>& entries, const char* name,
-           const char* environment, std::string& target) {
-  if (const auto entry = entries.find(name); entry != entries.end()) target = entry->second;
+void Apply(const SettingsEntries& entries, const char* name, const char* environment,
+           std::string& target) {
+  if (const auto entry = entries.values.find(name); entry != entries.values.end())
+    target = entry->second;
   if (const char* value = std::getenv(environment); value != nullptr) target = value;
 }
 
@@ -91,16 +120,19 @@ std::string ProtectSecret(std::string_view) {
   throw SecretError("protected secrets are kept by Windows only; use an owner-only settings file");
 }
 
-std::string UnprotectSecret(std::string_view) {
+SecretText UnprotectSecret(std::string_view) {
   throw SecretError("protected secrets are kept by Windows only; use an owner-only settings file");
 }
 
 LibrarySettings ReadLibrarySettings(Registry&) {
   LibrarySettings settings;
-  const auto entries = ReadSettingsFile(SettingsPath());
+  SettingsEntries entries = ReadSettingsFile(SettingsPath());
   Apply(entries, "ReportUserName", "KAVRELIN_REPORT_USER", settings.report_user_name);
-  Apply(entries, "ReportPassword", "KAVRELIN_REPORT_PASSWORD", settings.report_password);
   Apply(entries, "LogFile", "KAVRELIN_LOG_FILE", settings.log_file);
+  if (entries.has_password) settings.report_password = std::move(entries.password);
+  if (const char* value = std::getenv("KAVRELIN_REPORT_PASSWORD"); value != nullptr) {
+    settings.report_password = SecretText(std::string_view(value));
+  }
   return settings;
 }
 

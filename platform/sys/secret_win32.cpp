@@ -60,7 +60,7 @@ std::string ProtectSecret(std::string_view plain) {
   return std::string(reinterpret_cast<const char*>(output.pbData), output.cbData);
 }
 
-std::string UnprotectSecret(std::string_view blob) {
+SecretText UnprotectSecret(std::string_view blob) {
   DATA_BLOB input = Blob(blob);
   DATA_BLOB output{};
   if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
@@ -69,7 +69,7 @@ std::string UnprotectSecret(std::string_view blob) {
                       std::to_string(GetLastError()) + "); set it again with kavrelin config");
   }
   LocalBuffer owner(output.pbData);
-  std::string plain(reinterpret_cast<const char*>(output.pbData), output.cbData);
+  SecretText plain(std::string_view(reinterpret_cast<const char*>(output.pbData), output.cbData));
   SecureZeroMemory(output.pbData, output.cbData);
   return plain;
 }

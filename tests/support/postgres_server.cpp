@@ -318,6 +318,21 @@ void PostgresServer::Stop() noexcept {
   fs::remove_all(folder_, ignored);
 }
 
+void PostgresServer::Halt() {
+  if (RunProgram({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "fast", "-w", "-s", "stop"},
+                 as_postgres_, folder_, folder_ + "/pg_ctl.log") != 0) {
+    throw std::runtime_error("pg_ctl stop failed: " + ReadFile(folder_ + "/pg_ctl.log"));
+  }
+}
+
+void PostgresServer::Resume() {
+  if (RunProgram({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w",
+                  "-t", "30", "-s", "start"},
+                 as_postgres_, folder_, folder_ + "/pg_ctl.log") != 0) {
+    throw std::runtime_error("pg_ctl start failed: " + ReadFile(folder_ + "/pg_ctl.log"));
+  }
+}
+
 void PostgresServer::Execute(const std::string& database, const std::string& sql) {
   const std::string script = folder_ + "/scripts/" + std::to_string(++scripts_) + ".sql";
   WriteFile(script, sql);

@@ -37,6 +37,13 @@ class PostgresServer {
   // `database`. Throws std::runtime_error with psql's output.
   void Execute(const std::string& database, const std::string& sql);
 
+  // Stops the server as an administrator would (pg_ctl stop -m fast: open
+  // sessions are ended), keeping the cluster; Resume starts it again on the
+  // same port. For tests of a server lost in the middle of a run. Both
+  // throw std::runtime_error when pg_ctl fails.
+  void Halt();
+  void Resume();
+
   int Port() const { return port_; }
   const std::string& ReportUser() const { return report_user_; }
   const std::string& ReportPassword() const { return report_password_; }

@@ -37,7 +37,7 @@ class Settings : public ::testing::Test {
 TEST_F(Settings, DefaultsWithoutFileOrEnvironment) {
   const LibrarySettings settings = Read();
   EXPECT_EQ(settings.report_user_name, "Rapor");
-  EXPECT_EQ(settings.report_password, "");
+  EXPECT_EQ(settings.report_password.View(), "");
 }
 
 TEST_F(Settings, OwnerOnlyFileThenEnvironmentOverIt) {
@@ -46,10 +46,10 @@ TEST_F(Settings, OwnerOnlyFileThenEnvironmentOverIt) {
       0600);
   LibrarySettings settings = Read();
   EXPECT_EQ(settings.report_user_name, "RAPOR_OKUR");
-  EXPECT_EQ(settings.report_password, "gizli=1");
+  EXPECT_EQ(settings.report_password.View(), "gizli=1");
   EXPECT_EQ(settings.log_file, "/tmp/k.log");
   setenv("KAVRELIN_REPORT_PASSWORD", "ortam", 1);
-  EXPECT_EQ(Read().report_password, "ortam");
+  EXPECT_EQ(Read().report_password.View(), "ortam");
 }
 
 TEST_F(Settings, FileThatOthersCanReadIsRefusedWithoutShowingItsContent) {

@@ -13,18 +13,18 @@ using testing::RegistryType;
 TEST(Secret, MachineScopeRoundTripAndTheSettingsKey) {
   const std::string blob = ProtectSecret("Gizli Parola 1");
   EXPECT_EQ(blob.find("Gizli"), std::string::npos);
-  EXPECT_EQ(UnprotectSecret(blob), "Gizli Parola 1");
+  EXPECT_EQ(UnprotectSecret(blob).View(), "Gizli Parola 1");
 
   testing::RegistryWriter writer(std::string(kSettingsKey).substr(1));
   LibrarySettings settings = ReadLibrarySettings(*CreateRegistry());
   EXPECT_EQ(settings.report_user_name, "Rapor");
-  EXPECT_EQ(settings.report_password, "");
+  EXPECT_EQ(settings.report_password.View(), "");
 
   writer.Set("ReportUserName", RegistryType::String, "RAPOR_OKUR");
   writer.Set("ReportPassword", RegistryType::Binary, blob);
   settings = ReadLibrarySettings(*CreateRegistry());
   EXPECT_EQ(settings.report_user_name, "RAPOR_OKUR");
-  EXPECT_EQ(settings.report_password, "Gizli Parola 1");
+  EXPECT_EQ(settings.report_password.View(), "Gizli Parola 1");
 }
 
 TEST(Secret, PasswordInTheClearOrDamagedIsRefusedWithoutShowingIt) {
