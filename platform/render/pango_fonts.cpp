@@ -2,47 +2,38 @@
 
 namespace kavrelin::render {
 
-PangoFontDescription* NewFontDescription(const Font& font) {
-  PangoFontDescription* description = pango_font_description_new();
-  pango_font_description_set_family(description, font.family.c_str());
-  pango_font_description_set_size(description, font.size_tenths_pt * PANGO_SCALE / 10);
-  pango_font_description_set_weight(description,
+FontDescriptionOwner NewFontDescription(const Font& font) {
+  FontDescriptionOwner description(pango_font_description_new());
+  pango_font_description_set_family(description.get(), font.family.c_str());
+  pango_font_description_set_size(description.get(), font.size_tenths_pt * PANGO_SCALE / 10);
+  pango_font_description_set_weight(description.get(),
                                     font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-  pango_font_description_set_style(description,
+  pango_font_description_set_style(description.get(),
                                    font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   return description;
 }
 
-void ApplyFontOptions(PangoContext* context) {
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  pango_cairo_context_set_font_options(context, options);
-  cairo_font_options_destroy(options);
+CairoFontOptionsOwner NewFontOptions() {
+  CairoFontOptionsOwner options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  return options;
 }
 
-PangoAttrList* NewTextAttributes() {
-  PangoAttrList* attributes = pango_attr_list_new();
-  pango_attr_list_insert(attributes, pango_attr_font_features_new("kern 0, liga 0, clig 0"));
+AttrListOwner NewTextAttributes() {
+  AttrListOwner attributes(pango_attr_list_new());
+  pango_attr_list_insert(attributes.get(), pango_attr_font_features_new("kern 0, liga 0, clig 0"));
   return attributes;
 }
 
-MeasuringLayout::MeasuringLayout() {
-  font_map_ = pango_cairo_font_map_new();
-  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_), 72.0);
-  context_ = pango_font_map_create_context(font_map_);
-  ApplyFontOptions(context_);
-  layout_ = pango_layout_new(context_);
+MeasuringLayout::MeasuringLayout() : font_map_(pango_cairo_font_map_new()) {
+  pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_.get()), 72.0);
+  context_.reset(pango_font_map_create_context(font_map_.get()));
+  pango_cairo_context_set_font_options(context_.get(), NewFontOptions().get());
+  layout_.reset(pango_layout_new(context_.get()));
   attributes_ = NewTextAttributes();
-  pango_layout_set_attributes(layout_, attributes_);
-}
-
-MeasuringLayout::~MeasuringLayout() {
-  pango_attr_list_unref(attributes_);
-  g_object_unref(layout_);
-  g_object_unref(context_);
-  g_object_unref(font_map_);
+  pango_layout_set_attributes(layout_.get(), attributes_.get());
 }
 
 }  // namespace kavrelin::render

@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <stdexcept>
 #include <vector>
 
-#include "platform/render/glyph_cache.h"
+#include "platform/render/font_service.h"
+#include "platform/render/handles.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
 
@@ -74,11 +74,29 @@ std::string PdfTextString(const std::string& text) {
 }
 
 // What each embedded face needs at the end: the glyphs used, their widths
-// and characters.
+// and characters, in flat tables indexed by glyph id (a page of text marks
+// thousands of glyphs; a map search for each was most of the page's cost).
 struct FaceUse {
-  int font_object = 0;
-  std::map<unsigned, int> widths;        // glyph id -> width per 1000 em
-  std::map<unsigned, char32_t> unicode;  // glyph id -> character
+  static constexpr int kUnused = -1;
+
+  int font_object = 0;            // 0: the face is not used in this document
+  std::vector<int> widths;        // by glyph id: width per 1000 em, or kUnused
+  std::vector<char32_t> unicode;  // by glyph id: the character it draws
+  std::vector<unsigned> Glyphs() const {
+    std::vector<unsigned> glyphs;
+    for (std::size_t glyph_id = 0; glyph_id < widths.size(); ++glyph_id)
+      if (widths[glyph_id] != kUnused) glyphs.push_back(static_cast<unsigned>(glyph_id));
+    return glyphs;
+  }
+  void Mark(unsigned glyph_id, double advance_pt, double size_pt, char32_t code_point) {
+    if (glyph_id >= widths.size()) {
+      widths.resize(glyph_id + 1, kUnused);
+      unicode.resize(glyph_id + 1, 0);
+    }
+    if (widths[glyph_id] != kUnused) return;
+    widths[glyph_id] = static_cast<int>(std::lround(advance_pt / size_pt * 1000));
+    unicode[glyph_id] = code_point;
+  }
 };
 
 // The file being written: objects go out as they are made, through a buffer,
@@ -242,11 +260,11 @@ class PdfWriter {
   }
 
   double RunWidthPt(const TextRun& run) {
-    GlyphCache::FontGlyphs& font = glyphs_.ForFont(run.font);
+    FontService::FontEntry& font = fonts_.ForFont(run.font);
     double width_pt = 0;
     std::size_t offset = 0;
     while (offset < run.text.size())
-      width_pt += glyphs_.Glyph(font, sys::NextCodePoint(run.text, offset)).advance_pt;
+      width_pt += fonts_.Glyph(font, sys::NextCodePoint(run.text, offset)).advance_pt;
     return width_pt;
   }
 
@@ -258,37 +276,39 @@ class PdfWriter {
     double x_pt = RunLeftPt(run, RunWidthPt(run));
     const double y_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
     AppendColor(out, run.font.color, " rg\n");
-    GlyphCache::FontGlyphs& font = glyphs_.ForFont(run.font);
+    FontService::FontEntry& font = fonts_.ForFont(run.font);
     int open_face = -1;
     FaceUse* open_use = nullptr;
     std::size_t offset = 0;
     while (offset < run.text.size()) {
       const char32_t code_point = sys::NextCodePoint(run.text, offset);
-      const GlyphInfo& glyph = glyphs_.Glyph(font, code_point);
+      const GlyphInfo& glyph = fonts_.Glyph(font, code_point);
       if (glyph.face_index != open_face) {
         if (open_face >= 0) out += "> Tj\n";
         open_face = glyph.face_index;
         if (open_face >= 0) {
-          open_use = &uses_[open_face];
-          StartSegment(out, open_face, size_pt, x_pt, y_pt);
+          open_use = &Use(open_face);
+          StartSegment(out, *open_use, open_face, size_pt, x_pt, y_pt);
         }
       }
       if (open_face >= 0) {
         const auto glyph_id = static_cast<unsigned>(glyph.index);
         AppendHex4(out, glyph_id);
-        FaceUse& use = *open_use;
-        if (use.widths
-                .emplace(glyph_id, static_cast<int>(std::lround(glyph.advance_pt / size_pt * 1000)))
-                .second)
-          use.unicode.emplace(glyph_id, code_point);
+        open_use->Mark(glyph_id, glyph.advance_pt, size_pt, code_point);
       }
       x_pt += glyph.advance_pt;
     }
     if (open_face >= 0) out += "> Tj\n";
   }
 
-  void StartSegment(std::string& out, int face_index, double size_pt, double x_pt, double y_pt) {
-    FaceUse& use = uses_[face_index];
+  FaceUse& Use(int face_index) {
+    const auto index = static_cast<std::size_t>(face_index);
+    if (index >= uses_.size()) uses_.resize(index + 1);
+    return uses_[index];
+  }
+
+  void StartSegment(std::string& out, FaceUse& use, int face_index, double size_pt, double x_pt,
+                    double y_pt) {
     if (use.font_object == 0) use.font_object = file_.Reserve();
     out += "/F" + std::to_string(face_index) + ' ';
     AppendNumber(out, size_pt);
@@ -318,34 +338,13 @@ class PdfWriter {
   }
 
   void WriteFonts();
-  void WriteFont(const FaceInfo& face, const FaceUse& use);
+  void WriteFont(int face_index, const FaceUse& use);
 
   PdfFile file_;
-  GlyphCache glyphs_;
-  std::map<int, FaceUse> uses_;
+  FontService& fonts_ = FontService::Instance();
+  std::vector<FaceUse> uses_;  // by face index
   double page_height_pt_ = 0;
 };
-
-std::string PostScriptName(hb_face_t* face) {
-  char name[128] = {};
-  unsigned size = sizeof name;
-  hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
-  std::string result;
-  for (const char* letter = name; *letter; ++letter)
-    if (*letter > ' ' && *letter < 127 && *letter != '/' && *letter != '(' && *letter != ')')
-      result += *letter;
-  return result.empty() ? "Font" : result;
-}
-
-// Reads a big-endian 16-bit value of an OpenType table.
-int TableInt16(hb_blob_t* blob, unsigned offset, bool is_signed) {
-  unsigned length = 0;
-  const char* data = hb_blob_get_data(blob, &length);
-  if (!data || offset + 2 > length) return 0;
-  const unsigned value = (static_cast<unsigned>(static_cast<unsigned char>(data[offset])) << 8U) |
-                         static_cast<unsigned char>(data[offset + 1]);
-  return is_signed && value >= 0x8000 ? static_cast<int>(value) - 0x10000 : static_cast<int>(value);
-}
 
 std::string ToUnicodeMap(const FaceUse& use) {
   std::string map =
@@ -353,20 +352,18 @@ std::string ToUnicodeMap(const FaceUse& use) {
       "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
       "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> "
       "<FFFF>\nendcodespacerange\n";
-  auto entry = use.unicode.begin();
-  while (entry != use.unicode.end()) {
+  const std::vector<unsigned> glyphs = use.Glyphs();
+  auto glyph = glyphs.begin();
+  while (glyph != glyphs.end()) {
     std::string chunk;
     int count = 0;
-    for (; entry != use.unicode.end() && count < 100; ++entry, ++count) {
+    for (; glyph != glyphs.end() && count < 100; ++glyph, ++count) {
       chunk += '<';
-      AppendHex4(chunk, entry->first);
+      AppendHex4(chunk, *glyph);
       chunk += "> <";
-      for (char16_t unit : sys::Utf8ToUtf16([&] {
-             std::string text;
-             sys::AppendUtf8(text, entry->second);
-             return text;
-           }()))
-        AppendHex4(chunk, unit);
+      std::string text;
+      sys::AppendUtf8(text, use.unicode[*glyph]);
+      for (char16_t unit : sys::Utf8ToUtf16(text)) AppendHex4(chunk, unit);
       chunk += ">\n";
     }
     map += std::to_string(count) + " beginbfchar\n" + chunk + "endbfchar\n";
@@ -376,63 +373,66 @@ std::string ToUnicodeMap(const FaceUse& use) {
 
 // The font file cut down to the glyphs the document uses, their ids kept
 // (the page contents name glyphs by id); the whole file if that fails.
-std::string SubsetFontFile(hb_face_t* face, const FaceUse& use) {
-  hb_face_t* subset = nullptr;
-  if (hb_subset_input_t* input = hb_subset_input_create_or_fail()) {
-    hb_set_t* glyphs = hb_subset_input_glyph_set(input);
-    for (const auto& [glyph_id, width] : use.widths) hb_set_add(glyphs, glyph_id);
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
-    subset = hb_subset_or_fail(face, input);
-    hb_subset_input_destroy(input);
+std::string SubsetFontFile(hb_face_t* face, const std::vector<unsigned>& glyphs) {
+  HbFaceOwner subset;
+  if (const HbSubsetInputOwner input{hb_subset_input_create_or_fail()}) {
+    hb_set_t* glyph_set = hb_subset_input_glyph_set(input.get());
+    for (const unsigned glyph_id : glyphs) hb_set_add(glyph_set, glyph_id);
+    hb_subset_input_set_flags(input.get(),
+                              HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    subset.reset(hb_subset_or_fail(face, input.get()));
   }
-  hb_blob_t* blob = hb_face_reference_blob(subset ? subset : face);
+  const HbBlobOwner blob(hb_face_reference_blob(subset ? subset.get() : face));
   unsigned length = 0;
-  const char* data = hb_blob_get_data(blob, &length);
-  std::string font_file(data ? data : "", data ? length : 0);
-  hb_blob_destroy(blob);
-  if (subset) hb_face_destroy(subset);
-  return font_file;
+  const char* data = hb_blob_get_data(blob.get(), &length);
+  return std::string(data ? data : "", data ? length : 0);
 }
 
 // Subset fonts are named with a tag of six capitals and "+", as PDF asks;
 // the tag follows from the glyphs, so the same document gives the same file.
-std::string SubsetTag(const FaceUse& use) {
+std::string SubsetTag(const std::vector<unsigned>& glyphs) {
   std::uint32_t hash = 2166136261u;
-  for (const auto& [glyph_id, width] : use.widths) hash = (hash ^ glyph_id) * 16777619u;
+  for (const unsigned glyph_id : glyphs) hash = (hash ^ glyph_id) * 16777619u;
   std::string tag;
   for (int letter = 0; letter < 6; ++letter, hash /= 26) tag += static_cast<char>('A' + hash % 26);
   return tag + "+";
 }
 
-void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
-  const std::string font_file = SubsetFontFile(face.hb_face, use);
-  hb_blob_t* head = hb_face_reference_table(face.hb_face, HB_TAG('h', 'e', 'a', 'd'));
-  hb_blob_t* hhea = hb_face_reference_table(face.hb_face, HB_TAG('h', 'h', 'e', 'a'));
-  const double units = std::max(1, TableInt16(head, 18, false));
-  const auto per_mille = [&](int value) {
-    return std::to_string(std::lround(value * 1000.0 / units));
-  };
-  const std::string bbox =
-      per_mille(TableInt16(head, 36, true)) + " " + per_mille(TableInt16(head, 38, true)) + " " +
-      per_mille(TableInt16(head, 40, true)) + " " + per_mille(TableInt16(head, 42, true));
-  const std::string ascent = per_mille(TableInt16(hhea, 4, true));
-  const std::string descent = per_mille(TableInt16(hhea, 6, true));
-  hb_blob_destroy(head);
-  hb_blob_destroy(hhea);
+// The subset of a face, deflated. The same glyphs of the same face give the
+// same file, so the font service keeps it for the next document.
+const SubsetFile& FontFileFor(FontService& fonts, int face_index,
+                              const std::vector<unsigned>& glyphs) {
+  if (const SubsetFile* kept = fonts.FindSubset(face_index, glyphs)) return *kept;
+  SubsetFile made;
+  const std::string font_file = SubsetFontFile(fonts.Face(face_index).hb_face.get(), glyphs);
+  made.length = font_file.size();
+  made.deflated = Deflate(font_file, kFontCompression);
+  fonts.KeepSubset(face_index, glyphs, std::move(made));
+  return *fonts.FindSubset(face_index, glyphs);
+}
 
-  const std::string name = SubsetTag(use) + PostScriptName(face.hb_face);
+void PdfWriter::WriteFont(int face_index, const FaceUse& use) {
+  const FaceInfo& face = fonts_.Face(face_index);
+  const std::vector<unsigned> glyphs = use.Glyphs();
+  const SubsetFile& font_file = FontFileFor(fonts_, face_index, glyphs);
+  const std::string bbox = std::to_string(face.bbox[0]) + " " + std::to_string(face.bbox[1]) + " " +
+                           std::to_string(face.bbox[2]) + " " + std::to_string(face.bbox[3]);
+  const std::string ascent = std::to_string(face.ascent);
+  const std::string descent = std::to_string(face.descent);
+
+  const std::string name = SubsetTag(glyphs) + face.postscript_name;
   const int font_file_object = file_.Reserve();
   file_.Stream(font_file_object,
-               "/Filter /FlateDecode /Length1 " + std::to_string(font_file.size()),
-               Deflate(font_file, kFontCompression));
+               "/Filter /FlateDecode /Length1 " + std::to_string(font_file.length),
+               font_file.deflated);
   const int descriptor = file_.Reserve();
   file_.Object(descriptor, "<</Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" +
                                bbox + "] /ItalicAngle 0 /Ascent " + ascent + " /Descent " +
                                descent + " /CapHeight " + ascent + " /StemV 80 /FontFile2 " +
                                std::to_string(font_file_object) + " 0 R>>");
   std::string widths;
-  for (const auto& [glyph_id, width] : use.widths)
-    widths += std::to_string(glyph_id) + " [" + std::to_string(width) + "] ";
+  for (const unsigned glyph_id : glyphs)
+    widths += std::to_string(glyph_id) + " [" + std::to_string(use.widths[glyph_id]) + "] ";
   const int cid_font = file_.Reserve();
   file_.Object(cid_font, "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
                              " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement "
@@ -449,8 +449,10 @@ void PdfWriter::WriteFont(const FaceInfo& face, const FaceUse& use) {
 
 void PdfWriter::WriteFonts() {
   std::string fonts;
-  for (const auto& [face_index, use] : uses_) {
-    WriteFont(glyphs_.Faces()[static_cast<std::size_t>(face_index)], use);
+  for (std::size_t face_index = 0; face_index < uses_.size(); ++face_index) {
+    const FaceUse& use = uses_[face_index];
+    if (use.font_object == 0) continue;
+    WriteFont(static_cast<int>(face_index), use);
     fonts += "/F" + std::to_string(face_index) + " " + std::to_string(use.font_object) + " 0 R ";
   }
   file_.Object(3, "<</Font <<" + fonts + ">> /ProcSet [/PDF /Text]>>");

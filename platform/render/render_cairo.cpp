@@ -10,7 +10,9 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/render/glyph_cache.h"
+#include "platform/render/font_service.h"
+#include "platform/render/handles.h"
+#include "platform/render/pango_fonts.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/atomic_file.h"
 #include "platform/sys/utf8.h"
@@ -64,12 +66,7 @@ class PagePainter {
 
  private:
   static void SetFontOptions(cairo_t* cairo) {
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_set_font_options(cairo, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(cairo, NewFontOptions().get());
   }
 
   static void PaintRect(cairo_t* cairo, const RectShape& rect) {
@@ -98,10 +95,11 @@ class PagePainter {
   // Adds a run's glyphs to their groups; coordinates in points.
   void CollectText(cairo_t* cairo, const TextRun& run, std::map<GroupKey, GlyphGroup>& groups) {
     if (run.text.empty()) return;
+    FontService::FontEntry& font = fonts_.ForFont(run.font);
     double width_pt = 0;
     std::size_t offset = 0;
     while (offset < run.text.size())
-      width_pt += glyphs_.Glyph(run.font, sys::NextCodePoint(run.text, offset)).advance_pt;
+      width_pt += fonts_.Glyph(font, sys::NextCodePoint(run.text, offset)).advance_pt;
     const double box_left_pt = run.left_um / kMicrometresPerPoint;
     const double box_width_pt = run.width_um / kMicrometresPerPoint;
     double x_pt = box_left_pt;
@@ -112,7 +110,7 @@ class PagePainter {
     offset = 0;
     while (offset < run.text.size()) {
       const std::size_t start = offset;
-      const GlyphInfo& glyph = glyphs_.Glyph(run.font, sys::NextCodePoint(run.text, offset));
+      const GlyphInfo& glyph = fonts_.Glyph(font, sys::NextCodePoint(run.text, offset));
       if (glyph.face) {
         GlyphGroup& group = groups[GroupKey{glyph.face, run.font.size_tenths_pt, run.font.color.red,
                                             run.font.color.green, run.font.color.blue}];
@@ -134,7 +132,7 @@ class PagePainter {
     cairo_fill(cairo);
   }
 
-  GlyphCache glyphs_;
+  FontService& fonts_ = FontService::Instance();
 };
 
 void Check(cairo_status_t status, const std::string& path) {
@@ -155,17 +153,16 @@ void WritePng(const Page& page, const std::string& path, int dpi) {
   const double scale = dpi / kMicrometresPerInch;
   const int width = static_cast<int>(std::lround(page.width_um * scale));
   const int height = static_cast<int>(std::lround(page.height_um * scale));
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  cairo_t* cairo = cairo_create(surface);
-  cairo_set_source_rgb(cairo, 1, 1, 1);
-  cairo_paint(cairo);
-  cairo_scale(cairo, scale, scale);
-  PagePainter painter;
-  painter.Paint(cairo, page);
-  cairo_destroy(cairo);
-  const cairo_status_t status = cairo_surface_write_to_png(surface, path.c_str());
-  cairo_surface_destroy(surface);
-  Check(status, path);
+  const CairoSurfaceOwner surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  {
+    const CairoOwner cairo(cairo_create(surface.get()));
+    cairo_set_source_rgb(cairo.get(), 1, 1, 1);
+    cairo_paint(cairo.get());
+    cairo_scale(cairo.get(), scale, scale);
+    PagePainter painter;
+    painter.Paint(cairo.get(), page);
+  }
+  Check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
 }
 
 void WritePngPages(const Document& document, const std::string& path, int dpi) {

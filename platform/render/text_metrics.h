@@ -29,7 +29,9 @@ class TextMetrics {
   virtual FontExtents Extents(const Font& font) = 0;
 };
 
-// The platform's metrics. The caller owns the result; it is not thread safe.
+// The platform's metrics. The caller owns the result, a light view on the
+// process's font cache (made once, kept for the life of the process); not
+// thread safe.
 std::unique_ptr<TextMetrics> CreateTextMetrics();
 
 // One point is 1/72 inch.

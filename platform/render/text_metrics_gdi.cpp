@@ -1,15 +1,16 @@
 // Windows metrics: GDI on a memory device context, with fonts created at a
 // large height (kMeasureHeight pixels per em) and the results scaled down, so
 // rounding to whole pixels costs almost nothing and layout barely depends on
-// the device. Widths are summed per character, as on Linux.
+// the device. Widths are summed per character, as on Linux, and every font
+// and character is measured once per process (font_cache.h).
 #include <windows.h>
 
 #include <cmath>
-#include <map>
+#include <memory>
 #include <string>
-#include <tuple>
+#include <type_traits>
 
-#include "platform/render/code_point_table.h"
+#include "platform/render/font_cache.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
 
@@ -18,80 +19,90 @@ namespace {
 
 constexpr int kMeasureHeight = 2048;  // pixels per em while measuring
 
-struct FontState {
-  HFONT handle = nullptr;
+struct FontFree {
+  void operator()(HFONT font) const { DeleteObject(font); }
+};
+struct DcFree {
+  void operator()(HDC dc) const { DeleteDC(dc); }
+};
+using FontOwner = std::unique_ptr<std::remove_pointer_t<HFONT>, FontFree>;
+using DcOwner = std::unique_ptr<std::remove_pointer_t<HDC>, DcFree>;
+
+struct GdiFont {
+  FontOwner handle;
   double um_per_pixel = 0;
   FontExtents extents;
-  CodePointTable<double> advance_um;
 };
 
-using FontKey = std::tuple<std::string, int, bool, bool>;
-
-class GdiTextMetrics final : public TextMetrics {
+// The process's measuring device context and fonts. Not thread safe, as
+// the library runs one report at a time.
+class GdiFonts {
  public:
-  GdiTextMetrics() : dc_(CreateCompatibleDC(nullptr)) {}
-  ~GdiTextMetrics() override {
-    for (auto& [key, state] : fonts_) DeleteObject(state.handle);
-    if (dc_) DeleteDC(dc_);
-  }
-  GdiTextMetrics(const GdiTextMetrics&) = delete;
-  GdiTextMetrics& operator=(const GdiTextMetrics&) = delete;
+  using Cache = FontCache<GdiFont, double>;
 
-  int TextWidthUm(const Font& font, std::string_view text) override {
-    FontState& state = StateFor(font);
-    double width_um = 0;
-    std::size_t offset = 0;
-    while (offset < text.size()) width_um += Advance(state, sys::NextCodePoint(text, offset));
-    return static_cast<int>(std::lround(width_um));
+  static GdiFonts& Instance() {
+    static GdiFonts fonts;
+    return fonts;
   }
 
-  FontExtents Extents(const Font& font) override { return StateFor(font).extents; }
+  Cache::Entry& ForFont(const Font& font) {
+    return cache_.ForFont(font, [&](const Font& wanted, GdiFont& made) { Make(wanted, made); });
+  }
+  double AdvanceUm(Cache::Entry& entry, char32_t code_point) {
+    return Cache::Char(entry, code_point,
+                       [&](Cache::Entry& font, char32_t wanted) { return Measure(font, wanted); });
+  }
 
  private:
-  FontState& StateFor(const Font& font) {
-    const FontKey key{font.family, font.size_tenths_pt, font.bold, font.italic};
-    auto found = fonts_.find(key);
-    if (found != fonts_.end()) return found->second;
-    FontState& state = fonts_[key];
+  GdiFonts() : dc_(CreateCompatibleDC(nullptr)) {}
+
+  void Make(const Font& font, GdiFont& made) {
     const std::u16string family = sys::Utf8ToUtf16(font.family);
     // A negative height asks for the em height rather than the cell height.
-    state.handle = CreateFontW(-kMeasureHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                               font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                               OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                               DEFAULT_PITCH, reinterpret_cast<LPCWSTR>(family.c_str()));
+    made.handle.reset(CreateFontW(-kMeasureHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                                  font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                  OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                  DEFAULT_PITCH, reinterpret_cast<LPCWSTR>(family.c_str())));
     const double em_um = font.size_tenths_pt / 10.0 * kMicrometresPerPoint;
-    state.um_per_pixel = em_um / kMeasureHeight;
+    made.um_per_pixel = em_um / kMeasureHeight;
     TEXTMETRICW metrics{};
-    if (dc_ && state.handle) {
-      SelectObject(dc_, state.handle);
-      GetTextMetricsW(dc_, &metrics);
+    if (dc_ && made.handle) {
+      SelectObject(dc_.get(), made.handle.get());
+      GetTextMetricsW(dc_.get(), &metrics);
     }
-    state.extents.ascent_um = static_cast<int>(std::lround(metrics.tmAscent * state.um_per_pixel));
-    state.extents.descent_um =
-        static_cast<int>(std::lround(metrics.tmDescent * state.um_per_pixel));
-    return state;
+    made.extents.ascent_um = static_cast<int>(std::lround(metrics.tmAscent * made.um_per_pixel));
+    made.extents.descent_um = static_cast<int>(std::lround(metrics.tmDescent * made.um_per_pixel));
   }
 
-  double Advance(FontState& state, char32_t code_point) {
-    return state.advance_um.Get(code_point,
-                                [&](char32_t wanted) { return Measure(state, wanted); });
-  }
-
-  double Measure(const FontState& state, char32_t code_point) {
+  double Measure(const Cache::Entry& entry, char32_t code_point) {
     std::string text;
     sys::AppendUtf8(text, code_point);
     const std::u16string wide = sys::Utf8ToUtf16(text);
     SIZE size{};
-    if (dc_ && state.handle) {
-      SelectObject(dc_, state.handle);
-      GetTextExtentPoint32W(dc_, reinterpret_cast<LPCWSTR>(wide.c_str()),
+    if (dc_ && entry.font.handle) {
+      SelectObject(dc_.get(), entry.font.handle.get());
+      GetTextExtentPoint32W(dc_.get(), reinterpret_cast<LPCWSTR>(wide.c_str()),
                             static_cast<int>(wide.size()), &size);
     }
-    return size.cx * state.um_per_pixel;
+    return size.cx * entry.font.um_per_pixel;
   }
 
-  HDC dc_;
-  std::map<FontKey, FontState> fonts_;
+  DcOwner dc_;  // made before the fonts, freed after them
+  Cache cache_;
+};
+
+class GdiTextMetrics final : public TextMetrics {
+ public:
+  int TextWidthUm(const Font& font, std::string_view text) override {
+    GdiFonts::Cache::Entry& entry = fonts_.ForFont(font);
+    return SumOfAdvancesUm(
+        text, [&](char32_t code_point) { return fonts_.AdvanceUm(entry, code_point); });
+  }
+
+  FontExtents Extents(const Font& font) override { return fonts_.ForFont(font).font.extents; }
+
+ private:
+  GdiFonts& fonts_ = GdiFonts::Instance();
 };
 
 }  // namespace

@@ -110,6 +110,24 @@ TEST(RenderCairoTest, PdfReadsBackWithEveryTurkishLetterAndEmbedsItsFonts) {
   EXPECT_EQ(font_lines, 4) << fonts;  // DejaVu Sans, its bold and oblique, DejaVu Serif
 }
 
+// Fonts, glyphs and font subsets are kept for the process: a document
+// written from what the first one left is the same file, and a different one
+// in between (other glyphs, so another subset) changes nothing.
+TEST(RenderCairoTest, LaterDocumentsReuseTheProcessFonts) {
+  Document document;
+  document.pages = {GoldenPage()};
+  WriteDocument(document, kOutputDir + "/first.pdf");
+  Document other;
+  other.pages = {Page{}};
+  other.pages[0].texts.push_back(
+      ::kavrelin::render::Run(10000, 10000, "Başka bir belge: 0123456789 ĞÜŞ"));
+  WriteDocument(other, kOutputDir + "/other.pdf");
+  WriteDocument(document, kOutputDir + "/again.pdf");
+  EXPECT_EQ(ReadFile(kOutputDir + "/again.pdf"), ReadFile(kOutputDir + "/first.pdf"));
+  EXPECT_NE(RunCommand("pdftotext '" + kOutputDir + "/other.pdf' -").find("Başka bir belge"),
+            std::string::npos);
+}
+
 TEST(RenderCairoTest, GoldenPageAsText) {
   Document document;
   document.pages = {GoldenPage()};

@@ -1,0 +1,113 @@
+// FontService (Linux): the process's fonts, made once and shared by every
+// report, the metrics that lay them out and the renderers that draw them.
+// One pango font map (so fontconfig is set up once, not per report), one
+// entry per page-model font, and per character both what layout measures
+// and which glyph of which face draws it. Pango chooses the face (the font's
+// own, or a fallback that has the character) once per character and font;
+// renderers then draw whole pages of text as positioned glyphs, without
+// shaping each run again. Kerning and ligatures are off everywhere, so this
+// is exactly what shaping would give. The PDF writer's font subsets are kept
+// here too, so the same glyphs in the next report cost nothing.
+//
+// Not thread safe: the library runs reports one at a time, and a program
+// that renders in parallel does so in processes of their own (render --jobs).
+#pragma once
+
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/render/font_cache.h"
+#include "platform/render/handles.h"
+#include "platform/render/page.h"
+#include "platform/render/pango_fonts.h"
+#include "platform/render/text_metrics.h"
+
+namespace kavrelin::render {
+
+// One font file that glyphs come from, with what a PDF font needs of it
+// (per 1000 units of em).
+struct FaceInfo {
+  CairoFontFaceOwner cairo_face;
+  HbFaceOwner hb_face;
+  std::string postscript_name;
+  int bbox[4] = {0, 0, 0, 0};  // left, bottom, right, top
+  int ascent = 0, descent = 0;
+};
+
+struct GlyphInfo {
+  cairo_font_face_t* face = nullptr;  // null: nothing to draw
+  int face_index = -1;                // into Face(); -1 when face is null
+  unsigned long index = 0;            // the glyph id in its font file
+  double advance_pt = 0;              // at the font's size
+};
+
+struct CharInfo {
+  double advance_um = 0;  // as layout measures it
+  GlyphInfo glyph;        // as renderers draw it
+};
+
+// A font file as the PDF writer embeds it: cut down to some glyphs, deflated.
+struct SubsetFile {
+  std::string deflated;
+  std::size_t length = 0;  // before deflating
+};
+
+struct FontInfo {
+  FontDescriptionOwner description;
+  FontExtents extents;
+};
+
+class FontService {
+ public:
+  using Cache = FontCache<FontInfo, CharInfo>;
+  using FontEntry = Cache::Entry;
+
+  // The process's service, made on first use.
+  static FontService& Instance();
+
+  FontService(const FontService&) = delete;
+  FontService& operator=(const FontService&) = delete;
+
+  // Look a font up once per run of text, then its characters.
+  FontEntry& ForFont(const Font& font);
+  const CharInfo& Char(FontEntry& font, char32_t code_point);
+  const GlyphInfo& Glyph(FontEntry& font, char32_t code_point) {
+    return Char(font, code_point).glyph;
+  }
+  const GlyphInfo& Glyph(const Font& font, char32_t code_point) {
+    return Glyph(ForFont(font), code_point);
+  }
+  const FaceInfo& Face(int face_index) const {
+    return *faces_[static_cast<std::size_t>(face_index)];
+  }
+
+  // The face's file cut down to glyphs (ascending ids), as kept by
+  // KeepSubset; null when not kept. The oldest are dropped beyond a few dozen.
+  const SubsetFile* FindSubset(int face_index, const std::vector<unsigned>& glyphs) const;
+  void KeepSubset(int face_index, std::vector<unsigned> glyphs, SubsetFile file);
+
+ private:
+  FontService();
+  ~FontService();
+
+  void MakeFont(const Font& font, FontInfo& info);
+  CharInfo Measure(FontEntry& font, char32_t code_point);
+  int FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face);
+
+  using SubsetKey = std::pair<int, std::vector<unsigned>>;
+
+  MeasuringLayout measuring_;
+  Cache fonts_;
+  std::vector<std::unique_ptr<FaceInfo>> faces_;
+  std::map<SubsetKey, SubsetFile> subsets_;
+  std::deque<SubsetKey> subset_order_;  // oldest first
+};
+
+}  // namespace kavrelin::render
