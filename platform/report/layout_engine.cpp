@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/report/aggregate.h"
 #include "platform/report/band_layout.h"
 #include "platform/report/decimal.h"
 #include "platform/report/name_match.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr const char* kDateFormat = "dd.mm.yyyy";
 constexpr int kMaxCountingPasses = 3;
-// An average is kept to this many decimals, cut; display formats round it.
-constexpr int kAverageDecimals = 10;
 constexpr const char* kTimeFormat = "hh:nn";
 
 // One pass over the data, producing pages.
@@ -99,31 +98,7 @@ class LayoutPass final : public ValueSource {
 
   std::string AggregateValue(const Component& component) override {
     const auto found = aggregate_index_.find(&component);
-    if (found == aggregate_index_.end()) return "";
-    const Accumulator& value = totals_[found->second];
-    Decimal result;
-    switch (component.function) {
-      case AggregateFunction::Count:
-        result = Decimal(value.count);
-        break;
-      case AggregateFunction::Sum:
-        result = value.sum;  // nothing summed yet: 0
-        break;
-      case AggregateFunction::Average:
-        if (value.count == 0) return "";
-        result = value.sum.DividedBy(value.count, kAverageDecimals);
-        break;
-      case AggregateFunction::Minimum:
-      case AggregateFunction::Maximum: {
-        const std::optional<Decimal>& extreme =
-            component.function == AggregateFunction::Minimum ? value.minimum : value.maximum;
-        if (!extreme) return "";
-        result = *extreme;
-        break;
-      }
-    }
-    return component.display_format.empty() ? result.ToString()
-                                            : FormatDecimal(result, component.display_format);
+    return found == aggregate_index_.end() ? "" : totals_[found->second].Text(component);
   }
 
   std::string NamedVariable(const std::string& name) override {
@@ -140,15 +115,6 @@ class LayoutPass final : public ValueSource {
   }
 
  private:
-  // An aggregate's running values; null values are left out, and so are
-  // values that are not numbers (template check refuses such fields).
-  struct Accumulator {
-    long long count = 0;
-    Decimal sum;
-    std::optional<Decimal> minimum;
-    std::optional<Decimal> maximum;
-  };
-
   struct AggregateSlot {
     const Component* component;
     DBPipeline* pipeline;
@@ -172,24 +138,13 @@ class LayoutPass final : public ValueSource {
       const Component& component = *slots_[slot].component;
       Accumulator& total = totals_[slot];
       if (component.field.empty()) {
-        ++total.count;
+        total.AddRow();
         continue;
       }
       const int index = FieldIndex(pipeline, component.field);
       DataView& view = *pipeline->View();
-      if (index < 0 || view.FieldIsNull(index)) continue;
-      const std::string text = view.FieldText(index);
-      if (text.empty()) continue;
-      if (component.function == AggregateFunction::Count) {
-        ++total.count;
-        continue;
-      }
-      const std::optional<Decimal> number = Decimal::Parse(text);
-      if (!number) continue;
-      ++total.count;
-      total.sum = total.sum + *number;
-      if (!total.minimum || Decimal::Compare(*number, *total.minimum) < 0) total.minimum = number;
-      if (!total.maximum || Decimal::Compare(*number, *total.maximum) > 0) total.maximum = number;
+      if (index >= 0 && !view.FieldIsNull(index))
+        total.AddValue(view.FieldText(index), component.function);
     }
   }
 
@@ -242,7 +197,22 @@ class LayoutPass final : public ValueSource {
                  document_.pages.back());
       cursor_um_ += height_um;
     }
+    ReprintGroupHeaders();
     page_body_top_um_ = cursor_um_;
+  }
+
+  // The headers of the open groups that reprint on each page, outermost
+  // first, below the page header. Their sub-reports are not repeated.
+  void ReprintGroupHeaders() {
+    for (std::size_t level = 0; level < open_groups_; ++level) {
+      const Group& group = template_.groups[level];
+      if (!group.reprint_header || !group.header) continue;
+      BandImage image = LayOutBand(*group.header, *this, *request_.metrics);
+      const int height_um = image.height_um;
+      PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_,
+                 document_.pages.back());
+      cursor_um_ += height_um;
+    }
   }
 
   void FinishPage() {
@@ -263,12 +233,24 @@ class LayoutPass final : public ValueSource {
     if (cursor_um_ + height_um > footer_top_um_ && cursor_um_ > page_body_top_um_) NewPage();
   }
 
+  // A band that keeps together and broke across pages is laid out again
+  // from a new page, once.
   void PlaceBand(const Band& band, int left_offset_um) {
+    if (!band.keep_together) return PlaceBandOnce(band, left_offset_um);
+    const Checkpoint mark = Mark();
+    PlaceBandOnce(band, left_offset_um);
+    if (!BrokeAfter(mark)) return;
+    Rollback(mark);
+    NewPage();
+    PlaceBandOnce(band, left_offset_um);
+  }
+
+  void PlaceBandOnce(const Band& band, int left_offset_um) {
     BandImage image = LayOutBand(band, *this, *request_.metrics);
     const int band_height = image.height_um;
     EnsureRoom(band_height);
     const int band_top = cursor_um_;
-    const std::size_t band_page = document_.pages.size();
+    const int band_page = page_number_;
     PlaceImage(std::move(image), template_.page.margin_left_um + left_offset_um, band_top,
                document_.pages.back());
     std::vector<const Component*> sub_reports;
@@ -283,12 +265,11 @@ class LayoutPass final : public ValueSource {
                      [](const Component* a, const Component* b) { return a->top_um < b->top_um; });
     cursor_um_ = band_top;
     for (const Component* component : sub_reports) {
-      if (document_.pages.size() == band_page)
+      if (page_number_ == band_page)
         cursor_um_ = std::max(cursor_um_, band_top + component->top_um);
       RunSubReport(*component->sub_report, left_offset_um + component->left_um);
     }
-    if (document_.pages.size() == band_page)
-      cursor_um_ = std::max(cursor_um_, band_top + band_height);
+    if (page_number_ == band_page) cursor_um_ = std::max(cursor_um_, band_top + band_height);
   }
 
   // The text of a field of the row a pipeline stands on: for the main
@@ -388,20 +369,148 @@ class LayoutPass final : public ValueSource {
     return values;
   }
 
-  void GroupFooters(std::size_t from_level) {
-    read_previous_row_ = true;
-    for (std::size_t level = template_.groups.size(); level-- > from_level;)
-      if (template_.groups[level].footer) PlaceBand(*template_.groups[level].footer, 0);
-    read_previous_row_ = false;
+  // Where layout stood, for going back when a group or a band that should
+  // keep together broke, or a group footer would start a page alone.
+  struct Checkpoint {
+    std::size_t pages = 0;
+    std::size_t rects = 0, lines = 0, texts = 0;  // on the last page
+    int page_number = 0;
+    int cursor_um = 0;
+    int page_body_top_um = 0;
+    std::size_t open_groups = 0;
+    std::vector<Accumulator> totals;
+    std::size_t main_row = 0;
+    bool first_row = true;
+    bool have_last_row = false;
+    std::vector<std::string> previous_row;
+    std::vector<std::string> previous_values;
+    // For the mark at a row's start: the group level that starts there (the
+    // groups before it are closed already), or the number of groups.
+    std::optional<std::size_t> row_changed;
+  };
+
+  Checkpoint Mark() const {
+    const render::Page& page = document_.pages.back();
+    return {document_.pages.size(),
+            page.rects.size(),
+            page.lines.size(),
+            page.texts.size(),
+            page_number_,
+            cursor_um_,
+            page_body_top_um_,
+            open_groups_,
+            totals_,
+            main_row_,
+            first_row_,
+            have_last_row_,
+            previous_row_,
+            previous_values_,
+            std::nullopt};
   }
 
-  void GroupHeaders(std::size_t from_level, bool first_row) {
+  template <typename Shapes>
+  static void Truncate(Shapes& shapes, std::size_t size) {
+    if (shapes.size() > size)
+      shapes.erase(shapes.begin() + static_cast<std::ptrdiff_t>(size), shapes.end());
+  }
+
+  // Back to a mark: the pages and shapes made since are dropped (the
+  // counting pass keeps one page only, whose content does not matter).
+  void Rollback(const Checkpoint& mark) {
+    if (keep_pages_) Truncate(document_.pages, mark.pages);
+    if (keep_pages_ || page_number_ == mark.page_number) {
+      render::Page& page = document_.pages.back();
+      Truncate(page.rects, mark.rects);
+      Truncate(page.lines, mark.lines);
+      Truncate(page.texts, mark.texts);
+    }
+    page_number_ = mark.page_number;
+    cursor_um_ = mark.cursor_um;
+    page_body_top_um_ = mark.page_body_top_um;
+    open_groups_ = mark.open_groups;
+    totals_ = mark.totals;
+    first_row_ = mark.first_row;
+    have_last_row_ = mark.have_last_row;
+    previous_row_ = mark.previous_row;
+    previous_values_ = mark.previous_values;
+    resume_changed_ = mark.row_changed;
+    if (main_row_ != mark.main_row) SeekMainRow(mark.main_row);
+  }
+
+  // A mark broke across pages although it started on a page that already
+  // held something: starting on a new page might have kept it whole.
+  bool BrokeAfter(const Checkpoint& mark) const {
+    return mark.page_number != page_number_ && mark.cursor_um > mark.page_body_top_um;
+  }
+
+  void SeekMainRow(std::size_t row) {
+    DataView& view = *request_.main_pipeline->View();
+    view.First();
+    for (std::size_t index = 0; index < row && !view.Eof(); ++index) view.Next();
+    main_row_ = row;
+  }
+
+  // The footers of the groups from_level and inward would not fit below the
+  // cursor on a page that holds something.
+  bool FootersWouldBreak(std::size_t from_level) {
+    int height_um = 0;
+    read_previous_row_ = true;
+    for (std::size_t level = from_level; level < template_.groups.size(); ++level)
+      if (template_.groups[level].footer)
+        height_um +=
+            LayOutBand(*template_.groups[level].footer, *this, *request_.metrics).height_um;
+    read_previous_row_ = false;
+    return height_um > 0 && cursor_um_ + height_um > footer_top_um_ &&
+           cursor_um_ > page_body_top_um_;
+  }
+
+  void GroupFooters(std::size_t from_level) {
+    read_previous_row_ = true;
+    for (std::size_t level = template_.groups.size(); level-- > from_level;) {
+      open_groups_ = level + 1;  // a break inside a footer reprints its own header
+      if (template_.groups[level].footer) PlaceBand(*template_.groups[level].footer, 0);
+    }
+    read_previous_row_ = false;
+    open_groups_ = from_level;
+  }
+
+  // Closes the groups from from_level inward, which ended with the previous
+  // row. False when it has gone back instead, to lay a row out again from a
+  // new page: the last row, so that the footer does not start a page alone,
+  // or the first row of a group that should have kept together.
+  bool CloseGroups(std::size_t from_level) {
+    if (FootersWouldBreak(from_level) && last_row_start_.page_number == page_number_ &&
+        last_row_start_.cursor_um > last_row_start_.page_body_top_um) {
+      Rollback(last_row_start_);
+      break_before_row_ = true;
+      return false;
+    }
+    GroupFooters(from_level);
+    for (std::size_t level = from_level; level < template_.groups.size(); ++level) {
+      if (template_.groups[level].keep_together && BrokeAfter(group_starts_[level])) {
+        Rollback(group_starts_[level]);
+        break_before_row_ = true;
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void GroupHeaders(std::size_t from_level) {
     ResetAggregates(AggregateReset::Group, from_level);
     for (std::size_t level = from_level; level < template_.groups.size(); ++level) {
-      const Group& group = template_.groups[level];
-      if (group.new_page && !first_row && level == from_level) NewPage();
-      if (group.header) PlaceBand(*group.header, 0);
+      open_groups_ = level;
+      if (template_.groups[level].header) PlaceBand(*template_.groups[level].header, 0);
     }
+    open_groups_ = template_.groups.size();
+  }
+
+  // The first group level whose value differs from the previous row's; the
+  // number of groups when none does.
+  std::size_t ChangedLevel(const std::vector<std::string>& values) const {
+    std::size_t level = 0;
+    while (level < values.size() && values[level] == previous_values_[level]) ++level;
+    return level;
   }
 
   void RememberRow() {
@@ -421,27 +530,43 @@ class LayoutPass final : public ValueSource {
     }
     DataView& view = *main->View();
     reading_.push_back(main);
-    std::vector<std::string> previous_values;
-    bool first_row = true;
-    for (view.First(); !view.Eof(); view.Next()) {
-      std::vector<std::string> values = GroupValues();
-      if (first_row) {
-        GroupHeaders(0, true);
-      } else {
-        std::size_t changed = 0;
-        while (changed < values.size() && values[changed] == previous_values[changed]) ++changed;
-        if (changed < values.size()) {
-          GroupFooters(changed);
-          GroupHeaders(changed, false);
-        }
+    const std::size_t levels = template_.groups.size();
+    group_starts_.assign(levels, Checkpoint());
+    SeekMainRow(0);
+    first_row_ = true;
+    while (!(first_row_ && view.Eof())) {
+      const bool at_end = view.Eof();
+      const std::vector<std::string> values = at_end ? std::vector<std::string>() : GroupValues();
+      // A row laid out again after going back has had its groups closed.
+      const bool closed = resume_changed_.has_value();
+      const std::size_t changed = closed       ? *resume_changed_
+                                  : first_row_ ? 0
+                                  : at_end     ? 0
+                                               : ChangedLevel(values);
+      resume_changed_.reset();
+      if (!closed && !first_row_ && changed < levels && !CloseGroups(changed)) continue;
+      if (at_end) break;
+      const bool starts_groups = first_row_ || changed < levels;
+      const bool group_page = starts_groups && !first_row_ && template_.groups[changed].new_page;
+      if ((break_before_row_ || group_page) && cursor_um_ > page_body_top_um_) NewPage();
+      break_before_row_ = false;
+      if (levels > 0) {
+        last_row_start_ = Mark();
+        last_row_start_.row_changed = starts_groups ? changed : levels;
+      }
+      if (starts_groups) {
+        for (std::size_t level = changed; level < levels; ++level)
+          group_starts_[level] = last_row_start_;
+        GroupHeaders(changed);
       }
       if (template_.detail) PlaceBand(*template_.detail, 0);
       Accumulate(main);
-      if (!template_.groups.empty() || template_.summary) RememberRow();
-      previous_values = std::move(values);
-      first_row = false;
+      if (levels > 0 || template_.summary) RememberRow();
+      previous_values_ = values;
+      first_row_ = false;
+      view.Next();
+      ++main_row_;
     }
-    if (!first_row) GroupFooters(0);
     reading_.pop_back();
   }
 
@@ -464,6 +589,15 @@ class LayoutPass final : public ValueSource {
   std::vector<AggregateSlot> slots_;
   std::vector<Accumulator> totals_;  // one per slot
   std::map<const Component*, std::size_t> aggregate_index_;
+  // The main pipeline's rows: which one is current, and the group state.
+  std::size_t main_row_ = 0;
+  bool first_row_ = true;
+  std::vector<std::string> previous_values_;
+  std::size_t open_groups_ = 0;  // groups whose header has printed and footer not yet
+  bool break_before_row_ = false;
+  std::optional<std::size_t> resume_changed_;
+  Checkpoint last_row_start_;
+  std::vector<Checkpoint> group_starts_;
 };
 
 }  // namespace

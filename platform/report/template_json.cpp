@@ -186,9 +186,10 @@ class TreeReader {
 
   std::unique_ptr<Band> ReadBand(const json& value, const std::string& where, int depth) {
     ObjectReader reader(value, where);
-    reader.Allow({"height_um", "components"});
+    reader.Allow({"height_um", "keep_together", "components"});
     auto band = std::make_unique<Band>();
     band->height_um = reader.Length("height_um", 0);
+    band->keep_together = reader.Flag("keep_together", false);
     const json* components = reader.Find("components");
     if (!components) return band;
     if (!components->is_array()) Fail(reader.Where("components"), "an array is expected");
@@ -350,10 +351,12 @@ class TreeReader {
     if (value.size() > kMaxGroups) Fail("template.groups", "too many groups");
     for (std::size_t index = 0; index < value.size(); ++index) {
       ObjectReader reader(value[index], "template.groups[" + std::to_string(index) + "]");
-      reader.Allow({"field", "new_page", "header", "footer"});
+      reader.Allow({"field", "new_page", "reprint_header", "keep_together", "header", "footer"});
       Group group;
       group.field = reader.RequiredText("field");
       group.new_page = reader.Flag("new_page", false);
+      group.reprint_header = reader.Flag("reprint_header", false);
+      group.keep_together = reader.Flag("keep_together", false);
       group.header = OptionalBand(reader, "header", 0);
       place_ = BandPlace::GroupFooter;
       group.footer = OptionalBand(reader, "footer", 0);
@@ -475,7 +478,9 @@ json BandToJson(const Band& band) {
   json components = json::array();
   for (const Component& component : band.components)
     components.push_back(ComponentToJson(component));
-  return {{"height_um", band.height_um}, {"components", std::move(components)}};
+  json value = {{"height_um", band.height_um}, {"components", std::move(components)}};
+  if (band.keep_together) value["keep_together"] = true;
+  return value;
 }
 
 }  // namespace
@@ -508,6 +513,8 @@ json TemplateToJson(const Template& report_template) {
     json groups = json::array();
     for (const Group& group : report_template.groups) {
       json value = {{"field", group.field}, {"new_page", group.new_page}};
+      if (group.reprint_header) value["reprint_header"] = true;
+      if (group.keep_together) value["keep_together"] = true;
       if (group.header) value["header"] = BandToJson(*group.header);
       if (group.footer) value["footer"] = BandToJson(*group.footer);
       groups.push_back(std::move(value));

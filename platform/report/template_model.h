@@ -95,13 +95,19 @@ struct Component {
 struct Band {
   int height_um = 0;
   std::vector<Component> components;
+  // A band that grows with its sub-reports starts on a new page rather than
+  // break, when it fits on one.
+  bool keep_together = false;
 };
 
 // A group: a header printed before the first row of each run of equal values
-// of field in the main pipeline, a footer after its last row.
+// of field in the main pipeline, a footer after its last row. A footer never
+// starts a page alone: the group's last row goes along with it.
 struct Group {
   std::string field;
-  bool new_page = false;  // each group after the first starts a new page
+  bool new_page = false;        // each group after the first starts a new page
+  bool reprint_header = false;  // the header again at the top of each page the group runs onto
+  bool keep_together = false;   // a group that fits on a page does not break
   std::unique_ptr<Band> header;
   std::unique_ptr<Band> footer;
 };

@@ -299,6 +299,87 @@ TEST(AggregateTest, AggregatesOutsideTheirBandsAreRefused) {
   }
 }
 
+// Pages of 100 mm without margins: ten bands of 10 mm each.
+constexpr const char* kSmallPage =
+    R"("page": {"width_um": 100000, "height_um": 100000, "margins_um": {"left": 0, "top": 0, "right": 0, "bottom": 0}})";
+
+std::vector<std::string> PageTexts(const render::Document& document) {
+  std::vector<std::string> texts;
+  for (const render::Page& page : document.pages) texts.push_back(page.PlainText());
+  return texts;
+}
+
+std::string Group(const std::string& flags, bool with_footer = true) {
+  return R"("groups": [{"field": "GRUP", )" + flags + R"("header": )" +
+         BandOf(10000, Label("Grup") + "," + Field("Pip_Rapor", "GRUP", 20000)) +
+         (with_footer ? R"(, "footer": )" +
+                            BandOf(10000, Label("Son") + "," + Field("Pip_Rapor", "GRUP", 20000))
+                      : "") +
+         "}]";
+}
+
+std::vector<std::vector<std::string>> GroupRows(
+    const std::vector<std::pair<std::string, int>>& groups) {
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& [name, count] : groups)
+    for (int index = 1; index <= count; ++index)
+      rows.push_back({name, name + std::to_string(index)});
+  return rows;
+}
+
+TEST_F(LayoutFixture, AGroupFooterNeverStartsAPageAlone) {
+  // Header and nine rows fill the page; the ninth row goes over with the footer.
+  members.SetRows(GroupRows({{"A", 9}}));
+  const render::Document document =
+      Run(std::string(kSmallPage) + "," + Group("") + R"(, "detail": )" +
+          BandOf(10000, Field("Pip_Rapor", "UNVAN")));
+  EXPECT_EQ(PageTexts(document),
+            (std::vector<std::string>{"Grup A\nA1\nA2\nA3\nA4\nA5\nA6\nA7\nA8\n", "A9\nSon A\n"}));
+}
+
+TEST_F(LayoutFixture, AGroupThatKeepsTogetherStartsOnANewPage) {
+  members.SetRows(GroupRows({{"A", 3}, {"B", 5}, {"C", 12}}));
+  const render::Document document =
+      Run(std::string(kSmallPage) + "," + Group(R"("keep_together": true, )") + R"(, "detail": )" +
+          BandOf(10000, Field("Pip_Rapor", "UNVAN")));
+  // B does not fit below A and goes whole to page 2; C is longer than a page
+  // and breaks, from the top of page 3.
+  EXPECT_EQ(PageTexts(document),
+            (std::vector<std::string>{
+                "Grup A\nA1\nA2\nA3\nSon A\n", "Grup B\nB1\nB2\nB3\nB4\nB5\nSon B\n",
+                "Grup C\nC1\nC2\nC3\nC4\nC5\nC6\nC7\nC8\nC9\n", "C10\nC11\nC12\nSon C\n"}));
+}
+
+TEST_F(LayoutFixture, AReprintedGroupHeaderHeadsEachPageOfItsGroup) {
+  members.SetRows(GroupRows({{"A", 12}, {"B", 1}}));
+  const render::Document document =
+      Run(std::string(kSmallPage) + R"(, "page_header": )" + BandOf(10000, Label("Liste")) + "," +
+          Group(R"("reprint_header": true, )") + R"(, "detail": )" +
+          BandOf(10000, Field("Pip_Rapor", "UNVAN")));
+  EXPECT_EQ(
+      PageTexts(document),
+      (std::vector<std::string>{"Liste\nGrup A\nA1\nA2\nA3\nA4\nA5\nA6\nA7\nA8\n",
+                                "Liste\nGrup A\nA9\nA10\nA11\nA12\nSon A\nGrup B\nB1\nSon B\n"}));
+}
+
+TEST_F(LayoutFixture, ABandThatKeepsTogetherMovesWithItsSubReport) {
+  members.SetRows(Rows(3, "Üye "));
+  phones.SetRows({{"1"}, {"2"}, {"3"}});
+  const std::string phone_list =
+      R"({"kind": "subreport", "pipeline": "telefonlar", "top_um": 10000, "detail": )" +
+      BandOf(10000, Field("telefonlar", "TELEFON")) + "}";
+  for (const bool keep : {false, true}) {
+    const std::string detail = R"({"height_um": 10000, "keep_together": )" +
+                               std::string(keep ? "true" : "false") + R"(, "components": [)" +
+                               Field("Pip_Rapor", "GRUP") + "," + phone_list + "]}";
+    const render::Document document = Run(std::string(kSmallPage) + R"(, "detail": )" + detail);
+    EXPECT_EQ(
+        PageTexts(document),
+        keep ? (std::vector<std::string>{"Üye 1\n1\n2\n3\nÜye 2\n1\n2\n3\n", "Üye 3\n1\n2\n3\n"})
+             : (std::vector<std::string>{"Üye 1\n1\n2\n3\nÜye 2\n1\n2\n3\nÜye 3\n1\n", "2\n3\n"}));
+  }
+}
+
 TEST_F(LayoutFixture, PageNofMIsRightOnEveryPage) {
   members.SetRows(Rows(60, "Üye "));
   const render::Document document = Run(

@@ -44,6 +44,50 @@ const char* const kLetter = R"({"kavrelin_template": 1, "name": "Aidat Mektubu",
     {"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 124000,
      "height_um": 5000, "alignment": "center", "font": {"size_pt": 8}}]}})";
 
+// A member list grouped by province: each member's own telephones (a linked
+// sub-report), the group's count and exact sum of dues in its footer, the
+// group header reprinted on each page, and groups kept together.
+const char* const kMemberList = R"({"kavrelin_template": 1, "name": "Üye Listesi",
+  "page": {"paper": "A5", "width_um": 148000, "height_um": 210000,
+           "margins_um": {"left": 12000, "top": 12000, "right": 12000, "bottom": 12000}},
+  "page_header": {"height_um": 9000, "components": [
+    {"kind": "label", "text": "ÜYE LİSTESİ", "width_um": 124000, "height_um": 6000,
+     "font": {"size_pt": 12, "bold": true, "color": "#1F3A93"}},
+    {"kind": "line", "top_um": 7500, "width_um": 124000, "pen_width_um": 300, "pen_color": "#1F3A93"}]},
+  "groups": [{"field": "IL", "reprint_header": true, "keep_together": true,
+    "header": {"height_um": 8000, "components": [
+      {"kind": "rectangle", "width_um": 124000, "height_um": 7000, "pen_width_um": 0, "filled": true,
+       "fill_color": "#E6ECFA"},
+      {"kind": "field", "pipeline": "Pip_Rapor", "field": "IL", "left_um": 2000, "top_um": 1000,
+       "width_um": 80000, "height_um": 5000, "font": {"bold": true}}]},
+    "footer": {"height_um": 9000, "components": [
+      {"kind": "line", "top_um": 500, "left_um": 74000, "width_um": 50000, "pen_width_um": 200},
+      {"kind": "memo", "text": "{Pip_Rapor.IL} toplamı", "top_um": 1500, "width_um": 50000, "height_um": 5000,
+       "font": {"italic": true}},
+      {"kind": "aggregate", "function": "count", "pipeline": "Pip_Rapor", "top_um": 1500,
+       "left_um": 50000, "width_um": 20000, "height_um": 5000, "alignment": "right"},
+      {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "AIDAT",
+       "display_format": "#.##0,00", "top_um": 1500, "left_um": 84000, "width_um": 40000,
+       "height_um": 5000, "alignment": "right", "font": {"bold": true}}]}}],
+  "detail": {"height_um": 6000, "components": [
+    {"kind": "field", "pipeline": "Pip_Rapor", "field": "UNVAN", "width_um": 84000, "height_um": 5000},
+    {"kind": "field", "pipeline": "Pip_Rapor", "field": "AIDAT", "display_format": "#.##0,00",
+     "left_um": 84000, "width_um": 40000, "height_um": 5000, "alignment": "right"},
+    {"kind": "subreport", "pipeline": "telefonlar", "left_um": 6000, "top_um": 6000,
+     "links": [{"master": "KURUMNO", "detail": "KURUMNO"}],
+     "detail": {"height_um": 4500, "components": [
+       {"kind": "field", "pipeline": "telefonlar", "field": "NUMARA", "width_um": 60000,
+        "height_um": 4500, "font": {"size_pt": 8, "color": "#555555"}}]}}]},
+  "summary": {"height_um": 8000, "components": [
+    {"kind": "label", "text": "Genel toplam", "top_um": 2000, "width_um": 60000, "height_um": 5000,
+     "font": {"bold": true}},
+    {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "AIDAT",
+     "display_format": "#.##0,00", "top_um": 2000, "left_um": 84000, "width_um": 40000,
+     "height_um": 5000, "alignment": "right", "font": {"bold": true}}]},
+  "page_footer": {"height_um": 6000, "components": [
+    {"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 124000,
+     "height_um": 5000, "alignment": "right", "font": {"size_pt": 8}}]}})";
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
@@ -109,6 +153,48 @@ TEST(LayoutGoldenTest, LetterPagesMatchTheirGoldens) {
   EXPECT_EQ(text, ReadFile(kGoldenDir + "/letter.txt"));
   for (std::size_t index : {std::size_t{0}, std::size_t{2}}) {
     const std::string name = "letter-page" + std::to_string(index + 1) + ".png";
+    render::WritePng(document.pages[index], kOutputDir + "/" + name, render::kDefaultPngDpi);
+    if (update) render::WriteTextFile(ReadFile(kOutputDir + "/" + name), kGoldenDir + "/" + name);
+    EXPECT_LE(DifferingShare(kOutputDir + "/" + name, kGoldenDir + "/" + name), 0.005) << name;
+  }
+}
+
+TEST(LayoutGoldenTest, MemberListPagesMatchTheirGoldens) {
+  InMemoryDataViewFake members(
+      {{"KURUMNO", ValueKind::Number}, {"IL"}, {"UNVAN"}, {"AIDAT", ValueKind::Number}}, {});
+  InMemoryDataViewFake phones({{"KURUMNO", ValueKind::Number}, {"NUMARA"}}, {});
+  const char* const kProvinces[] = {"Ankara", "İzmir", "Muğla", "Çanakkale"};
+  const int kMembersIn[] = {22, 3, 9, 2};
+  std::vector<std::vector<std::string>> rows;
+  std::vector<std::vector<std::string>> numbers;
+  int member = 1001;
+  for (int province = 0; province < 4; ++province)
+    for (int index = 0; index < kMembersIn[province]; ++index, ++member) {
+      rows.push_back(
+          {std::to_string(member), kProvinces[province],
+           "Üye " + std::to_string(member) + " Ticaret A.Ş.",
+           std::to_string(1000 + member % 7 * 125) + "." + std::to_string(member % 10) + "5"});
+      for (int phone = 0; phone < member % 3; ++phone)
+        numbers.push_back({std::to_string(member), "0232 " + std::to_string(400 + member % 100) +
+                                                       " " + std::to_string(10 + phone)});
+    }
+  members.SetRows(rows);
+  phones.SetRows(numbers);
+  DBPipeline pipeline("Pip_Rapor", &members);
+  DBPipeline phone_pipeline("telefonlar", &phones);
+  Report report;
+  report.AddPipeline(&pipeline);
+  report.AddPipeline(&phone_pipeline);
+  report.MainPipeline = &pipeline;
+  report.LoadFromBytes(kMemberList);
+  const render::Document document = report.Generate();
+
+  const bool update = std::getenv("KAVRELIN_UPDATE_GOLDEN") != nullptr;
+  const std::string text = render::RenderText(document);
+  if (update) render::WriteTextFile(text, kGoldenDir + "/member-list.txt");
+  EXPECT_EQ(text, ReadFile(kGoldenDir + "/member-list.txt"));
+  for (std::size_t index = 0; index < document.pages.size(); ++index) {
+    const std::string name = "member-list-page" + std::to_string(index + 1) + ".png";
     render::WritePng(document.pages[index], kOutputDir + "/" + name, render::kDefaultPngDpi);
     if (update) render::WriteTextFile(ReadFile(kOutputDir + "/" + name), kGoldenDir + "/" + name);
     EXPECT_LE(DifferingShare(kOutputDir + "/" + name, kGoldenDir + "/" + name), 0.005) << name;
