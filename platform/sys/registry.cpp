@@ -2,6 +2,8 @@
 #include "platform/sys/registry.h"
 
 #include "platform/sys/code_page.h"
+#include "platform/sys/registry_value.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::sys {
 
@@ -15,6 +17,49 @@ std::string RegistryValue::ToText() const {
       return SystemCodePageToUtf8(bytes);
   }
   return {};
+}
+
+namespace {
+
+std::string TextUpToZero(const std::string& bytes) {
+  std::u16string wide;
+  for (std::size_t index = 0; index + 1 < bytes.size(); index += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[index]) |
+                                            (static_cast<unsigned char>(bytes[index + 1]) << 8));
+    if (unit == u'\0') break;
+    wide.push_back(unit);
+  }
+  return NarrowThroughSystemCodePage(Utf16ToUtf8(wide));
+}
+
+}  // namespace
+
+RegistryValue DecodeRegistryValue(uint32_t type, const std::string& bytes) {
+  RegistryValue value;
+  switch (type) {
+    case kRegSz:
+    case kRegExpandSz:
+      value.kind = RegistryValue::Kind::Text;
+      value.text = TextUpToZero(bytes);
+      return value;
+    case kRegDword: {
+      if (bytes.size() != 4) break;
+      uint32_t bits = 0;
+      for (std::size_t index = 0; index < 4; ++index) {
+        bits |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[index])) << (8 * index);
+      }
+      value.kind = RegistryValue::Kind::Integer;
+      value.integer = static_cast<int32_t>(bits);
+      return value;
+    }
+    case kRegBinary:
+      value.kind = RegistryValue::Kind::Bytes;
+      value.bytes = bytes;
+      return value;
+    default:
+      break;
+  }
+  throw RegistryError(SystemErrorMessage(kErrorCantRead), kErrorCantRead);
 }
 
 }  // namespace kavrelin::sys

@@ -17,11 +17,11 @@
 #include "platform/sys/ascii_case.h"
 #include "platform/sys/code_page.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/registry_value.h"
 
 namespace kavrelin::sys {
 namespace {
 
-constexpr uint32_t kRegSz = 1, kRegExpandSz = 2, kRegBinary = 3, kRegDword = 4;
 constexpr const char* kHeader = "Windows Registry Editor Version 5.00";
 
 struct RawValue {
@@ -241,17 +241,6 @@ std::string ReadRegistryFile() {
   return content.str();
 }
 
-std::string TextUpToZero(const std::string& bytes) {
-  std::u16string wide;
-  for (size_t index = 0; index + 1 < bytes.size(); index += 2) {
-    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[index]) |
-                                            (static_cast<unsigned char>(bytes[index + 1]) << 8));
-    if (unit == u'\0') break;
-    wide.push_back(unit);
-  }
-  return NarrowThroughSystemCodePage(Utf16ToUtf8(wide));
-}
-
 class RegFileRegistry final : public Registry {
  public:
   RegistryValue GetRegistryData(RegistryRoot root, const std::string& key_path,
@@ -267,31 +256,7 @@ class RegFileRegistry final : public Registry {
     if (!file.HasKey(full)) Fail(kErrorFileNotFound);
     const RawValue* raw = file.Find(full, Folded(value_name));
     if (raw == nullptr) Fail(kErrorCantRead);
-    RegistryValue value;
-    switch (raw->type) {
-      case kRegSz:
-      case kRegExpandSz:
-        value.kind = RegistryValue::Kind::Text;
-        value.text = TextUpToZero(raw->bytes);
-        return value;
-      case kRegDword: {
-        if (raw->bytes.size() != 4) Fail(kErrorCantRead);
-        uint32_t bits = 0;
-        for (size_t index = 0; index < 4; ++index) {
-          bits |= static_cast<uint32_t>(static_cast<unsigned char>(raw->bytes[index]))
-                  << (8 * index);
-        }
-        value.kind = RegistryValue::Kind::Integer;
-        value.integer = static_cast<int32_t>(bits);
-        return value;
-      }
-      case kRegBinary:
-        value.kind = RegistryValue::Kind::Bytes;
-        value.bytes = raw->bytes;
-        return value;
-      default:
-        Fail(kErrorCantRead);
-    }
+    return DecodeRegistryValue(raw->type, raw->bytes);
   }
 };
 

@@ -8,6 +8,7 @@
 
 #include "platform/sys/code_page.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/registry_value.h"
 #include "platform/sys/wide_text_win32.h"
 
 namespace kavrelin::sys {
@@ -61,17 +62,6 @@ std::string ReadBytes(HKEY key, const std::wstring& name, DWORD size) {
   return bytes;
 }
 
-std::string TextUpToZero(const std::string& bytes) {
-  std::u16string wide(bytes.size() / 2, u'\0');
-  for (size_t index = 0; index < wide.size(); ++index) {
-    wide[index] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * index]) |
-                                        (static_cast<unsigned char>(bytes[2 * index + 1]) << 8));
-  }
-  const size_t zero = wide.find(u'\0');
-  if (zero != std::u16string::npos) wide.resize(zero);
-  return NarrowThroughSystemCodePage(Utf16ToUtf8(wide));
-}
-
 class Win32Registry final : public Registry {
  public:
   RegistryValue GetRegistryData(RegistryRoot root, const std::string& key_path,
@@ -85,31 +75,10 @@ class Win32Registry final : public Registry {
     DWORD size = 0;
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
       ThrowCantRead();
-    RegistryValue value;
-    switch (type) {
-      case REG_SZ:
-      case REG_EXPAND_SZ:
-        value.kind = RegistryValue::Kind::Text;
-        value.text = TextUpToZero(ReadBytes(key, name, size));
-        return value;
-      case REG_DWORD: {
-        if (size != sizeof(DWORD)) ThrowCantRead();
-        const std::string bytes = ReadBytes(key, name, size);
-        uint32_t raw = 0;
-        for (size_t index = 0; index < 4; ++index) {
-          raw |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[index])) << (8 * index);
-        }
-        value.kind = RegistryValue::Kind::Integer;
-        value.integer = static_cast<int32_t>(raw);
-        return value;
-      }
-      case REG_BINARY:
-        value.kind = RegistryValue::Kind::Bytes;
-        value.bytes = ReadBytes(key, name, size);
-        return value;
-      default:
-        ThrowCantRead();
-    }
+    // Types the library does not read are refused before their data is.
+    if (type != REG_SZ && type != REG_EXPAND_SZ && type != REG_DWORD && type != REG_BINARY)
+      ThrowCantRead();
+    return DecodeRegistryValue(type, ReadBytes(key, name, size));
   }
 };
 
