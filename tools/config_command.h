@@ -1,5 +1,5 @@
 // kavrelin config's platform half: where the report account settings go and
-// how they are written there (config_command_linux.cpp: the owner-only
+// how they are written there (config_command_posix.cpp: the owner-only
 // settings file; config_command_win32.cpp: the library's registry key). The
 // command line is read once, in config_command.cpp.
 #pragma once

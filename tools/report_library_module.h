@@ -1,5 +1,5 @@
 // The platform's loader under ReportLibrary: a module opened by path and its
-// exports found by name. One back end per platform (report_library_linux.cpp
+// exports found by name. One back end per platform (report_library_posix.cpp
 // with dlopen, report_library_win32.cpp with LoadLibraryW).
 #pragma once
 

@@ -1,5 +1,5 @@
 // The command's platform edges: whether a person sits at a terminal, and
-// the environment a loaded library reads (report_terminal_linux.cpp,
+// the environment a loaded library reads (report_terminal_posix.cpp,
 // report_terminal_win32.cpp).
 #pragma once
 

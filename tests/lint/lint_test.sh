@@ -57,4 +57,16 @@ for entry in "${cases[@]}"; do
   rm -rf "$copy"
 done
 
+# A platform file named by the other suffix.
+copy="$work/suffix"
+make_copy "$copy"
+cp "$copy/platform/sys/secret_posix.cpp" "$copy/platform/sys/secret_linux.cpp"
+git -C "$copy" add platform/sys/secret_linux.cpp
+if out=$("$copy/scripts/lint" layers 2>&1) || ! grep -qF "secret_linux.cpp" <<<"$out"; then
+  echo "FAIL: a _linux file name: scripts/lint layers did not name it"
+  failures=$((failures + 1))
+else
+  echo "ok: a _linux file name"
+fi
+
 [ "$failures" -eq 0 ]
