@@ -34,7 +34,8 @@ void LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
   main_query.SQL().Clear();
   if (stored.RecordCount() > 0) main_query.SQL().Add(stored.FieldByName("SQL").AsString());
   main_query.DeleteVariables();
-  const std::vector<std::string> names = oracle::FindVariables(main_query.SQL().Text());
+  const std::vector<std::string> names =
+      oracle::FindVariables(main_query.SQL().Text(), main_query.Session().SessionDialect());
   if (!names.empty()) main_query.DeclareVariable(names.front(), oracle::VariableType::String);
 }
 

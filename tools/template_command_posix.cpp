@@ -206,7 +206,8 @@ int Check(const fs::path& store, int item_id, const std::string& file, const std
     throw StoreError("rb_sql has no stored query for item " + std::to_string(item_id));
   module.DsRapor.SQL().SetText(module.Ora_SQL.FieldByName("SQL").AsString());
   module.DsRapor.DeleteVariables();
-  const std::vector<std::string> variables = oracle::FindVariables(module.DsRapor.SQL().Text());
+  const std::vector<std::string> variables =
+      oracle::FindVariables(module.DsRapor.SQL().Text(), module.DsRapor.Session().SessionDialect());
   if (!variables.empty())
     module.DsRapor.DeclareVariable(variables[0], oracle::VariableType::String);
   // The address dataset runs fixed SQL 1 in every report run.

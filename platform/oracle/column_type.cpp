@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/oracle/sql_tokenizer.h"
+#include "platform/oracle/sql_lexer.h"
 #include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {

@@ -1,36 +1,30 @@
 #include "platform/oracle/dialect_adapter.h"
 
 #include "platform/oracle/outer_join_rewriter.h"
-#include "platform/oracle/sql_tokenizer.h"
+#include "platform/oracle/sql_lexer.h"
 #include "platform/oracle/sqlite_store_guard.h"
 
 namespace kavrelin::oracle {
 
-std::string RewriteRowid(const std::string& sql) {
-  std::vector<Token> tokens = Tokenize(sql);
-  std::string result;
-  result.reserve(sql.size());
-  for (size_t index = 0; index < tokens.size(); ++index) {
-    const bool after_dot = index >= 2 && tokens[index - 1].text == "." &&
+std::string RewriteRowid(const std::string& sql, Dialect dialect) {
+  std::vector<Token> tokens = Lex(sql, dialect);
+  for (size_t index = 2; index < tokens.size(); ++index) {
+    const bool after_dot = tokens[index - 1].text == "." &&
                            tokens[index - 1].kind == TokenKind::Symbol &&
                            (tokens[index - 2].kind == TokenKind::Word ||
-                            tokens[index - 2].kind == TokenKind::QuotedIdentifier);
-    if (after_dot && IsKeyword(tokens[index], "ROWID")) {
-      result += "ctid";
-    } else {
-      result += tokens[index].text;
-    }
+                            tokens[index - 2].kind == TokenKind::QuotedName);
+    if (after_dot && IsKeyword(tokens[index], "ROWID")) tokens[index].text = "ctid";
   }
-  return result;
+  return Join(tokens);
 }
 
 PositionalStatement AdaptStatement(const std::string& sql, Dialect dialect) {
-  if (dialect == Dialect::Oracle) return ToPositionalMarkers(sql, MarkerOptions{});
-  if (dialect == Dialect::SQLite) CheckSqliteStoreText(sql);
-  std::string adapted = RewriteOuterJoins(sql);
-  if (dialect == Dialect::PostgreSQL) adapted = RewriteRowid(adapted);
-  return ToPositionalMarkers(adapted, MarkerOptions{.drop_comments = dialect == Dialect::SQLite,
-                                                    .single_statement = true});
+  if (dialect == Dialect::Oracle) return ToPositionalMarkers(Lex(sql, dialect), MarkerOptions{});
+  std::string adapted = RewriteOuterJoins(sql, dialect);
+  if (dialect == Dialect::PostgreSQL) adapted = RewriteRowid(adapted, dialect);
+  const std::vector<Token> tokens = Lex(adapted, dialect);
+  if (dialect == Dialect::SQLite) CheckSqliteStoreText(tokens);
+  return ToPositionalMarkers(tokens, MarkerOptions{.drop_comments = dialect == Dialect::SQLite});
 }
 
 }  // namespace kavrelin::oracle

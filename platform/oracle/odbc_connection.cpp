@@ -102,7 +102,7 @@ void OdbcConnection::Rollback() noexcept {
 }
 
 std::vector<std::vector<std::string>> OdbcConnection::Run(
-    const std::string& sql, const std::vector<std::string>& parameters) {
+    const std::string& sql, const std::vector<std::optional<std::string>>& parameters) {
   OdbcStatement statement(*this);
   statement.Prepare(sql);
   for (size_t index = 0; index < parameters.size(); ++index) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,10 +35,11 @@ class OdbcConnection {
   // this runs while logging off.
   void Rollback() noexcept;
 
-  // Runs a statement the layer itself issues, with text parameters bound to
-  // its `?` markers, and returns the rows as text (null reads as empty).
-  std::vector<std::vector<std::string>> Run(const std::string& sql,
-                                            const std::vector<std::string>& parameters = {});
+  // Runs a statement the layer itself issues, with text parameters (null
+  // when empty) bound to its `?` markers, and returns the rows as text (null
+  // reads as empty).
+  std::vector<std::vector<std::string>> Run(
+      const std::string& sql, const std::vector<std::optional<std::string>>& parameters = {});
 
  private:
   OdbcConnection() = default;

@@ -1,5 +1,7 @@
 #include "platform/oracle/oracle_dataset.h"
 
+#include <algorithm>
+
 #include "platform/oracle/column_type.h"
 #include "platform/oracle/dataset_cursor.h"
 #include "platform/oracle/dialect_adapter.h"
@@ -8,7 +10,8 @@
 #include "platform/oracle/odbc_locale.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
-#include "platform/oracle/sql_tokenizer.h"
+#include "platform/oracle/sql_lexer.h"
+#include "platform/oracle/sqlite_store_guard.h"
 #include "platform/oracle/wait_cursor.h"
 #include "platform/sys/ascii_case.h"
 
@@ -17,6 +20,10 @@ namespace {
 
 // The longest string variable the layer binds, as declared by type 5.
 constexpr int kLongestStringVariable = 4000;
+
+// The Oracle server's error numbers for variables that do not match the text.
+constexpr int kNotAllVariablesBound = 1008;
+constexpr int kIllegalVariableName = 1036;
 
 // Field names compare without regard to ASCII case, without allocating:
 // reports look fields up by name for every row.
@@ -50,20 +57,42 @@ std::vector<std::string> FieldNamesOf(const std::vector<ColumnDescription>& colu
   return names;
 }
 
-// Binds each marker to the declared variable of its name; a variable the
-// text uses but nobody declared fails the open and is named.
+// Declared and used variables must be the same names, both ways, as the
+// Oracle server of the old access layer required: a variable used but not
+// declared would run unbound, and one declared but not used would leave the
+// text unfiltered by it (a member's query that lists every member). Checked
+// before anything runs.
+void CheckVariablesMatch(const std::vector<std::string>& markers, const VariableList& variables) {
+  for (const std::string& marker : markers) {
+    if (variables.Find(marker) == nullptr) {
+      throw OracleError("ORA-01008: not all variables bound (" + NormaliseVariableName(marker) +
+                            " is used but not declared)",
+                        kNotAllVariablesBound);
+    }
+  }
+  for (int position = 0; position < variables.Count(); ++position) {
+    const std::string& name = variables.At(position).name;
+    const bool used = std::any_of(
+        markers.begin(), markers.end(),
+        [&name](const std::string& marker) { return NormaliseVariableName(marker) == name; });
+    if (!used) {
+      throw OracleError(
+          "ORA-01036: illegal variable name/number (" + name + " is declared but not used)",
+          kIllegalVariableName);
+    }
+  }
+}
+
+// Binds each marker to the declared variable of its name.
 void BindVariables(OdbcStatement& statement, const std::vector<std::string>& markers,
                    const VariableList& variables) {
   for (size_t index = 0; index < markers.size(); ++index) {
-    const Variable* variable = variables.Find(markers[index]);
-    if (variable == nullptr) {
-      throw OracleError("Variable " + NormaliseVariableName(markers[index]) + " not declared");
-    }
+    const Variable& variable = *variables.Find(markers[index]);
     const int position = static_cast<int>(index) + 1;
-    if (variable->type == VariableType::Integer) {
-      statement.BindInteger(position, variable->integer);
+    if (variable.type == VariableType::Integer) {
+      statement.BindInteger(position, variable.integer);
     } else {
-      statement.BindText(position, variable->text, kLongestStringVariable);
+      statement.BindText(position, variable.text, kLongestStringVariable);
     }
   }
 }
@@ -149,7 +178,12 @@ void OracleDataSet::Close() {
 }
 
 void OracleDataSet::Execute() {
-  PositionalStatement adapted = AdaptStatement(sql_.Text(), session_.SessionDialect());
+  const Dialect dialect = session_.SessionDialect();
+  PositionalStatement adapted = AdaptStatement(sql_.Text(), dialect);
+  CheckVariablesMatch(adapted.markers, variables_);
+  if (dialect == Dialect::SQLite) {
+    CheckSqliteProgram(session_.Connection(), adapted.sql, adapted.markers.size());
+  }
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());
   statement->Prepare(adapted.sql);
   BindVariables(*statement, adapted.markers, variables_);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/oracle/dialect.h"
 #include "platform/oracle/field.h"
 #include "platform/oracle/string_list.h"
 #include "platform/oracle/variable_list.h"
@@ -22,8 +23,10 @@ struct ColumnDescription;
 enum class VariableType { Integer = 3, String = 5 };
 
 // The distinct variable names of an SQL text, upper-cased, without colon, in
-// order of first occurrence. Quotes and comments are skipped.
-std::vector<std::string> FindVariables(const std::string& sql);
+// order of first occurrence, read with the dialect's lexer: strings, quoted
+// names and comments are skipped. Throws OracleError for an unterminated
+// string, name or comment.
+std::vector<std::string> FindVariables(const std::string& sql, Dialect dialect = Dialect::Oracle);
 
 class OracleDataSet {
  public:

@@ -9,15 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/oracle/dialect.h"
 #include "platform/sys/secret_buffer.h"
 
 namespace kavrelin::oracle {
 
 class OracleDataSet;
 class OdbcConnection;  // the ODBC handles; see odbc_connection.h
-
-// The dialect of the connected data source, from SQL_DBMS_NAME.
-enum class Dialect { Oracle, SQLite, PostgreSQL, Other };
 
 class OracleSession {
  public:

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/oracle/oracle_error.h"
-#include "platform/oracle/sql_tokenizer.h"
+#include "platform/oracle/sql_lexer.h"
 #include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
@@ -40,11 +40,11 @@ bool IsSymbol(const Token& token, const char* symbol) {
 }
 
 bool IsName(const Token& token) {
-  return token.kind == TokenKind::Word || token.kind == TokenKind::QuotedIdentifier;
+  return token.kind == TokenKind::Word || token.kind == TokenKind::QuotedName;
 }
 
 std::string NameKey(const Token& token) {
-  if (token.kind == TokenKind::QuotedIdentifier) {
+  if (token.kind == TokenKind::QuotedName) {
     return token.text.substr(1, token.text.size() >= 2 ? token.text.size() - 2 : 0);
   }
   return sys::UpperAscii(token.text);
@@ -52,9 +52,29 @@ std::string NameKey(const Token& token) {
 
 [[noreturn]] void Reject(const std::string& message) { throw OracleError(message); }
 
+// The texts of the tokens of `range`, those in `skip` left out, without the
+// blanks at both ends. A line comment at the end gets its line break back,
+// so whatever the rewrite puts after it starts on a new line and stays code.
+std::string TrimmedText(const std::vector<Token>& tokens, Range range,
+                        const std::set<size_t>* skip) {
+  auto kept = [&](size_t index) {
+    return tokens[index].kind != TokenKind::Space && (skip == nullptr || skip->count(index) == 0);
+  };
+  size_t first = range.begin;
+  while (first < range.end && !kept(first)) ++first;
+  size_t last = range.end;
+  while (last > first && !kept(last - 1)) --last;
+  std::string text;
+  for (size_t index = first; index < last; ++index) {
+    if (skip == nullptr || skip->count(index) == 0) text += tokens[index].text;
+  }
+  if (last > first && IsLineComment(tokens[last - 1])) text += '\n';
+  return text;
+}
+
 class Rewriter {
  public:
-  explicit Rewriter(const std::string& sql) : tokens_(Tokenize(sql)) {}
+  Rewriter(const std::string& sql, Dialect dialect) : tokens_(Lex(sql, dialect)) {}
 
   bool HasMarks() {
     FindMarks();
@@ -339,17 +359,7 @@ class Rewriter {
   }
 
   // The tokens of a range, marks dropped, blanks at both ends trimmed.
-  std::string Text(const Range& range) const {
-    std::string text;
-    for (size_t index = range.begin; index < range.end; ++index) {
-      if (in_mark_.count(index) != 0) continue;
-      text += tokens_[index].text;
-    }
-    size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    size_t last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-  }
+  std::string Text(const Range& range) const { return TrimmedText(tokens_, range, &in_mark_); }
 
   // A bare "*" in the select list: Oracle gives the columns of every table in
   // FROM order, which the new join order would change; "a.*, b.*, ..." in
@@ -365,7 +375,7 @@ class Rewriter {
       qualified += item.written;
       qualified += ".*";
     }
-    std::string text;
+    std::vector<Token> select;
     int depth = 0;
     for (size_t index = select_.begin; index < select_.end; ++index) {
       const Token& token = tokens_[index];
@@ -376,11 +386,9 @@ class Rewriter {
           depth == 0 && IsSymbol(token, "*") && before != std::string::npos &&
           (IsSymbol(tokens_[before], ",") || IsKeyword(tokens_[before], "SELECT") ||
            IsKeyword(tokens_[before], "DISTINCT") || IsKeyword(tokens_[before], "ALL"));
-      text += bare_star ? qualified : token.text;
+      select.push_back(bare_star ? Token{TokenKind::Symbol, qualified} : token);
     }
-    size_t first = text.find_first_not_of(" \t\r\n");
-    size_t last = text.find_last_not_of(" \t\r\n");
-    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    return TrimmedText(select, Range{0, select.size()}, nullptr);
   }
 
   std::string Compose(const std::vector<const FromItem*>& order) const {
@@ -422,9 +430,9 @@ namespace {
 
 // The texts of the branches of a compound query (UNION, INTERSECT, MINUS,
 // EXCEPT at the top level) and the operators between them.
-void SplitCompound(const std::string& sql, std::vector<std::string>& branches,
+void SplitCompound(const std::string& sql, Dialect dialect, std::vector<std::string>& branches,
                    std::vector<std::string>& operators) {
-  std::vector<Token> tokens = Tokenize(sql);
+  std::vector<Token> tokens = Lex(sql, dialect);
   std::string branch;
   int depth = 0;
   for (size_t index = 0; index < tokens.size(); ++index) {
@@ -455,21 +463,20 @@ void SplitCompound(const std::string& sql, std::vector<std::string>& branches,
 
 }  // namespace
 
-std::string RewriteOuterJoins(const std::string& sql) {
-  if (!Rewriter(sql).HasMarks()) return sql;
+std::string RewriteOuterJoins(const std::string& sql, Dialect dialect) {
+  if (!Rewriter(sql, dialect).HasMarks()) return sql;
   std::vector<std::string> branches;
   std::vector<std::string> operators;
-  SplitCompound(sql, branches, operators);
+  SplitCompound(sql, dialect, branches, operators);
   std::string result;
   for (size_t index = 0; index < branches.size(); ++index) {
     if (index > 0) result += " " + operators[index - 1] + " ";
-    Rewriter branch(branches[index]);
+    Rewriter branch(branches[index], dialect);
     if (branch.HasMarks()) {
       result += branch.Rewrite();
     } else {
-      size_t first = branches[index].find_first_not_of(" \t\r\n");
-      size_t last = branches[index].find_last_not_of(" \t\r\n");
-      if (first != std::string::npos) result += branches[index].substr(first, last - first + 1);
+      const std::vector<Token> tokens = Lex(branches[index], dialect);
+      result += TrimmedText(tokens, Range{0, tokens.size()}, nullptr);
     }
   }
   return result;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/oracle/dialect.h"
+
 namespace kavrelin::oracle {
 
 // The text unchanged when it has no (+). Each branch of a compound query
@@ -15,7 +17,10 @@ namespace kavrelin::oracle {
 // so the columns come in Oracle's order. Throws OracleError for a form that
 // cannot be rewritten: a mark under OR or IN, marks of two tables in one
 // condition, two tables outer-joined to each other, an unqualified marked
-// column, (+) outside the WHERE clause of a comma-join SELECT.
-std::string RewriteOuterJoins(const std::string& sql);
+// column, (+) outside the WHERE clause of a comma-join SELECT. The text is
+// read with the lexer of `dialect`, the database that will run it; the
+// rewrite is made of its tokens, so nothing lands inside a comment or a
+// string.
+std::string RewriteOuterJoins(const std::string& sql, Dialect dialect);
 
 }  // namespace kavrelin::oracle

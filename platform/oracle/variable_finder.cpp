@@ -4,7 +4,6 @@
 
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
-#include "platform/oracle/sql_tokenizer.h"
 #include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
@@ -27,14 +26,26 @@ size_t StatementEnd(const std::vector<Token>& tokens) {
   return tokens.size();
 }
 
+// Datasets run queries: a text that would write, end the transaction or
+// change a setting of the session is refused before the database sees it.
+void CheckIsQuery(const std::vector<Token>& tokens, size_t end) {
+  auto first =
+      std::find_if_not(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(end), IsBlank);
+  if (first == tokens.begin() + static_cast<std::ptrdiff_t>(end)) return;
+  if (IsKeyword(*first, "SELECT") || IsKeyword(*first, "WITH") ||
+      (first->kind == TokenKind::Symbol && first->text == "(")) {
+    return;
+  }
+  throw OracleError("Only a query (SELECT or WITH) can be run, not " + first->text);
+}
+
 }  // namespace
 
 // The old access layer's rules: a colon and the name characters after it;
-// single-quoted text and both kinds of comment are skipped, a double quote
-// is not special.
-std::vector<std::string> FindVariables(const std::string& sql) {
+// strings and both kinds of comment are skipped.
+std::vector<std::string> FindVariables(const std::string& sql, Dialect dialect) {
   std::vector<std::string> names;
-  for (const Token& token : Tokenize(sql, TokenizeOptions{.quoted_identifiers = false})) {
+  for (const Token& token : Lex(sql, dialect)) {
     if (token.kind != TokenKind::Variable) continue;
     std::string name = sys::UpperAscii(token.text.substr(1));
     if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
@@ -42,13 +53,16 @@ std::vector<std::string> FindVariables(const std::string& sql) {
   return names;
 }
 
-PositionalStatement ToPositionalMarkers(const std::string& sql, MarkerOptions options) {
-  std::vector<Token> tokens = Tokenize(sql);
-  size_t end = options.single_statement ? StatementEnd(tokens) : tokens.size();
+PositionalStatement ToPositionalMarkers(const std::vector<Token>& tokens, MarkerOptions options) {
+  const size_t end = StatementEnd(tokens);
+  CheckIsQuery(tokens, end);
   PositionalStatement statement;
-  statement.sql.reserve(sql.size());
   for (size_t index = 0; index < end; ++index) {
     const Token& token = tokens[index];
+    if (token.kind == TokenKind::Parameter) {
+      throw OracleError("The SQL text holds the marker " + token.text +
+                        "; variables are written :NAME");
+    }
     if (token.kind == TokenKind::Variable) {
       statement.sql += '?';
       statement.markers.push_back(sys::UpperAscii(token.text.substr(1)));
@@ -59,6 +73,11 @@ PositionalStatement ToPositionalMarkers(const std::string& sql, MarkerOptions op
     }
   }
   return statement;
+}
+
+PositionalStatement ToPositionalMarkers(const std::string& sql, Dialect dialect,
+                                        MarkerOptions options) {
+  return ToPositionalMarkers(Lex(sql, dialect), options);
 }
 
 }  // namespace kavrelin::oracle

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/oracle/sql_lexer.h"
+
 namespace kavrelin::oracle {
 
 struct PositionalStatement {
@@ -14,12 +16,16 @@ struct PositionalStatement {
 };
 
 struct MarkerOptions {
-  bool drop_comments = false;     // SQLite's driver miscounts a `?` inside a comment
-  bool single_statement = false;  // a trailing ";" is dropped; a second statement is refused
+  bool drop_comments = false;  // SQLite's driver miscounts a `?` inside a comment
 };
 
-// Throws OracleError when `single_statement` is set and the text holds more
-// than one statement.
-PositionalStatement ToPositionalMarkers(const std::string& sql, MarkerOptions options);
+// One statement per execute: a trailing ";" is dropped, and a second
+// statement, a parameter marker of the database's own (a `?` the layer did
+// not put there would take another variable's place) or a statement that is
+// not a query throws OracleError. An empty text (blanks and comments only)
+// passes as it is.
+PositionalStatement ToPositionalMarkers(const std::vector<Token>& tokens, MarkerOptions options);
+PositionalStatement ToPositionalMarkers(const std::string& sql, Dialect dialect,
+                                        MarkerOptions options = {});
 
 }  // namespace kavrelin::oracle

@@ -6,7 +6,7 @@
 
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
-#include "platform/oracle/sql_tokenizer.h"
+#include "platform/oracle/sql_lexer.h"
 #include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {

@@ -322,5 +322,27 @@ TEST_F(ReportRunTest, ALinkedSubReportFollowsEachListedMember) {
   EXPECT_EQ(addresses.FieldByName("ADRESNO").AsString(), "70010");
 }
 
+// The address query as stored decides what a member's report may show: a
+// comment on its last line swallows no appended condition, and a text that
+// does not filter by the member's number prints nobody's addresses.
+TEST_F(ReportRunTest, FixedSqlOneEndingInACommentOrWithoutTheMemberVariable) {
+  Definitions("0", "Y");
+  store_.Execute("rapor", "UPDATE sabitsqller SET SQL = SQL || ' -- yorum' WHERE SABITSQLID = 1");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  ASSERT_EQ(toolkit.Previews().size(), 1u);
+  EXPECT_EQ(AddressLines(PreviewText(toolkit)), (std::vector<std::string>{"70001", "70003"}));
+  Kapat();
+
+  Definitions("0", "A");
+  store_.Execute("rapor",
+                 "UPDATE sabitsqller SET SQL = replace(SQL, 'ADRES.KURUMNO = :KURUMNO', '1 = 1') "
+                 "WHERE SABITSQLID = 1");
+  ui::ScriptedToolkit& second = LogOn();
+  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(second.Messages(), std::vector<std::string>{kRunErrorMessage});
+  EXPECT_TRUE(second.Previews().empty());
+}
+
 }  // namespace
 }  // namespace kavrelin

@@ -116,7 +116,7 @@ TEST_F(OracleDataSetTest, VariablesAreBoundByNameAtEveryOccurrence) {
   dataset_.Close();
   dataset_.Open();
   EXPECT_EQ(Column(dataset_, "ITEM_ID"), (std::vector<std::string>{"2", "3"}));
-  dataset_.SQL().SetText("select item_id from rb_item where item_name = :ad");
+  dataset_.SQL().SetText("select item_id from rb_item where item_name = :ad and :id > 0");
   EXPECT_FALSE(dataset_.Active());         // a new text closes the dataset...
   EXPECT_EQ(dataset_.VariableCount(), 2);  // ...and keeps the variables
   dataset_.SetVariable("AD", std::string(kTurkish));
@@ -129,13 +129,21 @@ TEST_F(OracleDataSetTest, VariablesAreBoundByNameAtEveryOccurrence) {
   EXPECT_TRUE(dataset_.Eof());
 }
 
-TEST_F(OracleDataSetTest, AnUndeclaredVariableFailsTheOpenAndNamesIt) {
+// Declared and used variables must be the same, both ways: a member's query
+// whose filter variable is missing must not run unfiltered.
+TEST_F(OracleDataSetTest, DeclaredAndUsedVariablesMustMatchBothWays) {
   dataset_.SQL().Add("select * from rb_item where item_id = :itemid");
-  EXPECT_EQ(OpenError(dataset_), "Variable :ITEMID not declared");
+  EXPECT_EQ(OpenError(dataset_),
+            "ORA-01008: not all variables bound (:ITEMID is used but not declared)");
   EXPECT_FALSE(dataset_.Active());
   dataset_.DeclareVariable("itemid", VariableType::String);
   EXPECT_EQ(OpenError(dataset_), "(opened)");  // declared without a value: bound as null
   EXPECT_EQ(dataset_.RecordCount(), 0);
+  dataset_.Close();
+  dataset_.SQL().SetText("select * from rb_item -- :itemid");
+  EXPECT_EQ(OpenError(dataset_),
+            "ORA-01036: illegal variable name/number (:ITEMID is declared but not used)");
+  EXPECT_FALSE(dataset_.Active());
 }
 
 TEST_F(OracleDataSetTest, DeclaredFieldsAreCheckedAtOpen) {

@@ -54,7 +54,8 @@ TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
        "select distinct O.*, k.*, O.* FROM kurum k LEFT JOIN Ortak O ON k.no = o.kno"},
   };
   for (const RewriteCase& test_case : cases) {
-    EXPECT_EQ(RewriteOuterJoins(test_case.oracle), test_case.ansi) << test_case.oracle;
+    EXPECT_EQ(RewriteOuterJoins(test_case.oracle, Dialect::SQLite), test_case.ansi)
+        << test_case.oracle;
   }
 }
 
@@ -64,12 +65,53 @@ TEST(OuterJoinRewriterTest, PartnerQueryJoinsPersonAndInstitutionOptionally) {
       "ADR.KISI KISI,ADR.KURUM KURUM,ADR.KURUM ORTAKKURUM \r\n"
       "WHERE  ORTAK.ORTAKKISINO =  KISI.KISINO(+) AND KURUM.KURUMNO = ORTAK.KURUMNO(+) AND "
       "ORTAKKURUM.KURUMNO(+) = ORTAK.ORTAKKURUMNO AND ORTAK.KURUMNO = :KURUMNO\r\n";
-  EXPECT_EQ(RewriteOuterJoins(partner),
+  EXPECT_EQ(RewriteOuterJoins(partner, Dialect::PostgreSQL),
             "SELECT ORTAK.*,KISI.ADI,KISI.SOYADI,ORTAKKURUM.KURUMUNVANI FROM ADR.KURUM KURUM "
             "LEFT JOIN ADR.ORTAKLAR ORTAK ON KURUM.KURUMNO = ORTAK.KURUMNO "
             "LEFT JOIN ADR.KISI KISI ON ORTAK.ORTAKKISINO =  KISI.KISINO "
             "LEFT JOIN ADR.KURUM ORTAKKURUM ON ORTAKKURUM.KURUMNO = ORTAK.ORTAKKURUMNO "
             "WHERE ORTAK.KURUMNO = :KURUMNO");
+}
+
+// Comments and quotes in every place a rewrite moves text: the output is
+// made of the input's tokens, a line comment keeps its line break, and the
+// member filter is never swallowed.
+TEST(OuterJoinRewriterTest, CommentsAndQuotesStayWhatTheyWere) {
+  const RewriteCase cases[] = {
+      // A trailing comment on the marked condition's line: the WHERE that
+      // follows it in the rewrite starts on a new line.
+      {"select * from kurum k, ortak o where o.kurumno(+) = k.kurumno -- yorum\n"
+       "and k.kurumno = :kno",
+       "select * FROM kurum k LEFT JOIN ortak o ON o.kurumno = k.kurumno -- yorum\n"
+       " WHERE k.kurumno = :kno"},
+      {"select * from kurum k, ortak o where o.kurumno(+) = k.kurumno and k.kurumno = :kno -- "
+       "yorum",
+       "select * FROM kurum k LEFT JOIN ortak o ON o.kurumno = k.kurumno WHERE k.kurumno = :kno "
+       "-- yorum\n"},
+      // In the select list and before FROM.
+      {"select k.a -- c1\nfrom k, o where k.id = o.id(+)",
+       "select k.a -- c1\n FROM k LEFT JOIN o ON k.id = o.id"},
+      // Between tables, inside a mark, and as the last word of a branch.
+      {"select k.a from k /* a, b */, o where k.id = o.id ( /* + */ + ) union select 1 from x -- z",
+       "select k.a FROM k /* a, b */ LEFT JOIN o ON k.id = o.id union select 1 from x -- z\n"},
+      {"select k.a from k, o where k.id = o.id(+) -- c\nunion select 1 from x",
+       "select k.a FROM k LEFT JOIN o ON k.id = o.id -- c\n union select 1 from x"},
+      // Quotes that hold marks, keywords and comment openers are text.
+      {"select '(+) -- where' from k, o where k.id = o.id(+) and o.n = 'a''b -- c'",
+       "select '(+) -- where' FROM k LEFT JOIN o ON k.id = o.id WHERE o.n = 'a''b -- c'"},
+      {"select \"x -- y\" from k, o where k.id = o.id(+)",
+       "select \"x -- y\" FROM k LEFT JOIN o ON k.id = o.id"},
+  };
+  for (const RewriteCase& test_case : cases) {
+    EXPECT_EQ(RewriteOuterJoins(test_case.oracle, Dialect::SQLite), test_case.ansi)
+        << test_case.oracle;
+  }
+  // A quote left open would hide or reveal a mark depending on who reads it.
+  EXPECT_THROW(
+      RewriteOuterJoins("select * from k, o where k.id = o.id(+) and \"x = 1", Dialect::SQLite),
+      OracleError);
+  EXPECT_THROW(RewriteOuterJoins("select \"(+) from k, o where k.id = o.id", Dialect::SQLite),
+               OracleError);
 }
 
 TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
@@ -89,7 +131,8 @@ TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
       "(select * from a, b where a.id = b.id(+)) union select * from c",
       "select * from a a, b a where a.id = a.x(+)",
   };
-  for (const char* sql : rejected) EXPECT_THROW(RewriteOuterJoins(sql), OracleError) << sql;
+  for (const char* sql : rejected)
+    EXPECT_THROW(RewriteOuterJoins(sql, Dialect::SQLite), OracleError) << sql;
 }
 
 // Fragments shuffled into texts of every shape: each must give a text or an
@@ -111,7 +154,7 @@ TEST(OuterJoinRewriterTest, AnyTokenSoupGivesATextOrAnOracleError) {
       sql += ' ';
     }
     try {
-      RewriteOuterJoins(sql);
+      RewriteOuterJoins(sql, Dialect::SQLite);
       AdaptStatement(sql, Dialect::SQLite);
     } catch (const OracleError&) {
     }
@@ -131,7 +174,8 @@ TEST(DialectAdapterTest, AdaptsOnlyWhatTheDataSourceNeeds) {
   EXPECT_EQ(postgres.sql,
             "select t.ctid, 'x.rowid' /* ? */ FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
   EXPECT_EQ(postgres.markers, std::vector<std::string>{"K"});
-  EXPECT_EQ(RewriteRowid("select rowid, \"T\".ROWID from t"), "select rowid, \"T\".ctid from t");
+  EXPECT_EQ(RewriteRowid("select rowid, \"T\".ROWID from t", Dialect::PostgreSQL),
+            "select rowid, \"T\".ctid from t");
 }
 
 TEST(DialectAdapterTest, DialectFromTheDbmsName) {

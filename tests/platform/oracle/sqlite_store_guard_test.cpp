@@ -22,12 +22,14 @@ TEST(SqliteStoreGuardTest, RefusesStoreChangesOnSqliteOnly) {
       "select * from pragma_table_info('t')",
       "select load_extension('/tmp/x.so')",
       "select 1; pragma query_only = 0",
+      "select * from \"pragma_table_info\"('t')",
+      "select [load_extension]('/tmp/x.so')",
   };
   for (const char* sql : refused)
     EXPECT_THROW(AdaptStatement(sql, Dialect::SQLite), OracleError) << sql;
   EXPECT_NO_THROW(AdaptStatement("select 'pragma', \"attach\" from t -- detach", Dialect::SQLite));
   EXPECT_NO_THROW(AdaptStatement("select attachment from t", Dialect::SQLite));
-  EXPECT_NO_THROW(AdaptStatement("PRAGMA x", Dialect::Oracle));
+  EXPECT_NO_THROW(AdaptStatement("select pragma from x", Dialect::Oracle));
 }
 
 }  // namespace
