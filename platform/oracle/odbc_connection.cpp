@@ -7,6 +7,7 @@
 #include "platform/oracle/odbc_locale.h"
 #include "platform/oracle/odbc_statement.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/oracle/read_only_session.h"
 #include "platform/sys/ascii_case.h"
 
 namespace kavrelin::oracle {
@@ -70,14 +71,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
   }
   connection->connected_ = true;
   connection->ReadDialect();
-  // Oracle sessions of the old access layer did not commit on their own: a
-  // transaction stays open until logoff rolls it back. ODBC drivers start in
-  // auto-commit, which would make that rollback empty. The SQLite store is
-  // read-only, and an open transaction there would block its writers.
-  if (connection->dialect_ == Dialect::Oracle) {
-    SQLSetConnectAttrW(connection->connection_, SQL_ATTR_AUTOCOMMIT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0);
-  }
+  connection->MakeReadOnly();
   return connection;
 }
 
@@ -95,6 +89,29 @@ void OdbcConnection::ReadDialect() {
     dbms_name_ = FromWide(name, std::min<size_t>(characters, 255));
   }
   dialect_ = DialectFromDbmsName(dbms_name_);
+}
+
+// The old access layer's Oracle sessions did not commit on their own, and a
+// report session never writes: the server is told so, not only our checks.
+void OdbcConnection::MakeReadOnly() {
+  const ReadOnlySetup setup = ReadOnlySessionSetup(dialect_);
+  for (const std::string& statement : setup.session_statements) Run(statement);
+  if (setup.autocommit_off) {
+    CheckOdbc(SQLSetConnectAttrW(
+                  connection_, SQL_ATTR_AUTOCOMMIT,
+                  reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0),
+              SQL_HANDLE_DBC, connection_, "Auto-commit cannot be turned off");
+  }
+  for (const std::string& statement : setup.transaction_statements) Run(statement);
+}
+
+void OdbcConnection::RenewReadOnlyTransaction() {
+  if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK))) {
+    throw OracleError("The read-only transaction cannot be ended");
+  }
+  for (const std::string& statement : ReadOnlySessionSetup(dialect_).transaction_statements) {
+    Run(statement);
+  }
 }
 
 void OdbcConnection::Rollback() noexcept {

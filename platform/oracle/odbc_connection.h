@@ -34,6 +34,9 @@ class OdbcConnection {
   // Rolls back the open transaction, if any; errors are ignored because
   // this runs while logging off.
   void Rollback() noexcept;
+  // Rolls back and starts the next transaction read-only, where the dialect
+  // sets that per transaction (read_only_session.h). Throws OracleError.
+  void RenewReadOnlyTransaction();
 
   // Runs a statement the layer itself issues, with text parameters (null
   // when empty) bound to its `?` markers, and returns the rows as text (null
@@ -44,6 +47,8 @@ class OdbcConnection {
  private:
   OdbcConnection() = default;
   void ReadDialect();
+  // The read-only setup of the dialect, at connect. Throws OracleError.
+  void MakeReadOnly();
 
   SQLHENV environment_ = SQL_NULL_HENV;
   SQLHDBC connection_ = SQL_NULL_HDBC;

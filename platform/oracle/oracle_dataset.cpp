@@ -184,6 +184,7 @@ void OracleDataSet::Execute() {
   if (dialect == Dialect::SQLite) {
     CheckSqliteProgram(session_.Connection(), adapted.sql, adapted.markers.size());
   }
+  session_.BeforeQuery();
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());
   statement->Prepare(adapted.sql);
   BindVariables(*statement, adapted.markers, variables_);
@@ -298,6 +299,8 @@ void OracleDataSet::RowChanged() {
   cursor_->calculated.clear();
   if (OnCalcFields) OnCalcFields(*this);
 }
+
+bool OracleDataSet::Fetching() const { return active_ && cursor_->statement != nullptr; }
 
 int OracleDataSet::RecordCount() const { return active_ ? cursor_->rows->RowCount() : 0; }
 

@@ -76,6 +76,8 @@ class OracleDataSet {
   void Open();
   void Close();
   bool Active() const { return active_; }
+  // Open with rows still to fetch from the server (an on-demand dataset).
+  bool Fetching() const;
   void SetActive(bool active);
 
   // Rows fetched so far.

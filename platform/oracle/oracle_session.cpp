@@ -6,6 +6,7 @@
 #include "platform/oracle/odbc_locale.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/oracle/read_only_session.h"
 #include "platform/oracle/sqlite_store_guard.h"
 #include "platform/oracle/wait_cursor.h"
 
@@ -62,6 +63,14 @@ OdbcConnection& OracleSession::Connection() {
 
 Dialect OracleSession::SessionDialect() const {
   return connection_ ? connection_->SessionDialect() : Dialect::Other;
+}
+
+void OracleSession::BeforeQuery() {
+  if (!connection_ || !RenewsTransactionAtOpen(connection_->SessionDialect())) return;
+  for (const OracleDataSet* dataset : datasets_) {
+    if (dataset->Fetching()) return;
+  }
+  connection_->RenewReadOnlyTransaction();
 }
 
 void OracleSession::Attach(OracleDataSet& dataset) { datasets_.push_back(&dataset); }

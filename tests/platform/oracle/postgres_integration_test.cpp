@@ -208,5 +208,64 @@ TEST_F(PostgresSessionTest, LongTextsAndDatesReadWhole) {
             "Boğaziçi Lojistik ve Dış Ticaret Ltd. Şti.");
 }
 
+// A report account that may write (an administrator's slip) still changes
+// no row: each text below is refused by the layer or by the server, whose
+// transactions are read-only and never committed.
+TEST_F(PostgresSessionTest, AWriteCapableAccountChangesNoRow) {
+  store_->Execute(
+      "GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";"
+      "CREATE FUNCTION adr.sil() RETURNS int AS 'DELETE FROM adr.kurum; SELECT 1' LANGUAGE sql;");
+  session_.LogOn();
+  auto count = [this] {
+    OracleDataSet rows(session_, "count");
+    rows.SQL().Add("select count(*) as n from adr.kurum");
+    rows.Open();
+    return rows.FieldByName("N").AsString();
+  };
+  const std::string before = count();
+  ASSERT_NE(before, "0");
+  const char* const texts[] = {
+      "select 1 from adr.kurum where kurumno = :KURUMNO and 'x' = E'\\''; DELETE FROM adr.kurum; "
+      "COMMIT; --'",
+      "DELETE FROM adr.kurum WHERE kurumno <> :KURUMNO",
+      "WITH d AS (DELETE FROM adr.kurum WHERE kurumno <> :KURUMNO RETURNING kurumno) SELECT * FROM "
+      "d",
+      "select * from adr.kurum where kurumno = :KURUMNO for update",
+      "select set_config('default_transaction_read_only', 'off', false), :KURUMNO",
+      "WITH d AS (DELETE FROM adr.kurum WHERE kurumno <> :KURUMNO RETURNING kurumno) SELECT * FROM "
+      "d",
+  };
+  for (const char* text : texts) {
+    OracleDataSet dataset(session_, "DsRapor");
+    dataset.SQL().Add(text);
+    dataset.DeclareVariable("KURUMNO", VariableType::String);
+    dataset.SetVariable(0, "1001");
+    try {
+      dataset.Open();
+    } catch (const OracleError&) {
+    }
+  }
+  // A function that deletes passes every check of the layer: the server
+  // refuses it, since the transaction is read-only.
+  OracleDataSet sil(session_, "DsRapor");
+  sil.SQL().Add("select adr.sil() as n from adr.kurum where kurumno = :KURUMNO");
+  sil.DeclareVariable("KURUMNO", VariableType::String);
+  sil.SetVariable(0, "1001");
+  try {
+    sil.Open();
+    ADD_FAILURE() << "the delete ran";
+  } catch (const OracleError& error) {
+    EXPECT_NE(std::string(error.what()).find("read-only transaction"), std::string::npos)
+        << error.what();
+  }
+  session_.LogOff();
+  session_.LogOn();
+  EXPECT_EQ(count(), before);
+  OracleDataSet mode(session_, "mode");
+  mode.SQL().Add("select current_setting('transaction_read_only') as ro");
+  mode.Open();
+  EXPECT_EQ(mode.FieldByName("RO").AsString(), "on");
+}
+
 }  // namespace
 }  // namespace kavrelin::oracle

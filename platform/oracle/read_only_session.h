@@ -1,0 +1,37 @@
+// What makes a report session read-only at the server, per dialect: the
+// statements a logon runs and whether auto-commit stays on. The checks of
+// this layer refuse writes too, but the server's own rule holds whatever a
+// text manages to get past them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/oracle/dialect.h"
+
+namespace kavrelin::oracle {
+
+struct ReadOnlySetup {
+  // Run while auto-commit is still on, so they outlast the rollback of any
+  // later transaction (a session setting, not a transaction's).
+  std::vector<std::string> session_statements;
+  // Off: nothing a statement does is committed; logoff rolls it back.
+  bool autocommit_off = false;
+  // Run at the start of every transaction of the session.
+  std::vector<std::string> transaction_statements;
+};
+
+// PostgreSQL: every transaction read-only by default, auto-commit off.
+// Oracle: auto-commit off, each transaction SET TRANSACTION READ ONLY.
+// Other: auto-commit off. SQLite: nothing here (its files are attached read-only and the connection
+// is query-only, see sqlite_store_guard.h), and auto-commit stays on, since
+// an open transaction would block the store's writers.
+ReadOnlySetup ReadOnlySessionSetup(Dialect dialect);
+
+// Oracle's read-only transaction reads the data as it was when the
+// transaction began; a report session lives as long as the host, so a
+// dataset that opens while no statement of the session is still fetching
+// starts a new one, and sees today's data.
+bool RenewsTransactionAtOpen(Dialect dialect);
+
+}  // namespace kavrelin::oracle
