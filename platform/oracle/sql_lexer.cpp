@@ -160,9 +160,8 @@ class Lexer {
     index_ = start;
     while (index_ < sql_.size()) {
       const char ch = sql_[index_];
-      if (ch == '\\') {
-        index_ += 2;
-      } else if (ch == '\'' && At(index_ + 1) == '\'') {
+      // A backslash, or a doubled quote, takes the character after it along.
+      if (ch == '\\' || (ch == '\'' && At(index_ + 1) == '\'')) {
         index_ += 2;
       } else if (ch == '\'') {
         ++index_;

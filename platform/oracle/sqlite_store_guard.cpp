@@ -154,7 +154,9 @@ void PrepareSqliteStore(OdbcConnection& connection) {
     // SQLite's own schema names cannot be taken by a file.
     if (sys::UpperAscii(schema) == "MAIN" || sys::UpperAscii(schema) == "TEMP" || schema.empty())
       continue;
-    const std::string path = folder + separator + name;
+    std::string path = folder;
+    path += separator;
+    path += name;
     connection.Run("ATTACH DATABASE ? AS " + QuotedIdentifier(schema), {ReadOnlyUri(path)});
     // Without URI support the driver would have created a file named
     // "file:..."; the attached path tells the two apart.
