@@ -259,6 +259,7 @@ TEST_F(PostgresSessionTest, AWriteCapableAccountChangesNoRow) {
         << error.what();
   }
   session_.LogOff();
+  session_.SetLogonPassword(server_->ReportPassword());  // held only until a logon returns
   session_.LogOn();
   EXPECT_EQ(count(), before);
   OracleDataSet mode(session_, "mode");
