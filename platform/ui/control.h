@@ -71,12 +71,14 @@ class Edit : public Control {
   std::string Text;   // UTF-8
   int MaxLength = 0;  // characters; 0: no limit
   bool PasswordMask = false;
+  // The caret, in characters from the start; -1 or past the end is the end.
+  int SelStart = -1;
   // Called for each character typed, before it is inserted; 13 is Enter.
   // Setting the key to 0 swallows it.
   std::function<void(Edit&, char32_t& key)> OnKeyPress;
   // What typing one character does: OnKeyPress, then the character (if
-  // still printable) goes to the end of Text. Backspace (8) removes the
-  // last character.
+  // still printable) goes in at the caret. Backspace (8) removes the
+  // character before the caret.
   void KeyPress(char32_t key);
 };
 

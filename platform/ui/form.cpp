@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/ui/line_edit.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/utf8.h"
 
@@ -22,13 +23,21 @@ constexpr char32_t kFirstPrintable = 32;
 
 void Edit::KeyPress(char32_t key) {
   if (OnKeyPress) OnKeyPress(*this, key);
-  if (key == kBackspace) {
-    Text = DropLastCharacter(Text);
+  const bool backspace = key == kBackspace;
+  if (!backspace && (key < kFirstPrintable || key == 127)) return;
+  if (!backspace && MaxLength > 0 && CharacterCount(Text) >= static_cast<std::size_t>(MaxLength))
     return;
+  LineEdit line(Text, SelStart < 0 ? std::string::npos : static_cast<std::size_t>(SelStart));
+  const bool at_end = SelStart < 0 || line.Caret() == line.Length();
+  if (backspace) {
+    line.Apply(LineEdit::Key::Backspace);
+  } else {
+    line.Type(key);
   }
-  if (key < kFirstPrintable || key == 127) return;
-  if (MaxLength > 0 && CharacterCount(Text) >= static_cast<std::size_t>(MaxLength)) return;
-  Text += EncodeUtf8(key);
+  Text = line.Text();
+  // A caret at the end stays "the end", so later texts set by handlers
+  // still get typing appended.
+  SelStart = at_end ? -1 : static_cast<int>(line.Caret());
 }
 
 void CheckBox::Click() {

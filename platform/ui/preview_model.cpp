@@ -87,8 +87,19 @@ bool PreviewModel::Find(int direction) {
   }
   match_ = found;
   matched_text_ = search_text_;
+  match_count_ = matches.size();
+  match_number_ = 1 + static_cast<std::size_t>(std::find_if(matches.begin(), matches.end(),
+                                                            [&](const render::TextMatch& match) {
+                                                              return Key(match) == Key(*found);
+                                                            }) -
+                                               matches.begin());
   ShowPage(static_cast<int>(found->page_index));
   return true;
+}
+
+std::string PreviewModel::MatchLabel() const {
+  if (!match_) return "";
+  return "Match " + std::to_string(match_number_) + " of " + std::to_string(match_count_);
 }
 
 const render::TextMatch* PreviewModel::MatchOnPage() const {

@@ -56,6 +56,8 @@ class PreviewModel {
   const std::optional<render::TextMatch>& Match() const { return match_; }
   // The match when it is on the page on display.
   const render::TextMatch* MatchOnPage() const;
+  // "Match 2 of 5" for the current match, "" when there is none.
+  std::string MatchLabel() const;
 
  private:
   void StepZoom(int direction);
@@ -68,6 +70,8 @@ class PreviewModel {
   std::string search_text_;
   std::string matched_text_;  // the search text the match was found for
   std::optional<render::TextMatch> match_;
+  std::size_t match_number_ = 0;  // from 1
+  std::size_t match_count_ = 0;
 };
 
 }  // namespace kavrelin::ui

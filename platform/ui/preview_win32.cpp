@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/render/render_gdi.h"
-#include "platform/render/text_search.h"
+#include "platform/ui/preview_model.h"
 #include "platform/ui/win32_util.h"
 
 namespace kavrelin::ui {
@@ -22,7 +22,6 @@ using win32::Wide;
 
 constexpr wchar_t kPreviewClass[] = L"KavrelinPreview";
 constexpr wchar_t kPageViewClass[] = L"KavrelinPageView";
-constexpr std::array<int, 9> kZoomSteps{25, 50, 75, 100, 125, 150, 200, 300, 400};
 constexpr int kToolbarHeight = 40;  // design pixels
 constexpr int kOutlineWidth = 240;  // design pixels
 constexpr int kPageMargin = 16;     // screen pixels around the page
@@ -51,7 +50,7 @@ class PreviewWindow {
       : document_(document),
         options_(options),
         dpi_(win32::ScreenDpi()),
-        zoom_(std::clamp(options.zoom_percent, kZoomSteps.front(), kZoomSteps.back())),
+        model_(document, options),
         outline_visible_(options.outline_enabled && options.outline_visible) {}
   ~PreviewWindow() {
     if (window_ != nullptr) DestroyWindow(window_);
@@ -180,56 +179,55 @@ class PreviewWindow {
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
   }
 
-  int PageCount() const { return static_cast<int>(document_.pages.size()); }
+  int PageCount() const { return model_.PageCount(); }
 
   render::GdiTarget Target() const {
     render::GdiTarget target;
     target.dpi_x = dpi_;
     target.dpi_y = dpi_;
-    target.zoom_percent = zoom_;
+    target.zoom_percent = model_.ZoomPercent();
     target.origin_x_px = kPageMargin - scroll_x_;
     target.origin_y_px = kPageMargin - scroll_y_;
     return target;
   }
 
   SIZE PageSize() const {
-    if (document_.pages.empty()) return {0, 0};
-    const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
+    const render::Page* shown = model_.CurrentPage();
+    if (shown == nullptr) return {0, 0};
+    const render::Page& page = *shown;
     render::GdiTarget target = Target();
     return {render::GdiPixelsX(target, page.width_um), render::GdiPixelsY(target, page.height_um)};
   }
 
   void ShowPage(int index) {
-    if (PageCount() == 0) {
-      SetWindowTextW(page_label_, L"No pages");
-      SetWindowTextW(page_view_, L"");
-      return;
-    }
-    page_index_ = std::clamp(index, 0, PageCount() - 1);
-    scroll_y_ = 0;
-    const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
-    SetWindowTextW(page_view_, Wide(page.PlainText()).c_str());
-    std::wstring label =
-        L"Page " + std::to_wstring(page_index_ + 1) + L" of " + std::to_wstring(PageCount());
-    SetWindowTextW(page_label_, label.c_str());
-    std::wstring zoom = std::to_wstring(zoom_) + L"%";
-    SetWindowTextW(zoom_label_, zoom.c_str());
-    if (static_cast<std::size_t>(page_index_) < page_nodes_.size()) {
+    const int before = model_.PageIndex();
+    model_.ShowPage(index);
+    if (model_.PageIndex() != before) scroll_y_ = 0;
+    Refresh();
+  }
+
+  // The model's state into the windows: page text, labels, outline node.
+  void Refresh() {
+    SetWindowTextW(page_label_, Wide(model_.PageLabel()).c_str());
+    SetWindowTextW(zoom_label_, Wide(model_.ZoomLabel()).c_str());
+    SetWindowTextW(page_view_, Wide(model_.PageText()).c_str());
+    const auto node = static_cast<std::size_t>(model_.PageIndex());
+    if (PageCount() > 0 && node < page_nodes_.size()) {
       SendMessageW(outline_, TVM_SELECTITEM, TVGN_CARET,
-                   reinterpret_cast<LPARAM>(page_nodes_[static_cast<std::size_t>(page_index_)]));
+                   reinterpret_cast<LPARAM>(page_nodes_[node]));
     }
     UpdateScrollBars();
     InvalidateRect(page_view_, nullptr, TRUE);
   }
 
   void Zoom(int direction) {
-    auto step = std::find(kZoomSteps.begin(), kZoomSteps.end(), zoom_);
-    auto position = step == kZoomSteps.end() ? 3 : step - kZoomSteps.begin();
-    position = std::clamp<std::ptrdiff_t>(position + direction, 0,
-                                          static_cast<std::ptrdiff_t>(kZoomSteps.size()) - 1);
-    zoom_ = kZoomSteps[static_cast<std::size_t>(position)];
+    if (direction > 0) {
+      model_.ZoomIn();
+    } else {
+      model_.ZoomOut();
+    }
     scroll_x_ = scroll_y_ = 0;
-    ShowPage(page_index_);
+    Refresh();
   }
 
   void UpdateScrollBars() {
@@ -296,11 +294,11 @@ class PreviewWindow {
                target.origin_y_px + page_size.cy};
     FillRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     FrameRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    const render::Page& page = document_.pages[static_cast<std::size_t>(page_index_)];
+    const render::Page& page = *model_.CurrentPage();
     render::DrawPageGdi(dc, page, target);
-    if (has_match_ && static_cast<int>(match_.page_index) == page_index_ &&
-        match_.run_index < page.texts.size()) {
-      const render::TextRun& run = page.texts[match_.run_index];
+    const render::TextMatch* match = model_.MatchOnPage();
+    if (match != nullptr && match->run_index < page.texts.size()) {
+      const render::TextRun& run = page.texts[match->run_index];
       RECT mark{target.origin_x_px + render::GdiPixelsX(target, run.left_um),
                 target.origin_y_px + render::GdiPixelsY(target, run.top_um),
                 target.origin_x_px + render::GdiPixelsX(target, run.left_um + run.width_um),
@@ -309,29 +307,16 @@ class PreviewWindow {
     }
   }
 
-  void Find() {
+  void Find(bool forward) {
     if (search_edit_ == nullptr) return;
-    std::string query = win32::Narrow(win32::WindowText(search_edit_));
-    render::TextMatch from;
-    if (has_match_) {
-      from = match_;
-      from.byte_offset += 1;
-    } else {
-      from.page_index = static_cast<std::size_t>(page_index_);
-    }
-    render::TextMatch found;
-    if (!render::FindNext(document_, query, from, found)) {
-      has_match_ = false;
-      std::wstring text = L"Text not found: " + Wide(query);
+    model_.SetSearchText(win32::Narrow(win32::WindowText(search_edit_)));
+    const bool found = forward ? model_.FindNext() : model_.FindPrevious();
+    Refresh();
+    if (!found) {
+      std::wstring text = L"Text not found: " + Wide(model_.SearchText());
       MessageBoxW(window_, text.c_str(), Wide(options_.caption).c_str(),
                   MB_OK | MB_ICONINFORMATION);
-      return;
     }
-    match_ = found;
-    has_match_ = true;
-    if (static_cast<int>(found.page_index) != page_index_)
-      ShowPage(static_cast<int>(found.page_index));
-    InvalidateRect(page_view_, nullptr, TRUE);
   }
 
   // Through the Windows print dialog, each page drawn by the GDI renderer at
@@ -388,10 +373,10 @@ class PreviewWindow {
         ShowPage(0);
         break;
       case kPreviewPrior:
-        ShowPage(page_index_ - 1);
+        ShowPage(model_.PageIndex() - 1);
         break;
       case kPreviewNext:
-        ShowPage(page_index_ + 1);
+        ShowPage(model_.PageIndex() + 1);
         break;
       case kPreviewLast:
         ShowPage(PageCount() - 1);
@@ -408,10 +393,10 @@ class PreviewWindow {
         Layout();
         break;
       case kPreviewFind:
-        Find();
+        Find(true);
         break;
       case IDOK:  // Enter: in the search text it searches
-        if (GetFocus() == search_edit_) Find();
+        if (GetFocus() == search_edit_) Find(true);
         break;
       case kPreviewPrint:
         Print();
@@ -428,10 +413,10 @@ class PreviewWindow {
   bool OnKey(WPARAM key) {
     switch (key) {
       case VK_NEXT:
-        ShowPage(page_index_ + 1);
+        ShowPage(model_.PageIndex() + 1);
         return true;
       case VK_PRIOR:
-        ShowPage(page_index_ - 1);
+        ShowPage(model_.PageIndex() - 1);
         return true;
       case VK_HOME:
         ShowPage(0);
@@ -450,6 +435,9 @@ class PreviewWindow {
         return true;
       case VK_SUBTRACT:
         Zoom(-1);
+        return true;
+      case VK_F3:  // the next match; with Shift the previous one
+        Find(GetKeyState(VK_SHIFT) >= 0);
         return true;
       default:
         return false;
@@ -478,7 +466,7 @@ class PreviewWindow {
           const auto* header = reinterpret_cast<const NMHDR*>(lparam);
           if (header->idFrom == kPreviewOutline && header->code == TVN_SELCHANGEDW) {
             const auto* change = reinterpret_cast<const NMTREEVIEWW*>(lparam);
-            if (change->itemNew.lParam >= 0 && change->itemNew.lParam != self->page_index_) {
+            if (change->itemNew.lParam >= 0 && change->itemNew.lParam != self->model_.PageIndex()) {
               self->ShowPage(static_cast<int>(change->itemNew.lParam));
             }
           }
@@ -546,13 +534,10 @@ class PreviewWindow {
   const render::Document& document_;
   PreviewOptions options_;
   int dpi_;
-  int zoom_;
+  PreviewModel model_;
   bool outline_visible_;
   bool closed_ = false;
-  int page_index_ = 0;
   int scroll_x_ = 0, scroll_y_ = 0;
-  bool has_match_ = false;
-  render::TextMatch match_;
   HWND window_ = nullptr;
   HWND page_view_ = nullptr;
   HWND outline_ = nullptr;

@@ -1,192 +1,38 @@
-// The terminal toolkit: forms, message boxes and the preview drawn full
-// screen with wide-character ncurses. Tab and Shift-Tab follow the tab
-// order, Enter in an edit goes to its key-press event, Esc is the close
-// box, Space toggles a check box or list item; see README.md for the keys.
-#include <ncursesw/curses.h>
-#include <sys/wait.h>
+// The terminal toolkit: forms and message boxes drawn full screen with
+// wide-character ncurses, and the preview (preview_console.cpp). Tab and
+// Shift-Tab follow the tab order, edits take the line-editing keys, Enter in
+// an edit goes to its key-press event, Esc is the close box, Space toggles a
+// check box or list item; see README.md for the keys.
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <clocale>
 #include <cstdlib>
 #include <cstring>
-#include <cwchar>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/render/document_writer.h"
-#include "platform/render/text_search.h"
 #include "platform/sys/diagnostic_log.h"
+#include "platform/ui/console_screen.h"
+#include "platform/ui/line_edit.h"
+#include "platform/ui/preview_console.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/utf8.h"
 
 namespace kavrelin::ui {
 namespace {
 
-constexpr wint_t kTab = 9, kEnter = 10, kReturn = 13, kEscape = 27, kSpace = 32, kDelete = 127,
-                 kBackspace = 8;
-constexpr int kEscapeDelayMs = 25;
+using console::DrawBox;
+using console::Fill;
+using console::IsEnter;
+using console::Key;
+using console::Put;
+using console::ReadKey;
+using console::ScreenSession;
 
-std::wstring WideText(const std::string& text) {
-  std::u32string decoded = DecodeUtf8(text);
-  return std::wstring(decoded.begin(), decoded.end());
-}
-
-// Draws text at (row, column), at most width characters.
-void Put(int row, int column, const std::string& text, int width, attr_t attributes = A_NORMAL) {
-  if (width <= 0 || row < 0 || row >= LINES || column >= COLS) return;
-  std::wstring wide = WideText(text);
-  width = std::min(width, COLS - column);
-  if (static_cast<int>(wide.size()) > width) wide.resize(static_cast<std::size_t>(width));
-  attron(attributes);
-  mvaddwstr(row, column, wide.c_str());
-  attroff(attributes);
-}
-
-void Fill(int row, int column, int width, attr_t attributes = A_NORMAL) {
-  if (width <= 0) return;
-  Put(row, column, std::string(static_cast<std::size_t>(width), ' '), width, attributes);
-}
-
-// The screen is ours from the outermost showing to its end; nested
-// message boxes and forms draw over it.
-class ScreenSession {
- public:
-  ScreenSession() {
-    if (depth_ > 0) {
-      ++depth_;
-      return;
-    }
-    // Wide characters need the user's character type; a host that kept
-    // the "C" locale gets it for the time the screen is ours.
-    const char* current = std::setlocale(LC_CTYPE, nullptr);
-    if (current != nullptr && std::strcmp(current, "C") == 0) {
-      SavedLocale() = current;
-      std::setlocale(LC_CTYPE, "");
-    }
-    // newterm, not initscr: initscr ends the whole process when the
-    // terminal cannot be used, and the process is the host's.
-    screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_ == nullptr) {
-      RestoreLocale();
-      const char* terminal = std::getenv("TERM");
-      throw WindowError(std::string("the terminal (TERM=") + (terminal == nullptr ? "" : terminal) +
-                        ") cannot show a full screen");
-    }
-    ++depth_;
-    cbreak();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    set_escdelay(kEscapeDelayMs);
-  }
-  ~ScreenSession() {
-    if (--depth_ > 0) return;
-    endwin();
-    delscreen(screen_);
-    screen_ = nullptr;
-    RestoreLocale();
-  }
-  ScreenSession(const ScreenSession&) = delete;
-  ScreenSession& operator=(const ScreenSession&) = delete;
-
- private:
-  // Built on first use: loading the library runs none of its code, so it
-  // has no static objects to construct.
-  static std::string& SavedLocale() {
-    static std::string saved_locale;
-    return saved_locale;
-  }
-
-  static void RestoreLocale() {
-    if (!SavedLocale().empty()) std::setlocale(LC_CTYPE, SavedLocale().c_str());
-    SavedLocale().clear();
-  }
-
-  static inline int depth_ = 0;
-  static inline SCREEN* screen_ = nullptr;
-};
-
-struct Key {
-  int status;  // OK, KEY_CODE_YES or ERR
-  wint_t code;
-};
-
-Key ReadKey() {
-  wint_t code = 0;
-  int status = get_wch(&code);
-  return {status, code};
-}
-
-bool IsEnter(const Key& key) {
-  return (key.status == OK && (key.code == kEnter || key.code == kReturn)) ||
-         (key.status == KEY_CODE_YES && key.code == KEY_ENTER);
-}
-
-bool IsBackspace(const Key& key) {
-  return (key.status == OK && (key.code == kDelete || key.code == kBackspace)) ||
-         (key.status == KEY_CODE_YES && key.code == KEY_BACKSPACE);
-}
-
-// Splits text into lines of at most width characters, at blanks where it can.
-std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    std::string paragraph =
-        text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::u32string chars = DecodeUtf8(paragraph);
-    while (chars.size() > width) {
-      std::size_t cut = chars.rfind(U' ', width);
-      if (cut == std::u32string::npos || cut == 0) cut = width;
-      lines.push_back(EncodeUtf8(chars.substr(0, cut)));
-      chars.erase(0, cut == width ? cut : cut + 1);
-    }
-    lines.push_back(EncodeUtf8(chars));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-void DrawBox(int top, int left, int height, int width, const std::string& title) {
-  for (int row = top; row < top + height; ++row) Fill(row, left, width);
-  mvhline(top, left + 1, ACS_HLINE, width - 2);
-  mvhline(top + height - 1, left + 1, ACS_HLINE, width - 2);
-  mvvline(top + 1, left, ACS_VLINE, height - 2);
-  mvvline(top + 1, left + width - 1, ACS_VLINE, height - 2);
-  mvaddch(top, left, ACS_ULCORNER);
-  mvaddch(top, left + width - 1, ACS_URCORNER);
-  mvaddch(top + height - 1, left, ACS_LLCORNER);
-  mvaddch(top + height - 1, left + width - 1, ACS_LRCORNER);
-  if (!title.empty()) Put(top, left + 2, " " + title + " ", width - 4, A_BOLD);
-}
-
-// Asks for a line of text on the last screen line; false when Esc ends it.
-bool Prompt(const std::string& question, std::string& answer) {
-  curs_set(1);
-  for (;;) {
-    Fill(LINES - 1, 0, COLS, A_REVERSE);
-    Put(LINES - 1, 0, question + answer, COLS - 1, A_REVERSE);
-    refresh();
-    Key key = ReadKey();
-    if (key.status == ERR) continue;
-    if (IsEnter(key)) break;
-    if (key.status == OK && key.code == kEscape) {
-      curs_set(0);
-      return false;
-    }
-    if (IsBackspace(key)) {
-      answer = DropLastCharacter(answer);
-    } else if (key.status == OK && key.code >= kSpace) {
-      answer += EncodeUtf8(static_cast<char32_t>(key.code));
-    }
-  }
-  curs_set(0);
-  return true;
-}
+constexpr wint_t kTab = 9, kSpace = 32;
+constexpr char32_t kBackspaceKey = 8, kReturnKey = 13;
 
 class FormScreen {
  public:
@@ -242,8 +88,7 @@ class FormScreen {
         Fill(row, column, width, A_UNDERLINE | focus);
         std::u32string text =
             DecodeUtf8(edit.PasswordMask ? std::string(CharacterCount(edit.Text), '*') : edit.Text);
-        if (static_cast<int>(text.size()) >= width)
-          text.erase(0, text.size() - static_cast<std::size_t>(width - 1));
+        text.erase(0, std::min(text.size(), static_cast<std::size_t>(EditScroll(edit, width))));
         Put(row, column, EncodeUtf8(text), width, A_UNDERLINE | focus);
         break;
       }
@@ -262,6 +107,19 @@ class FormScreen {
     }
   }
 
+  // The caret of an edit in characters, and the first character shown so
+  // that the caret stays in a field of width cells.
+  static int Caret(const Edit& edit) {
+    const int length = static_cast<int>(CharacterCount(edit.Text));
+    return edit.SelStart < 0 ? length : std::min(edit.SelStart, length);
+  }
+  static int EditScroll(const Edit& edit, int width) {
+    return std::max(0, Caret(edit) - width + 1);
+  }
+
+  // A list in the terminal keeps its items whole: it shows as many of its
+  // columns as the longest item allows (at least one) and scrolls by
+  // column to the item with the cursor.
   struct ListArea {
     int top, left, rows, columns, column_width;
   };
@@ -270,18 +128,32 @@ class FormScreen {
     int top = list.AlignBottom ? Row(DesignHeight() - list.Height) : Row(list.Top);
     int left = list.AlignBottom ? 1 : Column(list.Left);
     int width = list.AlignBottom ? COLS - 2 : Columns(list.Width);
-    int rows = std::max(1, LINES - 1 - top);
-    if (!list.AlignBottom) rows = std::max(1, Row(list.Top + list.Height) - top);
-    int columns = std::max(1, list.Columns);
+    int rows = list.AlignBottom ? std::max(1, LINES - 1 - top)
+                                : std::max(1, Row(list.Top + list.Height) - top);
+    std::size_t longest = 0;
+    for (const std::string& item : list.Items) longest = std::max(longest, CharacterCount(item));
+    const int item_cells = static_cast<int>(longest) + 2;  // the selection mark and a gap
+    int columns = std::clamp(width / std::max(1, item_cells), 1, std::max(1, list.Columns));
     return {top, left, rows, columns, std::max(1, width / columns)};
+  }
+
+  // The first column of items in view, so that the cursor's item shows.
+  int FirstColumn(const ListBox& list, const ListArea& area) {
+    const int cursor_column = std::max(list.ItemIndex, 0) / area.rows;
+    int& first = list_scroll_[&list];
+    if (cursor_column < first) first = cursor_column;
+    if (cursor_column >= first + area.columns) first = cursor_column - area.columns + 1;
+    return first;
   }
 
   void DrawList(const ListBox& list, bool focused) {
     ListArea area = AreaOf(list);
     if (list.AlignBottom) mvhline(area.top - 1, 1, ACS_HLINE, COLS - 2);
+    const int first = FirstColumn(list, area);
     for (std::size_t index = 0; index < list.Items.size(); ++index) {
       int position = static_cast<int>(index);
-      int column = position / area.rows;
+      int column = position / area.rows - first;
+      if (column < 0) continue;
       if (column >= area.columns) break;
       attr_t attributes = list.IsSelected(position) ? A_BOLD | A_STANDOUT : A_NORMAL;
       if (focused && position == std::max(list.ItemIndex, 0)) attributes |= A_UNDERLINE;
@@ -294,10 +166,9 @@ class FormScreen {
   void PlaceCursor() {
     if (focus_ == nullptr || focus_->Kind() != ControlKind::Edit) return;
     const auto& edit = static_cast<const Edit&>(*focus_);
-    int width = Columns(focus_->Width);
-    int offset = std::min(static_cast<int>(CharacterCount(edit.Text)), width - 1);
+    const int width = Columns(focus_->Width);
     curs_set(1);
-    move(Row(focus_->Top), Column(focus_->Left) + offset);
+    move(Row(focus_->Top), Column(focus_->Left) + Caret(edit) - EditScroll(edit, width));
   }
 
   void Step(int direction) {
@@ -311,7 +182,7 @@ class FormScreen {
   }
 
   void Handle(const Key& key) {
-    if (key.status == OK && key.code == kEscape) {
+    if (console::IsEscape(key)) {
       form_.CloseBox();
       return;
     }
@@ -342,18 +213,25 @@ class FormScreen {
     }
   }
 
+  // Characters typed, Enter and Backspace are the edit's key presses, as a
+  // keyboard's are; the caret keys, Delete and Ctrl-U (clear) edit the text
+  // at the caret without a key-press event, as a Win32 edit's keys do.
   void HandleEdit(Edit& edit, const Key& key) {
-    char32_t typed = 0;
-    if (IsEnter(key)) {
-      typed = kReturn;
-    } else if (IsBackspace(key)) {
-      typed = kBackspace;
-    } else if (key.status == OK && key.code >= kSpace) {
-      typed = static_cast<char32_t>(key.code);
-    } else {
+    std::optional<LineEdit::Key> editing = console::EditingKey(key);
+    if (IsEnter(key) || console::IsCharacter(key) || editing == LineEdit::Key::Backspace) {
+      const char32_t typed = IsEnter(key) ? kReturnKey
+                             : editing == LineEdit::Key::Backspace
+                                 ? kBackspaceKey
+                                 : static_cast<char32_t>(key.code);
+      RunEventHandler([&edit, typed] { edit.KeyPress(typed); });
       return;
     }
-    RunEventHandler([&edit, typed] { edit.KeyPress(typed); });
+    if (!editing) return;
+    const std::size_t caret = static_cast<std::size_t>(Caret(edit));
+    LineEdit line(edit.Text, caret);
+    line.Apply(*editing);
+    edit.Text = line.Text();
+    edit.SelStart = line.Caret() == line.Length() ? -1 : static_cast<int>(line.Caret());
   }
 
   void HandleList(ListBox& list, const Key& key) {
@@ -377,11 +255,12 @@ class FormScreen {
 
   Form& form_;
   Control* focus_ = nullptr;
+  std::map<const ListBox*, int> list_scroll_;
 };
 
 void ShowMessageBox(const std::string& text) {
   int width = std::clamp(static_cast<int>(CharacterCount(text)) + 6, 20, std::max(20, COLS - 4));
-  std::vector<std::string> lines = Wrap(text, static_cast<std::size_t>(width - 4));
+  std::vector<std::string> lines = console::Wrap(text, static_cast<std::size_t>(width - 4));
   int height = static_cast<int>(lines.size()) + 4;
   int top = std::max(0, (LINES - height) / 2);
   int left = std::max(0, (COLS - width) / 2);
@@ -395,233 +274,6 @@ void ShowMessageBox(const std::string& text) {
   while (ReadKey().status == ERR) {
   }
 }
-
-bool CommandExists(const char* name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string paths(path);
-  std::size_t start = 0;
-  while (start <= paths.size()) {
-    std::size_t end = paths.find(':', start);
-    std::string folder =
-        paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return false;
-}
-
-// Runs lp on the file, without a shell; the exit status, or -1.
-int RunLp(const std::string& path) {
-  pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    execlp("lp", "lp", "--", path.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class PreviewScreen {
- public:
-  PreviewScreen(const render::Document& document, const PreviewOptions& options)
-      : document_(document), options_(options), search_(options.default_search_text) {
-    for (const render::Page& page : document.pages) pages_.push_back(Wrap(page.PlainText(), 1000));
-  }
-
-  void Run() {
-    for (bool open = true; open;) {
-      Draw();
-      Key key = ReadKey();
-      if (key.status != ERR) open = Handle(key);
-    }
-  }
-
- private:
-  int PageCount() const { return static_cast<int>(pages_.size()); }
-  int BodyRows() const { return std::max(1, LINES - 2); }
-
-  void Draw() {
-    erase();
-    curs_set(0);
-    std::string title = options_.caption + " - " +
-                        (document_.title.empty() ? "Report" : document_.title) + " - Page " +
-                        std::to_string(PageCount() == 0 ? 0 : page_ + 1) + " of " +
-                        std::to_string(PageCount());
-    Fill(0, 0, COLS, A_REVERSE);
-    Put(0, 1, title, COLS - 2, A_REVERSE);
-    if (PageCount() > 0) {
-      const std::vector<std::string>& lines = pages_[static_cast<std::size_t>(page_)];
-      for (int row = 0; row < BodyRows() && scroll_ + row < static_cast<int>(lines.size()); ++row) {
-        const std::string& line =
-            lines[static_cast<std::size_t>(scroll_) + static_cast<std::size_t>(row)];
-        bool marked = has_match_ && static_cast<int>(match_.page_index) == page_ &&
-                      scroll_ + row == match_line_;
-        Put(1 + row, 0, line, COLS, marked ? A_STANDOUT : A_NORMAL);
-      }
-    }
-    Fill(LINES - 1, 0, COLS, A_REVERSE);
-    std::string footer = status_.empty() ? "PgDn/PgUp: page  Up/Down: scroll  /: find  n: next  s: "
-                                           "save PDF  p: print  q/Esc: close"
-                                         : status_;
-    Put(LINES - 1, 1, footer, COLS - 2, A_REVERSE);
-    refresh();
-  }
-
-  void ShowPage(int page) {
-    if (PageCount() == 0) return;
-    page_ = std::clamp(page, 0, PageCount() - 1);
-    scroll_ = 0;
-  }
-
-  void Scroll(int delta) {
-    if (PageCount() == 0) return;
-    int last =
-        std::max(0, static_cast<int>(pages_[static_cast<std::size_t>(page_)].size()) - BodyRows());
-    scroll_ = std::clamp(scroll_ + delta, 0, last);
-  }
-
-  void Find(bool ask) {
-    if (!options_.text_search_enabled) return;
-    if (ask && !Prompt("Find: ", search_)) return;
-    render::TextMatch from;
-    if (has_match_) {
-      from = match_;
-      from.byte_offset += 1;
-    } else {
-      from.page_index = static_cast<std::size_t>(page_);
-    }
-    render::TextMatch found;
-    if (!render::FindNext(document_, search_, from, found)) {
-      has_match_ = false;
-      status_ = "Text not found: " + search_;
-      return;
-    }
-    match_ = found;
-    has_match_ = true;
-    ShowPage(static_cast<int>(found.page_index));
-    match_line_ = LineOf(found);
-    scroll_ = std::max(0, match_line_ - BodyRows() / 2);
-    Scroll(0);
-  }
-
-  // The line of the page's plain text that holds the match's run.
-  int LineOf(const render::TextMatch& found) const {
-    const render::Page& page = document_.pages[found.page_index];
-    const std::string& run_text = page.texts[found.run_index].text;
-    const std::vector<std::string>& lines = pages_[found.page_index];
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-      if (lines[line].find(run_text) != std::string::npos) return static_cast<int>(line);
-    }
-    return 0;
-  }
-
-  void Save() {
-    // The title proposes the file name in the current folder; a slash in
-    // it must not reach another folder unasked.
-    std::string path = document_.title.empty() ? std::string("report") : document_.title;
-    std::replace(path.begin(), path.end(), '/', '_');
-    path += ".pdf";
-    if (!Prompt("Save PDF as: ", path) || path.empty()) return;
-    try {
-      render::WriteDocument(document_, path);
-      status_ = "Saved " + path;
-    } catch (const std::exception& error) {
-      status_ = error.what();
-    }
-  }
-
-  void Print() {
-    if (!CommandExists("lp")) {
-      status_ = "No lp command here: save a PDF with s and print it.";
-      return;
-    }
-    char path[] = "/tmp/kavrelin-print-XXXXXX.pdf";
-    int file = mkstemps(path, 4);
-    if (file < 0) {
-      status_ = "Cannot create a file to print.";
-      return;
-    }
-    close(file);
-    try {
-      render::WriteDocument(document_, path);
-      int status = RunLp(path);
-      status_ = status == 0 ? "Sent to the printer."
-                            : "lp failed with status " + std::to_string(status) + ".";
-    } catch (const std::exception& error) {
-      status_ = error.what();
-    }
-    unlink(path);
-  }
-
-  // False when the preview closes.
-  bool Handle(const Key& key) {
-    status_.clear();
-    if (key.status == OK) {
-      switch (key.code) {
-        case kEscape:
-        case L'q':
-          return false;
-        case L'/':
-          Find(true);
-          break;
-        case L'n':
-          Find(false);
-          break;
-        case L's':
-          Save();
-          break;
-        case L'p':
-          Print();
-          break;
-        case kSpace:
-          ShowPage(page_ + 1);
-          break;
-        default:
-          break;
-      }
-      return true;
-    }
-    switch (key.code) {
-      case KEY_NPAGE:
-        ShowPage(page_ + 1);
-        break;
-      case KEY_PPAGE:
-        ShowPage(page_ - 1);
-        break;
-      case KEY_HOME:
-        ShowPage(0);
-        break;
-      case KEY_END:
-        ShowPage(PageCount() - 1);
-        break;
-      case KEY_DOWN:
-        Scroll(1);
-        break;
-      case KEY_UP:
-        Scroll(-1);
-        break;
-      default:
-        break;
-    }
-    return true;
-  }
-
-  const render::Document& document_;
-  PreviewOptions options_;
-  std::vector<std::vector<std::string>> pages_;
-  std::string search_;
-  std::string status_;
-  int page_ = 0;
-  int scroll_ = 0;
-  bool has_match_ = false;
-  int match_line_ = 0;
-  render::TextMatch match_;
-};
 
 class ConsoleToolkit final : public Toolkit {
  public:
@@ -639,9 +291,7 @@ class ConsoleToolkit final : public Toolkit {
     }
   }
   void ShowPreview(const render::Document& document, const PreviewOptions& options) override {
-    ScreenSession screen;
-    PreviewScreen preview(document, options);
-    preview.Run();
+    ShowConsolePreview(document, options);
   }
 };
 

@@ -19,22 +19,29 @@ const char* ResultName(ui::ModalResult result) {
                                              : "None";
 }
 
+render::TextRun Run(int left_mm, int top_mm, const char* text) {
+  render::TextRun run;
+  run.left_um = left_mm * 1000;
+  run.top_um = top_mm * 1000;
+  run.width_um = 60000;
+  run.height_um = 6000;
+  run.baseline_um = 4500;
+  run.text = text;
+  return run;
+}
+
+// Page one: a heading and a two-column table whose second column holds the
+// search text on two lines; page two: one line.
 render::Document TwoPages() {
   render::Document document;
   document.title = "uye-formu";
-  int top = 20000;
-  for (const char* text : {"Birinci sayfa", "İkinci sayfa"}) {
-    render::Page page;
-    render::TextRun run;
-    run.left_um = 20000;
-    run.top_um = top;
-    run.width_um = 100000;
-    run.height_um = 6000;
-    run.baseline_um = 4500;
-    run.text = text;
-    page.texts.push_back(run);
-    document.pages.push_back(page);
-  }
+  render::Page first;
+  first.texts = {Run(20, 20, "Birinci sayfa"), Run(20, 30, "Işıl Çağlayan"),
+                 Run(80, 30, "İzmir şubesi"), Run(20, 40, "Ömer Şahin"),
+                 Run(80, 40, "Iğdır şubesi")};
+  render::Page second;
+  second.texts = {Run(20, 20, "İkinci sayfa")};
+  document.pages = {first, second};
   return document;
 }
 
@@ -59,8 +66,8 @@ int main(int argc, char** argv) {
   ui::ModalResult adres_result = ui::ModalResult::None;
   {
     Tfrm_adressec dialog(dm);
-    for (const char* item :
-         {"7 Moda  Kat 2  İş", "12     Ev", "15 Bahariye    İş", "40 Göztepe    Depo"}) {
+    for (const char* item : {"7 Moda  Kat 2  İş", "12     Ev", "15 Bahariye    İş",
+                             "40 Göztepe Mahallesi Bağdat Caddesi  No 12 Kat 3  Depo"}) {
       dialog.lst_adres().Add(item);
     }
     adres_result = dialog.ShowModal();

@@ -107,9 +107,11 @@ TEST(PreviewModelTest, ANewSearchTextStartsAgainFromThePageOnDisplay) {
   ASSERT_TRUE(model.FindNext());
   ASSERT_TRUE(model.FindNext());
   EXPECT_EQ(model.PageIndex(), 1);
+  EXPECT_EQ(model.MatchLabel(), "Match 2 of 4");
   model.SetSearchText("İzmir");
   ASSERT_TRUE(model.FindNext());
   EXPECT_EQ(model.Match()->run_index, 2u);
+  EXPECT_EQ(model.MatchLabel(), "Match 1 of 1");
   model.SetSearchText("Şube");
   ASSERT_TRUE(model.FindNext()) << "wraps to the first page";
   EXPECT_EQ(model.PageIndex(), 0);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the console toolkit once end to end in a detached tmux session:
-# typing, Tab, Enter in an edit, a message box, Esc as the close box, list
-# selection with Space, and the preview's paging, search and PDF saving.
+# typing and line editing, Tab, Enter in an edit, a message box, Esc as the
+# close box, list selection with Space and whole list items, and the
+# preview's columns, paging, search with next and previous, and PDF saving.
 #   toolkit_console_tmux_test.sh PROGRAM WORK_FOLDER
 set -euo pipefail
 program=$1
@@ -36,9 +37,21 @@ tm new-session -d -x 100 -y 30 "TERM=screen-256color '$program' result.txt; slee
 
 wait_for "Elle Girilen Alanlar"
 wait_for "Unvanı"
-keys -l "İzmir"
+keys -l "zmirX"
+keys Home                 # the caret keys edit in place
+keys -l "İ"
+keys End
+keys BSpace               # -> İzmir
 keys Tab
-keys -l "Şube"
+keys -l "yanlış"
+keys C-u                  # clears the edit
+keys -l "Şubeler"
+keys Left
+keys Left
+keys Left
+keys DC
+keys DC
+keys DC                   # -> Şube
 keys Enter                # Enter in an edit is "Tamam": its error is shown
 wait_for "Not logged on"
 keys Enter                # the message box waits for a key
@@ -46,7 +59,7 @@ wait_for "< Tamam >"
 keys Escape               # the close box
 
 wait_for "Adres Seç"
-wait_for "40 Göztepe"
+wait_for "40 Göztepe Mahallesi Bağdat Caddesi  No 12 Kat 3  Depo"  # shown whole
 keys Tab                  # chk_all -> the list
 keys Space                # item 0
 keys Down
@@ -57,14 +70,21 @@ keys Enter
 
 wait_for "Print Preview"
 wait_for "Birinci sayfa"
+wait_for "Işıl Çağlayan                 İzmir şubesi"  # the columns are kept
 keys NPage
 wait_for "İkinci sayfa"
 keys "/"
 wait_for "Find: <FindText>"
-for _ in $(seq 10); do keys BSpace; done
-keys -l "BİRİNCİ"
+keys -l "ŞUBE"            # typing replaces the proposed text
+wait_for "Find: ŞUBE"
 keys Enter
-wait_for "Page 1 of 2"
+wait_for "Match 1 of 2, Page 1 of 2"
+keys "n"                  # the next match, on the next line
+wait_for "Match 2 of 2, Page 1 of 2"
+keys "n"                  # wraps around
+wait_for "Match 1 of 2, Page 1 of 2"
+keys "N"                  # and back
+wait_for "Match 2 of 2, Page 1 of 2"
 keys "s"
 wait_for "Save PDF as: uye-formu.pdf"
 keys Enter
