@@ -15,9 +15,13 @@ bool CommandExists(const std::string& name) {
   std::size_t start = 0;
   while (start <= paths.size()) {
     const std::size_t end = paths.find(':', start);
-    const std::string folder =
+    std::string candidate =
         paths.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!folder.empty() && access((folder + "/" + name).c_str(), X_OK) == 0) return true;
+    if (!candidate.empty()) {
+      candidate += '/';
+      candidate += name;
+      if (access(candidate.c_str(), X_OK) == 0) return true;
+    }
     if (end == std::string::npos) break;
     start = end + 1;
   }

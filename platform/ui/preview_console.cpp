@@ -68,7 +68,7 @@ class PreviewScreen {
   // the match drawn standing out where it lies.
   void DrawGrid(const render::TextGrid& grid) {
     for (int row = 0; row < BodyRows(); ++row) {
-      const auto index = static_cast<std::size_t>(scroll_ + row);
+      const std::size_t index = static_cast<std::size_t>(scroll_) + static_cast<std::size_t>(row);
       if (index >= grid.rows.size()) break;
       std::u32string line = DecodeUtf8(grid.rows[index]);
       line.erase(0, std::min(line.size(), static_cast<std::size_t>(left_)));
