@@ -14,6 +14,7 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/oracle/oracle_dataset.h"
+#include "platform/report/font_check.h"
 #include "platform/report/memo_text.h"
 #include "platform/report/template_loader.h"
 #include "platform/sys/ascii_case.h"
@@ -242,8 +243,10 @@ int Check(const fs::path& store, int item_id, const std::string& file, const std
     checker.Band(group.footer.get(), main);
   }
   module.euOracleSession.LogOff();
-  for (const std::string& problem : checker.Problems()) std::printf("%s\n", problem.c_str());
-  if (!checker.Problems().empty()) return 1;
+  std::vector<std::string> problems = engine::FontProblems(report_template);
+  problems.insert(problems.end(), checker.Problems().begin(), checker.Problems().end());
+  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  if (!problems.empty()) return 1;
   std::printf("template of item %d fits the store\n", item_id);
   return 0;
 }
@@ -282,7 +285,12 @@ int RunTemplateCommand(const Arguments& arguments) {
       return 0;
     }
     const std::string text = ReadWholeFile(positional[3]);
-    engine::LoadTemplate(text);
+    const std::vector<std::string> fonts = engine::FontProblems(engine::LoadTemplate(text));
+    if (!fonts.empty()) {
+      for (const std::string& problem : fonts)
+        std::fprintf(stderr, "kavrelin template: %s\n", problem.c_str());
+      return 1;
+    }
     rapor.WriteTemplate(item_id, text);
     return 0;
   } catch (const std::exception& error) {

@@ -50,3 +50,16 @@ if grep -q "KURUMNO" "$folder/sums.out"; then
   echo "a sum of a number field was reported" >&2
   exit 1
 fi
+# A font that does not ship with the library is refused by check and import,
+# with the fonts there are.
+sed 's/"family": "DejaVu Sans"/"family": "Arial"/' "$folder/1.json" > "$folder/1-arial.json"
+if "$kavrelin" template check "$folder" 1 "$folder/1-arial.json" > "$folder/arial.out"; then
+  echo "a font we do not ship was not reported by check" >&2
+  exit 1
+fi
+grep -q 'font: no font "Arial"; the fonts are DejaVu Sans (regular, bold, italic, bold italic)' "$folder/arial.out"
+if "$kavrelin" template import "$folder" 1 "$folder/1-arial.json" 2> "$folder/arial.err"; then
+  echo "a font we do not ship was imported" >&2
+  exit 1
+fi
+grep -q 'no font "Arial"' "$folder/arial.err"

@@ -1,0 +1,70 @@
+#include "platform/render/font_catalog.h"
+
+namespace kavrelin::render {
+namespace {
+
+char LowerAscii(char letter) {
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
+bool SameFamily(const std::string& left, const char* right) {
+  const std::string other = right;
+  if (left.size() != other.size()) return false;
+  for (std::size_t index = 0; index < left.size(); ++index)
+    if (LowerAscii(left[index]) != LowerAscii(other[index])) return false;
+  return true;
+}
+
+}  // namespace
+
+const std::vector<CatalogFamily>& FontCatalog() {
+  // DejaVu: every Turkish letter, in the four styles of each family.
+  static const std::vector<CatalogFamily> catalog = {
+      {"DejaVu Sans", true, true, true, true},
+      {"DejaVu Serif", true, true, true, true},
+      {"DejaVu Sans Mono", true, true, true, true},
+  };
+  return catalog;
+}
+
+const CatalogFamily* FindCatalogFamily(const std::string& family) {
+  for (const CatalogFamily& known : FontCatalog())
+    if (SameFamily(family, known.family)) return &known;
+  return nullptr;
+}
+
+bool HasStyle(const CatalogFamily& family, const Font& font) {
+  if (font.bold && font.italic) return family.bold_italic;
+  if (font.bold) return family.bold;
+  if (font.italic) return family.italic;
+  return family.regular;
+}
+
+std::string StyleName(bool bold, bool italic) {
+  if (bold && italic) return "bold italic";
+  if (bold) return "bold";
+  if (italic) return "italic";
+  return "regular";
+}
+
+std::string CatalogText() {
+  std::string text;
+  for (const CatalogFamily& family : FontCatalog()) {
+    if (!text.empty()) text += ", ";
+    text += std::string(family.family) + " (";
+    std::string styles;
+    const std::pair<bool, const char*> kStyles[] = {{family.regular, "regular"},
+                                                    {family.bold, "bold"},
+                                                    {family.italic, "italic"},
+                                                    {family.bold_italic, "bold italic"}};
+    for (const auto& [has, name] : kStyles) {
+      if (!has) continue;
+      if (!styles.empty()) styles += ", ";
+      styles += name;
+    }
+    text += styles + ")";
+  }
+  return text;
+}
+
+}  // namespace kavrelin::render
