@@ -10,6 +10,9 @@
 // (LC_ALL=C.UTF-8 or a UTF-8 LANG).
 #pragma once
 
+#include <optional>
+#include <string>
+
 namespace kavrelin::oracle {
 
 class UnicodeConversionScope {
@@ -20,7 +23,9 @@ class UnicodeConversionScope {
   UnicodeConversionScope& operator=(const UnicodeConversionScope&) = delete;
 
  private:
-  void* previous_ = nullptr;  // the saved locale name, owned
+  // The LC_CTYPE name to put back; empty when nothing was switched (and
+  // always on Windows).
+  std::optional<std::string> previous_;
 };
 
 }  // namespace kavrelin::oracle

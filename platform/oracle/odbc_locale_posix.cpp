@@ -10,19 +10,13 @@ namespace kavrelin::oracle {
 // (the host's), which makes the brief switch safe.
 UnicodeConversionScope::UnicodeConversionScope() {
   const char* current = std::setlocale(LC_CTYPE, nullptr);
-  auto* saved = new std::string(current == nullptr ? "C" : current);
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
-    delete saved;
-    return;  // no UTF-8 locale: the process locale decides
-  }
-  previous_ = saved;
+  std::string saved(current == nullptr ? "C" : current);
+  // Without a UTF-8 locale the process locale decides.
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) previous_ = std::move(saved);
 }
 
 UnicodeConversionScope::~UnicodeConversionScope() {
-  auto* saved = static_cast<std::string*>(previous_);
-  if (saved == nullptr) return;
-  std::setlocale(LC_CTYPE, saved->c_str());
-  delete saved;
+  if (previous_) std::setlocale(LC_CTYPE, previous_->c_str());
 }
 
 }  // namespace kavrelin::oracle
