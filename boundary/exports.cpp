@@ -51,7 +51,7 @@ int32_t KAVRELIN_STDCALL Kapat(void) {
 
 int32_t KAVRELIN_STDCALL raporla(const char* kurumno, int32_t sqlid, int32_t itemid) {
   try {
-    return kavrelin::Raporla(kurumno, sqlid, itemid);
+    return kavrelin::RaporlaOnCheckedInstances(kurumno, sqlid, itemid);
   } catch (...) {
     return kReported;
   }

@@ -133,7 +133,7 @@ int32_t Connectrpr() {
 // Without the instances or the member number there is nothing to run on: the
 // run's general message instead of a crash of the host, and 1 as always. A
 // run entered from inside another call ends the same way.
-int32_t Raporla(const char* kurumno, int32_t sqlid, int32_t itemid) {
+int32_t RaporlaOnCheckedInstances(const char* kurumno, int32_t sqlid, int32_t itemid) {
   const CallScope scope("raporla");
   if (!scope.Entered()) {
     ui::ShowMessage(kRunErrorMessage);

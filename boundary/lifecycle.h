@@ -19,11 +19,11 @@ extern TForm1* Form1;
 // (logging its session off). 1 on success; 0 after "Form Create Hatası",
 // with the earlier pair (if any) still designated and untouched.
 //
-// Hazirla, Kapat, Connectrpr and Raporla run one at a time: one entered while
-// another is in progress (from a host's timer inside a dialog, a message box
-// or the preview, or from a second thread) is refused. Hazirla, Kapat and
-// Connectrpr then answer 0 and change nothing; Raporla shows the run's
-// general error and answers 1.
+// Hazirla, Kapat, Connectrpr and RaporlaOnCheckedInstances run one at a
+// time: one entered while another is in progress (from a host's timer inside
+// a dialog, a message box or the preview, or from a second thread) is
+// refused. Hazirla, Kapat and Connectrpr then answer 0 and change nothing;
+// RaporlaOnCheckedInstances shows the run's general error and answers 1.
 int32_t Hazirla();
 // When the session is logged on: logs off, frees Form1 then dm_DLLRapor, 1.
 // Otherwise (also with no instances) 1 and nothing is freed. 0 on an error
@@ -32,7 +32,9 @@ int32_t Kapat();
 // Hazirla, then the configuration read and the logon: 1 when logged on; 0
 // without a logon attempt when Hazirla could not make the new pair.
 int32_t Connectrpr();
-// One report; always 1.
-int32_t Raporla(const char* kurumno, int32_t sqlid, int32_t itemid);
+// The export raporla with what the boundary adds to the report run: the
+// one-call-at-a-time guard, the check that Hazirla made the instances and
+// that a member number was given, and the host's text made UTF-8. Always 1.
+int32_t RaporlaOnCheckedInstances(const char* kurumno, int32_t sqlid, int32_t itemid);
 
 }  // namespace kavrelin

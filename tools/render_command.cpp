@@ -89,7 +89,7 @@ ReportOutcome RenderOne(const ui::Answers& answers, const ReportOptions& options
   };
   ui::InstallToolkit(std::move(toolkit));
   try {
-    Raporla(report.member.c_str(), options.sql_id, report.item_id);
+    RaporlaOnCheckedInstances(report.member.c_str(), options.sql_id, report.item_id);
   } catch (const std::exception& error) {
     outcome = {ReportResult::Failed, error.what()};
   }

@@ -82,7 +82,7 @@ int32_t Call(Export which) {
     case Export::Kapat:
       return Kapat();
     case Export::raporla:
-      return Raporla("1001", 1, 1);
+      return RaporlaOnCheckedInstances("1001", 1, 1);
   }
   return -1;
 }
@@ -210,7 +210,7 @@ TEST_P(Reentry, NestedCallIsRefusedAndTheOuterCallEndsAsItWould) {
     if (!no_rows)
       scripted.AddShowing("frm_adressec", {script::Select({0}), script::Click("Tamam")});
     scripted.AddShowing("Form1", {script::TypeInto("Edit1", "2026/77"), script::Click("Tamam")});
-    EXPECT_EQ(Raporla(no_rows ? "9999" : "1003", 1, 2), 1);
+    EXPECT_EQ(RaporlaOnCheckedInstances(no_rows ? "9999" : "1003", 1, 2), 1);
     if (no_rows) {
       EXPECT_TRUE(scripted.Previews().empty());
     } else {
@@ -231,7 +231,7 @@ TEST_P(Reentry, NestedCallIsRefusedAndTheOuterCallEndsAsItWould) {
   ASSERT_NE(dm_DLLRapor, nullptr);
   EXPECT_TRUE(dm_DLLRapor->euOracleSession.Connected());
   const size_t previews = scripted.Previews().size();
-  EXPECT_EQ(Raporla("1001", 1, 1), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", 1, 1), 1);
   EXPECT_EQ(scripted.Previews().size(), previews + 1);
   EXPECT_EQ(Kapat(), 1);
   EXPECT_EQ(dm_DLLRapor, nullptr);

@@ -148,7 +148,7 @@ TEST_F(PostgresLogon, OneReportFromLogonToKapat) {
       "UPDATE rapor.rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate) + ";");
   ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
   ui::ScriptedToolkit& toolkit = InstallToolkit();
-  EXPECT_EQ(Raporla("1001", 1, 1), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", 1, 1), 1);
   EXPECT_TRUE(toolkit.Messages().empty()) << toolkit.Messages().front() << DiagnosticLog();
   ASSERT_EQ(toolkit.Previews().size(), 1u) << DiagnosticLog();
   std::string text;

@@ -135,7 +135,7 @@ TEST_F(ReportRunTest, DebugModeShowsTheArgumentsAndTheItemCountBeforeAnyDialog) 
   };
   toolkit.AddShowing("frm_adressec", {script::Check("chk_all"), script::Click("Tamam")});
   toolkit.AddShowing("Form1", {script::Click("Tamam")});
-  EXPECT_EQ(Raporla(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
   const std::vector<std::string> expected = {
       "1003", "Kurumno : 1003", "sqlid : 1", "ItemID : 2",
       "Dataset\"e Gelen Rapor Sayısı Func:itemidToraporadi  =1"};
@@ -145,7 +145,7 @@ TEST_F(ReportRunTest, DebugModeShowsTheArgumentsAndTheItemCountBeforeAnyDialog) 
 
 TEST_F(ReportRunTest, DebugModeOffShowsOnlyThePreview) {
   ui::ScriptedToolkit& toolkit = LogOn();
-  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
   EXPECT_TRUE(toolkit.Messages().empty());
   EXPECT_TRUE(toolkit.Showings().empty());
   ASSERT_EQ(toolkit.Previews().size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(ReportRunTest, DialogsComeInOrderAndTheReportHoldsThePickedAddressesAndTy
   toolkit.AddShowing(
       "Form1", {script::TypeInto("Edit1", "2026/77"), script::TypeInto("Edit2", "Ankara Valiliği"),
                 script::Click("Tamam")});
-  EXPECT_EQ(Raporla(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
   EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"frm_adressec", "Form1"}));
   EXPECT_FALSE(main_query_ran_before_dialogs);
   ASSERT_EQ(toolkit.Previews().size(), 1u);
@@ -179,7 +179,7 @@ TEST_F(ReportRunTest, NoRowsShowsTheMessageAfterTheDialogsAndNoPreview) {
   Definitions("0", "A");
   ui::ScriptedToolkit& toolkit = LogOn();
   toolkit.AddShowing("Form1", {script::Click("Tamam")});
-  EXPECT_EQ(Raporla("9999", kSheetSql, kFieldsItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("9999", kSheetSql, kFieldsItem), 1);
   EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"Form1"}));
   EXPECT_EQ(toolkit.Messages(), (std::vector<std::string>{kNoRowsMessage}));
   EXPECT_TRUE(toolkit.Previews().empty());
@@ -189,7 +189,7 @@ TEST_F(ReportRunTest, NoRowsShowsTheMessageAfterTheDialogsAndNoPreview) {
 TEST_F(ReportRunTest, ItemsThatCannotBePrintedEndSilently) {
   ui::ScriptedToolkit& toolkit = LogOn();
   for (const int item : {12345, kOtherFolderItem}) {
-    EXPECT_EQ(Raporla("1001", kSheetSql, item), 1);
+    EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, item), 1);
     EXPECT_TRUE(dm_DLLRapor->DsRapor.Active()) << "the main query still runs for item " << item;
   }
   EXPECT_TRUE(toolkit.Messages().empty());
@@ -200,11 +200,12 @@ TEST_F(ReportRunTest, AMissingOrUnrunnableStoredQueryShowsTheGeneralError) {
   Definitions("0", "S");
   ui::ScriptedToolkit& toolkit = LogOn();
   toolkit.AddShowing("frm_adressec", {script::Check("chk_all"), script::Click("Tamam")});
-  EXPECT_EQ(Raporla(kThreeAddressMember, 4711, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances(kThreeAddressMember, 4711, kSheetItem), 1);
   EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"frm_adressec"}))
       << "the error comes after the detail datasets and the dialogs";
-  EXPECT_EQ(Raporla("1001", kTwoVariableSql, kSheetItem), 1);
-  EXPECT_EQ(Raporla("10a1", kSheetSql, kSheetItem), 1) << "not a number for KURUMNO";
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kTwoVariableSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("10a1", kSheetSql, kSheetItem), 1)
+      << "not a number for KURUMNO";
   EXPECT_EQ(toolkit.Messages(),
             (std::vector<std::string>{kRunErrorMessage, kRunErrorMessage, kRunErrorMessage}));
   EXPECT_TRUE(toolkit.Previews().empty());
@@ -214,10 +215,10 @@ TEST_F(ReportRunTest, WithoutInstancesOrMemberNumberTheGeneralErrorInsteadOfACra
   auto toolkit = std::make_unique<ui::ScriptedToolkit>();
   ui::ScriptedToolkit& scripted = *toolkit;
   ui::InstallToolkit(std::move(toolkit));
-  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
   ASSERT_EQ(Hazirla(), 1);
-  EXPECT_EQ(Raporla(nullptr, kSheetSql, kSheetItem), 1);
-  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1) << "not logged on";
+  EXPECT_EQ(RaporlaOnCheckedInstances(nullptr, kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1) << "not logged on";
   EXPECT_EQ(scripted.Messages(),
             (std::vector<std::string>{kRunErrorMessage, kRunErrorMessage, kRunErrorMessage}));
 }
@@ -269,7 +270,7 @@ TEST_P(AddressModeTest, OpensTheAddressesTheModeChooses) {
   Definitions("0", address_case.mode);
   ui::ScriptedToolkit& toolkit = LogOn();
   if (!address_case.dialog.empty()) toolkit.AddShowing("frm_adressec", address_case.dialog);
-  EXPECT_EQ(Raporla(address_case.member, kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances(address_case.member, kSheetSql, kSheetItem), 1);
   EXPECT_EQ(toolkit.Showings().size(), address_case.dialog.empty() ? 0u : 1u);
   EXPECT_TRUE(toolkit.Messages().empty());
   ASSERT_EQ(toolkit.Previews().size(), 1u);
@@ -284,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, AddressModeTest,
 TEST_F(ReportRunTest, TwoRunsInCorrespondenceModeCarryTheClauseOnce) {
   Definitions("0", "Y");
   ui::ScriptedToolkit& toolkit = LogOn();
-  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
-  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
   const std::string sql = AddressSql();
   const std::string clause = " and yazismaadresi='T'";
   EXPECT_EQ(sql.find(clause), sql.rfind(clause)) << sql;
@@ -310,7 +311,7 @@ TEST_F(ReportRunTest, ALinkedSubReportFollowsEachListedMember) {
         {"kind": "memo", "text": "ADRES {adresler.ADRESNO}", "width_um": 80000, "height_um": 4000}]}}]}})") +
                               " WHERE ITEM_ID = 1");
   ui::ScriptedToolkit& toolkit = LogOn();
-  EXPECT_EQ(Raporla("1002", 91, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1002", 91, kSheetItem), 1);
   EXPECT_TRUE(toolkit.Messages().empty());
   ASSERT_EQ(toolkit.Previews().size(), 1u);
   EXPECT_EQ(PreviewText(toolkit),
@@ -329,7 +330,7 @@ TEST_F(ReportRunTest, FixedSqlOneEndingInACommentOrWithoutTheMemberVariable) {
   Definitions("0", "Y");
   store_.Execute("rapor", "UPDATE sabitsqller SET SQL = SQL || ' -- yorum' WHERE SABITSQLID = 1");
   ui::ScriptedToolkit& toolkit = LogOn();
-  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
   ASSERT_EQ(toolkit.Previews().size(), 1u);
   EXPECT_EQ(AddressLines(PreviewText(toolkit)), (std::vector<std::string>{"70001", "70003"}));
   Kapat();
@@ -339,7 +340,7 @@ TEST_F(ReportRunTest, FixedSqlOneEndingInACommentOrWithoutTheMemberVariable) {
                  "UPDATE sabitsqller SET SQL = replace(SQL, 'ADRES.KURUMNO = :KURUMNO', '1 = 1') "
                  "WHERE SABITSQLID = 1");
   ui::ScriptedToolkit& second = LogOn();
-  EXPECT_EQ(Raporla("1001", kSheetSql, kSheetItem), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
   EXPECT_EQ(second.Messages(), std::vector<std::string>{kRunErrorMessage});
   EXPECT_TRUE(second.Previews().empty());
 }

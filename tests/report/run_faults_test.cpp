@@ -94,7 +94,7 @@ class RunFaults : public ::testing::Test {
     };
     toolkit.AddShowing("frm_adressec", {script::Select({0}), script::Click("Tamam")});
     toolkit.AddShowing("Form1", {script::Click("Tamam")});
-    EXPECT_EQ(Raporla(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
+    EXPECT_EQ(RaporlaOnCheckedInstances(kThreeAddressMember, kSheetSql, kFieldsItem), 1);
     EXPECT_EQ(toolkit.Messages(), std::vector<std::string>{kRunErrorMessage});
     EXPECT_TRUE(toolkit.Previews().empty());
     const std::string log = DiagnosticLog();
@@ -107,7 +107,7 @@ class RunFaults : public ::testing::Test {
   // Connectrpr with its own; neither crashes nor hangs.
   void ExpectNoServiceWhileAway() {
     ui::ScriptedToolkit& toolkit = InstallToolkit();
-    EXPECT_EQ(Raporla("1001", kSheetSql, 1), 1);
+    EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, 1), 1);
     EXPECT_EQ(Connectrpr(), 0);
     EXPECT_EQ(toolkit.Messages(), (std::vector<std::string>{kRunErrorMessage, "Bağlantı Hatası"}));
   }
@@ -117,7 +117,7 @@ class RunFaults : public ::testing::Test {
     InstallToolkit();
     ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
     ui::ScriptedToolkit& toolkit = InstallToolkit();
-    EXPECT_EQ(Raporla("1001", kSheetSql, 1), 1);
+    EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, 1), 1);
     EXPECT_TRUE(toolkit.Messages().empty()) << ::testing::PrintToString(toolkit.Messages());
     ASSERT_EQ(toolkit.Previews().size(), 1u) << DiagnosticLog();
     std::string text;
