@@ -3,6 +3,7 @@
 // Needs an administrator (HKEY_LOCAL_MACHINE).
 #include <windows.h>
 
+#include "platform/sys/registry_key_win32.h"
 #include "platform/sys/secret.h"
 #include "platform/sys/wide_text_win32.h"
 #include "tools/config_command.h"
@@ -42,20 +43,20 @@ int WriteSettings(const ReportAccountSettings& settings) {
       return 1;
     }
   }
-  HKEY key = nullptr;
+  sys::RegistryKey owned_key;
   const std::wstring path = Wide(std::string(sys::kSettingsKey).substr(1));
-  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
-                      nullptr) != ERROR_SUCCESS) {
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                      owned_key.Receive(), nullptr) != ERROR_SUCCESS) {
     std::fprintf(stderr,
                  "kavrelin config: cannot open HKEY_LOCAL_MACHINE%s (administrator needed)\n",
                  sys::kSettingsKey);
     return 1;
   }
+  const HKEY key = owned_key.Get();
   bool written = SetText(key, L"ReportUserName", settings.user);
   if (settings.password)
     written = written && SetValue(key, L"ReportPassword", REG_BINARY, blob.data(), blob.size());
   if (!settings.log_file.empty()) written = written && SetText(key, L"LogFile", settings.log_file);
-  RegCloseKey(key);
   if (!written) {
     std::fprintf(stderr, "kavrelin config: the settings could not be written\n");
     return 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/render/gdi_object_win32.h"
 #include "platform/sys/wide_text_win32.h"
 
 namespace kavrelin::render {
@@ -33,36 +34,33 @@ void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
   int top = target.origin_y_px + GdiPixelsY(target, rect.top_um);
   int right = left + std::max(1, GdiPixelsX(target, rect.width_um));
   int bottom = top + std::max(1, GdiPixelsY(target, rect.height_um));
-  HPEN pen = rect.pen_width_um > 0
-                 ? CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, rect.pen_width_um)),
-                             ColorOf(rect.pen_color))
-                 : static_cast<HPEN>(GetStockObject(NULL_PEN));
-  HBRUSH brush = rect.filled ? CreateSolidBrush(ColorOf(rect.fill_color))
-                             : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
-  HGDIOBJ old_pen = SelectObject(dc, pen);
-  HGDIOBJ old_brush = SelectObject(dc, brush);
+  const GdiObject<HPEN> pen(
+      rect.pen_width_um > 0
+          ? CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, rect.pen_width_um)),
+                      ColorOf(rect.pen_color))
+          : static_cast<HPEN>(GetStockObject(NULL_PEN)),
+      rect.pen_width_um > 0);
+  const GdiObject<HBRUSH> brush(rect.filled ? CreateSolidBrush(ColorOf(rect.fill_color))
+                                            : static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)),
+                                rect.filled);
+  const SelectedObject pen_selection(dc, pen.Get());
+  const SelectedObject brush_selection(dc, brush.Get());
   Rectangle(dc, left, top, right, bottom);
-  SelectObject(dc, old_pen);
-  SelectObject(dc, old_brush);
-  if (rect.pen_width_um > 0) DeleteObject(pen);
-  if (rect.filled) DeleteObject(brush);
 }
 
 void DrawLine(HDC dc, const LineShape& line, const GdiTarget& target) {
-  HPEN pen =
-      CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, line.width_um)), ColorOf(line.color));
-  HGDIOBJ old_pen = SelectObject(dc, pen);
+  const GdiObject<HPEN> pen(
+      CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, line.width_um)), ColorOf(line.color)));
+  const SelectedObject selection(dc, pen.Get());
   MoveToEx(dc, target.origin_x_px + GdiPixelsX(target, line.x1_um),
            target.origin_y_px + GdiPixelsY(target, line.y1_um), nullptr);
   LineTo(dc, target.origin_x_px + GdiPixelsX(target, line.x2_um),
          target.origin_y_px + GdiPixelsY(target, line.y2_um));
-  SelectObject(dc, old_pen);
-  DeleteObject(pen);
 }
 
 void DrawRun(HDC dc, const TextRun& run, const GdiTarget& target) {
-  HFONT font = CreateRunFont(run.font, target);
-  HGDIOBJ old_font = SelectObject(dc, font);
+  const GdiObject<HFONT> font(CreateRunFont(run.font, target));
+  const SelectedObject selection(dc, font.Get());
   SetTextColor(dc, ColorOf(run.font.color));
   int left = target.origin_x_px + GdiPixelsX(target, run.left_um);
   int width = GdiPixelsX(target, run.width_um);
@@ -79,8 +77,6 @@ void DrawRun(HDC dc, const TextRun& run, const GdiTarget& target) {
   int y = target.origin_y_px + GdiPixelsY(target, run.top_um + run.baseline_um);
   std::wstring text = Wide(run.text);
   TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-  SelectObject(dc, old_font);
-  DeleteObject(font);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/sys/code_page.h"
 #include "platform/sys/registry.h"
+#include "platform/sys/registry_key_win32.h"
 #include "platform/sys/registry_value.h"
 #include "platform/sys/wide_text_win32.h"
 
@@ -17,18 +18,6 @@ namespace {
 HKEY RootHandle(RegistryRoot root) {
   return root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
-
-// Closes the key on every path out of GetRegistryData.
-class KeyCloser {
- public:
-  explicit KeyCloser(HKEY key) : key_(key) {}
-  ~KeyCloser() { RegCloseKey(key_); }
-  KeyCloser(const KeyCloser&) = delete;
-  KeyCloser& operator=(const KeyCloser&) = delete;
-
- private:
-  HKEY key_;
-};
 
 // KEY_READ first; where that is refused, the narrower read rights, the way
 // a read-only open has always been tried here.
@@ -68,8 +57,8 @@ class Win32Registry final : public Registry {
                                 const std::string& value_name) override {
     std::string path = key_path;
     if (!path.empty() && path.front() == '\\') path.erase(0, 1);
-    HKEY key = OpenForReading(root, Wide(path));
-    KeyCloser closer(key);
+    const RegistryKey owned_key(OpenForReading(root, Wide(path)));
+    const HKEY key = owned_key.Get();
     const std::wstring name = Wide(value_name);
     DWORD type = 0;
     DWORD size = 0;
