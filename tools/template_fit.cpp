@@ -1,0 +1,191 @@
+#include "tools/template_fit.h"
+
+#include <stdexcept>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/oracle/oracle_dataset.h"
+#include "platform/report/font_check.h"
+#include "platform/report/memo_text.h"
+#include "platform/sys/ascii_case.h"
+
+namespace kavrelin::tools {
+namespace {
+
+class FieldChecker {
+ public:
+  explicit FieldChecker(OfferedPipelines pipelines) : pipelines_(std::move(pipelines)) {}
+
+  // master: the pipeline whose rows the band follows, for linked sub-reports.
+  void Band(const engine::Band* band, const std::string& master) {
+    if (band == nullptr) return;
+    for (const engine::Component& component : band->components) Component(component, master);
+  }
+  void Pipeline(const std::string& name) { Find(name); }
+  void Field(const std::string& pipeline, const std::string& field) {
+    const PipelineFields* found = Find(pipeline);
+    if (found != nullptr && found->open_error.empty() &&
+        found->fields.count(sys::LowerAscii(field)) == 0) {
+      Problem("pipeline " + pipeline + " has no field " + field);
+    }
+  }
+  // Sums, averages, minimums and maximums are of numbers only.
+  void NumberField(const std::string& pipeline, const std::string& field, const char* function) {
+    const PipelineFields* found = Find(pipeline);
+    if (found == nullptr || !found->open_error.empty()) return;
+    const auto kind = found->fields.find(sys::LowerAscii(field));
+    if (kind == found->fields.end()) {
+      Problem("pipeline " + pipeline + " has no field " + field);
+    } else if (kind->second != engine::ValueKind::Integer &&
+               kind->second != engine::ValueKind::Number) {
+      Problem(std::string("aggregate ") + function + " of " + pipeline + "." + field +
+              ": the field does not hold numbers");
+    }
+  }
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  void Component(const engine::Component& component, const std::string& master) {
+    switch (component.kind) {
+      case engine::ComponentKind::Field:
+        Field(component.pipeline, component.field);
+        break;
+      case engine::ComponentKind::Aggregate: {
+        static const char* const kFunctions[] = {"count", "sum", "avg", "min", "max"};
+        if (component.function == engine::AggregateFunction::Count) {
+          if (component.field.empty())
+            Pipeline(component.pipeline);
+          else
+            Field(component.pipeline, component.field);
+        } else {
+          NumberField(component.pipeline, component.field,
+                      kFunctions[static_cast<int>(component.function)]);
+        }
+        break;
+      }
+      case engine::ComponentKind::Memo: {
+        std::vector<engine::MemoPiece> pieces;
+        engine::ParseMemoText(component.text, pieces);
+        for (const engine::MemoPiece& piece : pieces) {
+          if (piece.kind == engine::MemoPiece::Kind::Field) Field(piece.pipeline, piece.field);
+        }
+        break;
+      }
+      case engine::ComponentKind::SubReport: {
+        const engine::SubReport& sub_report = *component.sub_report;
+        Pipeline(sub_report.pipeline);
+        const std::string& linked_master =
+            sub_report.master_pipeline.empty() ? master : sub_report.master_pipeline;
+        for (const engine::SubReportLink& link : sub_report.links) {
+          Field(linked_master, link.master_field);
+          Field(sub_report.pipeline, link.detail_field);
+        }
+        Band(sub_report.header.get(), sub_report.pipeline);
+        Band(sub_report.detail.get(), sub_report.pipeline);
+        Band(sub_report.footer.get(), sub_report.pipeline);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const PipelineFields* Find(const std::string& name) {
+    const auto found = pipelines_.find(sys::LowerAscii(name));
+    if (found == pipelines_.end() || !found->second.visible) {
+      Problem("no pipeline " + name + " is offered to templates");
+      return nullptr;
+    }
+    if (!found->second.open_error.empty())
+      Problem("pipeline " + name + " cannot open: " + found->second.open_error);
+    return &found->second;
+  }
+  void Problem(const std::string& text) {
+    for (const std::string& known : problems_) {
+      if (known == text) return;
+    }
+    problems_.push_back(text);
+  }
+
+  OfferedPipelines pipelines_;
+  std::vector<std::string> problems_;
+};
+
+// Opens one dataset for the member the way a report run does, and notes
+// what its pipeline offers.
+void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
+             oracle::OracleDataSet& dataset, const std::string& member) {
+  PipelineFields& entry = pipelines[sys::LowerAscii(pipeline.Name())];
+  entry.visible = pipeline.Visible;
+  try {
+    dataset.Close();
+    if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
+    dataset.Open();
+    for (int index = 0; index < pipeline.View()->FieldCount(); ++index) {
+      entry.fields.emplace(sys::LowerAscii(pipeline.View()->FieldName(index)),
+                           pipeline.View()->FieldKind(index));
+    }
+  } catch (const std::exception& error) {
+    entry.open_error = error.what();
+  }
+}
+
+}  // namespace
+
+void PrepareStoredQuery(Tdm_DLLRapor& module, const std::string& sql_id, int item_id) {
+  module.Ora_SQL.Close();
+  module.Ora_SQL.SetVariable(0, sql_id);
+  module.Ora_SQL.Open();
+  if (module.Ora_SQL.Eof())
+    throw std::runtime_error(item_id >= 0 ? "rb_sql has no stored query for item " +
+                                                std::to_string(item_id) + " (SQLID " + sql_id + ")"
+                                          : "rb_sql has no stored query " + sql_id);
+  module.DsRapor.Close();
+  module.DsRapor.SQL().SetText(module.Ora_SQL.FieldByName("SQL").AsString());
+  module.DsRapor.DeleteVariables();
+  const std::vector<std::string> variables =
+      oracle::FindVariables(module.DsRapor.SQL().Text(), module.DsRapor.Session().SessionDialect());
+  if (!variables.empty())
+    module.DsRapor.DeclareVariable(variables[0], oracle::VariableType::String);
+  // The address dataset runs fixed SQL 1 in every report run.
+  module.Ora_orjsql.Close();
+  module.Ora_orjsql.SetVariable(0, 1);
+  module.Ora_orjsql.Open();
+  if (!module.Ora_orjsql.Eof())
+    module.ora_adresler.SQL().SetText(module.Ora_orjsql.FieldByName("SQL").AsString());
+}
+
+OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const std::string& member, int item_id) {
+  OfferedPipelines pipelines;
+  Collect(pipelines, module.Pip_Rapor, module.DsRapor, member);
+  Collect(pipelines, module.yetkililer, module.ora_yetkililer, member);
+  Collect(pipelines, module.ortaklar, module.ora_ortaklar, member);
+  Collect(pipelines, module.adresler, module.ora_adresler, member);
+  Collect(pipelines, module.telefonlar, module.ora_telefonlar, member);
+  Collect(pipelines, module.parametreler, module.Ora_Parametreler, member);
+  Collect(pipelines, module.kurumtanimlari, module.Ora_KurumTanimlar, member);
+  Collect(pipelines, module.Pip_item, module.Oraitem1, std::to_string(item_id));
+  Collect(pipelines, module.Pip_Folder, module.OraFolder, member);
+  return pipelines;
+}
+
+std::vector<std::string> FitProblems(const engine::Template& report_template,
+                                     OfferedPipelines pipelines) {
+  FieldChecker checker(std::move(pipelines));
+  const std::string main =
+      report_template.main_pipeline.empty() ? "Pip_Rapor" : report_template.main_pipeline;
+  checker.Pipeline(main);
+  for (const engine::Group& group : report_template.groups) checker.Field(main, group.field);
+  for (const engine::Band* band : {report_template.title.get(), report_template.page_header.get(),
+                                   report_template.detail.get(), report_template.page_footer.get(),
+                                   report_template.summary.get()}) {
+    checker.Band(band, main);
+  }
+  for (const engine::Group& group : report_template.groups) {
+    checker.Band(group.header.get(), main);
+    checker.Band(group.footer.get(), main);
+  }
+  std::vector<std::string> problems = engine::FontProblems(report_template);
+  problems.insert(problems.end(), checker.Problems().begin(), checker.Problems().end());
+  return problems;
+}
+
+}  // namespace kavrelin::tools
