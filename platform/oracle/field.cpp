@@ -1,7 +1,7 @@
 #include "platform/oracle/field.h"
 
 #include "platform/oracle/dataset_cursor.h"
-#include "platform/oracle/odbc_text.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::oracle {
 
@@ -37,7 +37,16 @@ std::string Field::AsString() const {
     auto edit = cursor.edits.find({cursor.current, column_index_});
     if (edit != cursor.edits.end()) return edit->second.value_or(std::string());
   }
-  return std::string(cursor.rows->Value(cursor.current, column_index_));
+  return std::string(Declared(cursor.rows->Value(cursor.current, column_index_)));
+}
+
+// A declared text(n) field holds at most n characters, whatever the column
+// holds: SQLite does not enforce VARCHAR lengths. Fewer bytes than n cannot
+// be more characters, so most values need no count.
+std::string_view Field::Declared(std::string_view value) const {
+  if (!declared_ || def_.type != FieldType::String || def_.size <= 0) return value;
+  if (value.size() <= static_cast<size_t>(def_.size)) return value;
+  return sys::FirstCharacters(value, static_cast<size_t>(def_.size));
 }
 
 bool Field::IsNull() const {
@@ -55,7 +64,7 @@ void Field::SetAsString(const std::string& value) {
   OracleDataSet::Cursor& cursor = dataset_.CurrentCursor();
   std::string stored = value;
   if ((def_.type == FieldType::String) && def_.size > 0) {
-    stored = FirstCharacters(value, static_cast<size_t>(def_.size));
+    stored = sys::FirstCharacters(value, static_cast<size_t>(def_.size));
   }
   if (def_.calculated) {
     cursor.calculated[this] = stored;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kavrelin::oracle {
 
@@ -42,7 +43,8 @@ class Field {
 
   // The value in the current row. Null reads as empty; numbers in their
   // plain decimal form ("12", "-0.5"); dates as "YYYY-MM-DD HH:MM:SS"
-  // (the time part dropped when it is midnight).
+  // (the time part dropped when it is midnight); a declared text(n) field
+  // gives at most its first n characters.
   std::string AsString() const;
   bool IsNull() const;
   // Writes the current row's value; strings are cut to Size() characters
@@ -58,10 +60,15 @@ class Field {
   friend class OracleDataSet;
   // Set at every open: declared fields keep their object across opens.
   void SetColumnIndex(int column_index) { column_index_ = column_index; }
+  void SetDeclared() { declared_ = true; }
+  // The value as the field's declaration allows it: a text(n) cut to n
+  // characters.
+  std::string_view Declared(std::string_view value) const;
 
   OracleDataSet& dataset_;
   FieldDef def_;
   int column_index_;
+  bool declared_ = false;  // declared by the module, not taken from the query's columns
 };
 
 }  // namespace kavrelin::oracle

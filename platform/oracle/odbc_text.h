@@ -23,9 +23,7 @@ SecretWideText ToSecretWide(std::string_view utf8);
 std::string FromWide(const SQLWCHAR* text, size_t length);
 inline std::string FromWide(const WideText& text) { return FromWide(text.data(), text.size()); }
 
-// Number of characters (code points) of a UTF-8 text, and its first
-// `count` characters: field sizes count characters, not bytes.
-size_t CharacterCount(const std::string& utf8);
-std::string FirstCharacters(const std::string& utf8, size_t count);
+// The conversions are sys/utf8's, the library's one codec: invalid UTF-8
+// (overlong forms included) and unpaired surrogates become U+FFFD.
 
 }  // namespace kavrelin::oracle

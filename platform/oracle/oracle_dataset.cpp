@@ -136,6 +136,7 @@ void OracleDataSet::DeclareField(const FieldDef& def) {
   if (declared_fields_.empty()) fields_.clear();  // column fields of an open without declarations
   declared_fields_.push_back(def);
   fields_.push_back(std::make_unique<Field>(*this, def, -1));
+  fields_.back()->SetDeclared();
 }
 
 void OracleDataSet::AddCalculatedField(const std::string& name, int size) {

@@ -7,12 +7,9 @@ constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kMaxCodePoint = 0x10FFFF;
 constexpr char32_t kFirstAstral = 0x10000;
 constexpr char16_t kHighSurrogate = 0xD800;
-constexpr char16_t kLowSurrogate = 0xDC00;
 constexpr char16_t kLastSurrogate = 0xDFFF;
 
 bool IsSurrogate(char32_t unit) { return unit >= kHighSurrogate && unit <= kLastSurrogate; }
-bool IsHighSurrogate(char32_t unit) { return unit >= kHighSurrogate && unit < kLowSurrogate; }
-bool IsLowSurrogate(char32_t unit) { return unit >= kLowSurrogate && unit <= kLastSurrogate; }
 
 unsigned char Byte(std::string_view text, std::size_t index) {
   return static_cast<unsigned char>(text[index]);
@@ -24,6 +21,7 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
   const unsigned char lead = Byte(text, offset);
   std::size_t length = 0;
   char32_t code_point = 0;
+  char32_t smallest = 0;  // the least value of a sequence of this length: less is overlong
   if (lead < 0x80) {
     ++offset;
     return lead;
@@ -31,12 +29,15 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
   if ((lead & 0xE0) == 0xC0) {
     length = 2;
     code_point = lead & 0x1Fu;
+    smallest = 0x80;
   } else if ((lead & 0xF0) == 0xE0) {
     length = 3;
     code_point = lead & 0x0Fu;
+    smallest = 0x800;
   } else if ((lead & 0xF8) == 0xF0) {
     length = 4;
     code_point = lead & 0x07u;
+    smallest = kFirstAstral;
   } else {
     ++offset;
     return kReplacement;
@@ -53,9 +54,27 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
     }
     code_point = (code_point << 6) | (next & 0x3Fu);
   }
+  if (code_point < smallest) {
+    ++offset;
+    return kReplacement;
+  }
   offset += length;
   if (code_point > kMaxCodePoint || IsSurrogate(code_point)) return kReplacement;
   return code_point;
+}
+
+std::size_t CharacterCount(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t offset = 0; offset < text.size(); ++count) NextCodePoint(text, offset);
+  return count;
+}
+
+std::string_view FirstCharacters(std::string_view text, std::size_t count) {
+  std::size_t offset = 0;
+  for (std::size_t seen = 0; seen < count && offset < text.size(); ++seen) {
+    NextCodePoint(text, offset);
+  }
+  return text.substr(0, offset);
 }
 
 void AppendUtf8(std::string& out, char32_t code_point) {
@@ -80,14 +99,8 @@ void AppendUtf8(std::string& out, char32_t code_point) {
 std::string Utf16ToUtf8(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t index = 0; index < text.size(); ++index) {
-    char32_t unit = text[index];
-    if (IsHighSurrogate(unit) && index + 1 < text.size() && IsLowSurrogate(text[index + 1])) {
-      unit = kFirstAstral + ((unit - kHighSurrogate) << 10) +
-             (static_cast<char32_t>(text[index + 1]) - kLowSurrogate);
-      ++index;
-    }
-    AppendUtf8(out, unit);  // an unpaired surrogate is written as U+FFFD
+  for (std::size_t index = 0; index < text.size();) {
+    AppendUtf8(out, NextUtf16CodePoint(text.data(), text.size(), index));
   }
   return out;
 }
@@ -95,15 +108,8 @@ std::string Utf16ToUtf8(std::u16string_view text) {
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  std::size_t offset = 0;
-  while (offset < text.size()) {
-    const char32_t code_point = NextCodePoint(text, offset);
-    if (code_point >= kFirstAstral) {
-      out += static_cast<char16_t>(kHighSurrogate + ((code_point - kFirstAstral) >> 10));
-      out += static_cast<char16_t>(kLowSurrogate + ((code_point - kFirstAstral) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code_point);
-    }
+  for (std::size_t offset = 0; offset < text.size();) {
+    EncodeUtf16(NextCodePoint(text, offset), [&out](char16_t unit) { out += unit; });
   }
   return out;
 }

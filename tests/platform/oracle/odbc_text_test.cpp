@@ -10,9 +10,6 @@ TEST(OdbcTextTest, TurkishAndAstralTextRoundTrips) {
   WideText wide = ToWide(text);
   EXPECT_EQ(wide[0], 0x0130);
   EXPECT_EQ(FromWide(wide), text);
-  EXPECT_EQ(CharacterCount("Şşğ"), 3U);
-  EXPECT_EQ(FirstCharacters("ŞşğÜ", 2), "Şş");
-  EXPECT_EQ(FirstCharacters("ab", 5), "ab");
 }
 
 TEST(OdbcTextTest, MalformedInputBecomesReplacementCharacters) {
@@ -20,6 +17,9 @@ TEST(OdbcTextTest, MalformedInputBecomesReplacementCharacters) {
                             "b\xC3")),
             "a\xEF\xBF\xBD"
             "b\xEF\xBF\xBD");
+  // Overlong forms are no way around a check of the text: not "/" nor NUL.
+  EXPECT_EQ(ToWide("\xC0\xAF"), (WideText{0xFFFD, 0xFFFD}));
+  EXPECT_EQ(ToWide(std::string("\xC0\x80", 2)), (WideText{0xFFFD, 0xFFFD}));
   const SQLWCHAR lone_surrogate[] = {0xD800, 'x'};
   EXPECT_EQ(FromWide(lone_surrogate, 2), "\xEF\xBF\xBDx");
 }

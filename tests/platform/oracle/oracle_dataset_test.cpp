@@ -175,6 +175,39 @@ TEST_F(OracleDataSetTest, DeclaredFieldsAreCheckedAtOpen) {
             "Type mismatch for field 'ITEM_NAME', expecting: Float actual: String");
 }
 
+// SQLite keeps whatever a VARCHAR column is given: a declared text(n) field
+// gives n characters, counted as characters, the way Oracle would have
+// stored them. Fields taken from the columns are read whole.
+TEST_F(OracleDataSetTest, DeclaredTextFieldsGiveAtMostTheirSizeInCharacters) {
+  store_.Execute("rapor",
+                 "create table kurumtanimlari (telefon1 VARCHAR2(15), kurumadi VARCHAR2(100),"
+                 " posta VARCHAR2(5));"
+                 "insert into kurumtanimlari values ('0 (312) 555 12 34 dahili 9', 'Şirket', "
+                 "'ĞĞĞĞĞĞĞ');"
+                 "insert into kurumtanimlari values ('0312', 'Kısa', 'Ğ')");
+  struct Cut {
+    const char* field;
+    int size;
+    std::vector<std::string> values;
+  };
+  const Cut cuts[] = {
+      {"TELEFON1", 15, {"0 (312) 555 12 ", "0312"}},  // 26 characters, 15 printed
+      {"POSTA", 5, {"ĞĞĞĞĞ", "Ğ"}},                   // 14 bytes, 5 characters
+      {"KURUMADI", 3, {"Şir", "Kıs"}},                // a smaller declaration stays
+  };
+  OracleDataSet declared(session_, "Ora_KurumTanimlar");
+  declared.SQL().Add("select * from kurumtanimlari");
+  for (const Cut& cut : cuts)
+    declared.DeclareField(FieldDef{cut.field, FieldType::String, cut.size});
+  declared.Open();
+  for (const Cut& cut : cuts) EXPECT_EQ(Column(declared, cut.field), cut.values) << cut.field;
+
+  OracleDataSet columns(session_, "DsRapor");
+  columns.SQL().Add("select telefon1 from kurumtanimlari");
+  columns.Open();
+  EXPECT_EQ(columns.FieldByName("TELEFON1").AsString(), "0 (312) 555 12 34 dahili 9");
+}
+
 TEST_F(OracleDataSetTest, CalculatedFieldsAreFilledForEveryRowBroughtIn) {
   dataset_.SQL().Add("select kurumunvani from adr.kurum order by kurumno");
   dataset_.AddCalculatedField("Parametre1", 300);

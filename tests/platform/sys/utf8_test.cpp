@@ -27,6 +27,14 @@ TEST(Utf8, NextCodePointReplacesWhatIsNotACharacter) {
       {"\x80\xFF", U"\uFFFD\uFFFD"},       // stray continuation, invalid lead
       {"\xED\xA0\x80", U"\uFFFD"},         // an encoded surrogate, consumed whole
       {"\xF4\x90\x80\x80", U"\uFFFD"},     // above U+10FFFF
+      // Overlong forms: each byte on its own, never the character they spell.
+      {"\xC0\xAF", U"\uFFFD\uFFFD"},                  // "/" in two bytes
+      {std::string("\xC0\x80", 2), U"\uFFFD\uFFFD"},  // NUL in two bytes
+      {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},        // "/" in three
+      {"\xF0\x80\x80\xAF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xC1\xBF", U"\uFFFD\uFFFD"},                          // U+007F in two
+      {"\xE0\xA0\x80\xF0\x90\x80\x80", U"\u0800\U00010000"},  // the smallest of each length
+      {"\xF0\x9F\x93", U"\uFFFD\uFFFD\uFFFD"},                // truncated four-byte sequence
   };
   for (const Case& c : cases) {
     std::u32string decoded;
@@ -36,6 +44,18 @@ TEST(Utf8, NextCodePointReplacesWhatIsNotACharacter) {
   std::string encoded;
   AppendUtf8(encoded, 0xD800);
   EXPECT_EQ(encoded, "\xEF\xBF\xBD");
+}
+
+// Field sizes and edit lengths cut here: a character is what NextCodePoint
+// reads in one step, so a cut never splits a sequence.
+TEST(Utf8, CountsAndCutsByCharacters) {
+  EXPECT_EQ(CharacterCount("Şşğ"), 3U);
+  EXPECT_EQ(CharacterCount("a\xC3"), 2U);
+  EXPECT_EQ(CharacterCount("\xC0\xAF"), 2U);
+  EXPECT_EQ(FirstCharacters("ŞşğÜ", 2), "Şş");
+  EXPECT_EQ(FirstCharacters("ab", 5), "ab");
+  EXPECT_EQ(FirstCharacters("\xF0\x9F\x93\x84x", 1), "\xF0\x9F\x93\x84");
+  EXPECT_EQ(FirstCharacters("", 3), "");
 }
 
 }  // namespace
