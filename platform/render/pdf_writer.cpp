@@ -8,12 +8,15 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/render/font_service.h"
 #include "platform/render/handles.h"
+#include "platform/render/outline.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
 
@@ -169,6 +172,51 @@ class PdfFile {
   std::vector<std::size_t> offsets_;
 };
 
+// When the document was made: SOURCE_DATE_EPOCH (seconds since 1970, UTC)
+// when it is set to a number, so that builds and golden files can be
+// reproduced; otherwise now.
+std::int64_t CreationTime() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0' && seconds >= 0) return seconds;
+  }
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// A PDF date in UTC, "(D:20260519120000Z)". The civil date is worked out
+// from the day count (Howard Hinnant's days-to-civil), which needs no time
+// zone and no thread-unsafe library call.
+std::string PdfDate(std::int64_t seconds) {
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  const std::int64_t days = seconds / kSecondsPerDay;
+  const std::int64_t of_day = seconds % kSecondsPerDay;
+  const std::int64_t shifted = days + 719468;
+  const std::int64_t era = shifted / 146097;
+  const std::int64_t day_of_era = shifted - era * 146097;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
+  const std::int64_t day = day_of_year - (153 * month_index + 2) / 5 + 1;
+  const std::int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
+  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  std::string text = "(D:";
+  const auto two = [&text](std::int64_t value) {
+    text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+  };
+  two(year / 100);
+  two(year % 100);
+  two(month);
+  two(day);
+  two(of_day / 3600);
+  two(of_day / 60 % 60);
+  two(of_day % 60);
+  return text + "Z)";
+}
+
 class PdfWriter {
  public:
   explicit PdfWriter(const std::string& path) : file_(path) {}
@@ -181,14 +229,57 @@ class PdfWriter {
     for (int object : page_objects) kids += std::to_string(object) + " 0 R ";
     file_.Object(2, "<</Type /Pages /Kids [" + kids + "] /Count " +
                         std::to_string(page_objects.size()) + ">>");
-    file_.Object(1, "<</Type /Catalog /Pages 2 0 R>>");
+    const int outlines = WriteOutlines(DocumentOutline(document), page_objects);
+    file_.Object(1,
+                 "<</Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outlines) + " 0 R>>");
     WriteFonts();
     const int info = file_.Reserve();
-    file_.Object(info, "<</Producer (Kavrelin) /Title " + PdfTextString(document.title) + ">>");
+    const std::string date = PdfDate(CreationTime());
+    file_.Object(info, "<</Producer (Kavrelin) /Title " + PdfTextString(document.title) +
+                           " /CreationDate " + date + " /ModDate " + date + ">>");
     file_.Finish(info);
   }
 
  private:
+  // The outline as bookmarks, open, each leading to its page; returns the
+  // object number of the outline dictionary.
+  int WriteOutlines(const OutlineNode& root, const std::vector<int>& page_objects) {
+    const int outlines = file_.Reserve();
+    const int item = file_.Reserve();
+    const int count = WriteOutlineItem(root, item, outlines, 0, 0, page_objects);
+    file_.Object(outlines, "<</Type /Outlines /First " + Reference(item) + " /Last " +
+                               Reference(item) + " /Count " + std::to_string(count) + ">>");
+    return outlines;
+  }
+
+  // Writes node as object number with its children; the number of items it
+  // shows open (itself and its descendants).
+  int WriteOutlineItem(const OutlineNode& node, int number, int parent, int previous, int next,
+                       const std::vector<int>& page_objects) {
+    std::vector<int> children;
+    for (std::size_t index = 0; index < node.children.size(); ++index)
+      children.push_back(file_.Reserve());
+    int shown = 1;
+    for (std::size_t index = 0; index < children.size(); ++index) {
+      shown += WriteOutlineItem(
+          node.children[index], children[index], number, index > 0 ? children[index - 1] : 0,
+          index + 1 < children.size() ? children[index + 1] : 0, page_objects);
+    }
+    const std::size_t page = std::min(node.page_index, page_objects.size() - 1);
+    std::string body = "<</Title " + PdfTextString(node.title) + " /Parent " + Reference(parent) +
+                       " /Dest [" + Reference(page_objects[page]) + " /Fit]";
+    if (previous != 0) body += " /Prev " + Reference(previous);
+    if (next != 0) body += " /Next " + Reference(next);
+    if (!children.empty()) {
+      body += " /First " + Reference(children.front()) + " /Last " + Reference(children.back()) +
+              " /Count " + std::to_string(shown - 1);
+    }
+    file_.Object(number, body + ">>");
+    return shown;
+  }
+
+  static std::string Reference(int number) { return std::to_string(number) + " 0 R"; }
+
   int WritePage(const Page& page) {
     page_height_pt_ = page.height_um * kPointsPerMicrometre;
     std::string content;

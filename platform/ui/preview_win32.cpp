@@ -10,6 +10,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/render/outline.h"
 #include "platform/render/render_gdi.h"
 #include "platform/ui/preview_model.h"
 #include "platform/ui/win32_util.h"
@@ -131,25 +132,28 @@ class PreviewWindow {
     page_view_ = Child(kPageViewClass, L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL, kPreviewPageView);
   }
 
+  // The document's outline (render/outline.h), the same nodes the PDF's
+  // bookmarks have. A node's item data is its page, -1 for the report's own
+  // node; page_nodes_ holds the first node of each page.
   void FillOutline() {
-    std::wstring title = Wide(document_.title.empty() ? std::string("Report") : document_.title);
+    page_nodes_.assign(document_.pages.size(), nullptr);
+    AddOutlineNode(render::DocumentOutline(document_), TVI_ROOT, true);
+  }
+
+  void AddOutlineNode(const render::OutlineNode& node, HTREEITEM parent, bool is_root) {
+    std::wstring title = Wide(node.title);
     TVINSERTSTRUCTW insert{};
-    insert.hParent = TVI_ROOT;
+    insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
     insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.pszText = title.data();
-    insert.item.lParam = -1;
-    auto root = reinterpret_cast<HTREEITEM>(
+    insert.item.lParam = is_root ? -1 : static_cast<LPARAM>(node.page_index);
+    auto item = reinterpret_cast<HTREEITEM>(
         SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
-    for (std::size_t index = 0; index < document_.pages.size(); ++index) {
-      std::wstring text = L"Page " + std::to_wstring(index + 1);
-      insert.hParent = root;
-      insert.item.pszText = text.data();
-      insert.item.lParam = static_cast<LPARAM>(index);
-      page_nodes_.push_back(reinterpret_cast<HTREEITEM>(
-          SendMessageW(outline_, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert))));
-    }
-    SendMessageW(outline_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+    if (!is_root && node.page_index < page_nodes_.size() && page_nodes_[node.page_index] == nullptr)
+      page_nodes_[node.page_index] = item;
+    for (const render::OutlineNode& child : node.children) AddOutlineNode(child, item, false);
+    SendMessageW(outline_, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
   }
 
   void Layout() {

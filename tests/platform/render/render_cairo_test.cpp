@@ -110,10 +110,46 @@ TEST(RenderCairoTest, PdfReadsBackWithEveryTurkishLetterAndEmbedsItsFonts) {
   EXPECT_EQ(font_lines, 4) << fonts;  // DejaVu Sans, its bold and oblique, DejaVu Serif
 }
 
+// SOURCE_DATE_EPOCH for one test's time, so that the PDF's dates are fixed.
+class FixedSourceDate {
+ public:
+  explicit FixedSourceDate(const char* seconds) { setenv("SOURCE_DATE_EPOCH", seconds, 1); }
+  ~FixedSourceDate() { unsetenv("SOURCE_DATE_EPOCH"); }
+  FixedSourceDate(const FixedSourceDate&) = delete;
+  FixedSourceDate& operator=(const FixedSourceDate&) = delete;
+};
+
+// Title, producer and dates (from SOURCE_DATE_EPOCH, so the same document
+// gives the same bytes), the outline as bookmarks, and a file qpdf passes.
+TEST(RenderCairoTest, PdfCarriesItsMetadataAndOutlineAndPassesQpdf) {
+  const FixedSourceDate date("1779192000");  // 2026-05-19 12:00:00 UTC
+  Document document;
+  document.title = "Üye Bilgi Formu";
+  document.pages = {GoldenPage(), GoldenPage(), GoldenPage()};
+  const std::string path = kOutputDir + "/metadata.pdf";
+  WriteDocument(document, path);
+  EXPECT_NE(RunCommand("qpdf --check '" + path + "' 2>&1; echo status $?").find("status 0"),
+            std::string::npos)
+      << RunCommand("qpdf --check '" + path + "' 2>&1");
+  const std::string info = RunCommand("TZ=UTC pdfinfo -isodates '" + path + "'");
+  EXPECT_NE(info.find("Title:           Üye Bilgi Formu\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Producer:        Kavrelin\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("CreationDate:    2026-05-19T12:00:00"), std::string::npos) << info;
+  EXPECT_NE(info.find("ModDate:         2026-05-19T12:00:00"), std::string::npos) << info;
+  const std::string outline = RunCommand("qpdf --json --json-key=outlines '" + path + "'");
+  for (const char* title :
+       {"\"title\": \"Üye Bilgi Formu\"", "\"title\": \"Page 1\"", "\"title\": \"Page 3\""})
+    EXPECT_NE(outline.find(title), std::string::npos) << title << "\n" << outline;
+  EXPECT_NE(outline.find("\"destpageposfrom1\": 3"), std::string::npos) << outline;
+  WriteDocument(document, kOutputDir + "/metadata-again.pdf");
+  EXPECT_EQ(ReadFile(kOutputDir + "/metadata-again.pdf"), ReadFile(path));
+}
+
 // Fonts, glyphs and font subsets are kept for the process: a document
 // written from what the first one left is the same file, and a different one
 // in between (other glyphs, so another subset) changes nothing.
 TEST(RenderCairoTest, LaterDocumentsReuseTheProcessFonts) {
+  const FixedSourceDate date("1779192000");
   Document document;
   document.pages = {GoldenPage()};
   WriteDocument(document, kOutputDir + "/first.pdf");
