@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "kavrelin_version.h"
 #include "platform/render/font_service.h"
 #include "platform/render/handles.h"
 #include "platform/render/outline.h"
@@ -235,8 +236,9 @@ class PdfWriter {
     WriteFonts();
     const int info = file_.Reserve();
     const std::string date = PdfDate(CreationTime());
-    file_.Object(info, "<</Producer (Kavrelin) /Title " + PdfTextString(document.title) +
-                           " /CreationDate " + date + " /ModDate " + date + ">>");
+    file_.Object(info, "<</Producer (Kavrelin " KAVRELIN_VERSION ") /Title " +
+                           PdfTextString(document.title) + " /CreationDate " + date + " /ModDate " +
+                           date + ">>");
     file_.Finish(info);
   }
 

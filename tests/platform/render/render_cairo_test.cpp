@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kavrelin_version.h"
 #include "platform/render/document_writer.h"
 #include "platform/render/pdf_writer.h"
 #include "platform/render/render_text.h"
@@ -108,6 +109,9 @@ TEST(RenderCairoTest, PdfReadsBackWithEveryTurkishLetterAndEmbedsItsFonts) {
     EXPECT_EQ(tokens[tokens.size() - 5], "yes") << "not embedded: " << line;
   }
   EXPECT_EQ(font_lines, 4) << fonts;  // DejaVu Sans, its bold and oblique, DejaVu Serif
+  // The producer names the library and its version, for support staff.
+  const std::string info = RunCommand("pdfinfo '" + path + "'");
+  EXPECT_NE(info.find("Kavrelin " KAVRELIN_VERSION), std::string::npos) << info;
 }
 
 // SOURCE_DATE_EPOCH for one test's time, so that the PDF's dates are fixed.
