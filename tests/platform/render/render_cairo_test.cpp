@@ -109,9 +109,6 @@ TEST(RenderCairoTest, PdfReadsBackWithEveryTurkishLetterAndEmbedsItsFonts) {
     EXPECT_EQ(tokens[tokens.size() - 5], "yes") << "not embedded: " << line;
   }
   EXPECT_EQ(font_lines, 4) << fonts;  // DejaVu Sans, its bold and oblique, DejaVu Serif
-  // The producer names the library and its version, for support staff.
-  const std::string info = RunCommand("pdfinfo '" + path + "'");
-  EXPECT_NE(info.find("Kavrelin " KAVRELIN_VERSION), std::string::npos) << info;
 }
 
 // SOURCE_DATE_EPOCH for one test's time, so that the PDF's dates are fixed.
@@ -137,7 +134,8 @@ TEST(RenderCairoTest, PdfCarriesItsMetadataAndOutlineAndPassesQpdf) {
       << RunCommand("qpdf --check '" + path + "' 2>&1");
   const std::string info = RunCommand("TZ=UTC pdfinfo -isodates '" + path + "'");
   EXPECT_NE(info.find("Title:           Üye Bilgi Formu\n"), std::string::npos) << info;
-  EXPECT_NE(info.find("Producer:        Kavrelin\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Producer:        Kavrelin " KAVRELIN_VERSION "\n"), std::string::npos)
+      << info;
   EXPECT_NE(info.find("CreationDate:    2026-05-19T12:00:00"), std::string::npos) << info;
   EXPECT_NE(info.find("ModDate:         2026-05-19T12:00:00"), std::string::npos) << info;
   const std::string outline = RunCommand("qpdf --json --json-key=outlines '" + path + "'");
