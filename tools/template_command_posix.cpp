@@ -20,6 +20,7 @@
 #include "platform/sys/ascii_case.h"
 #include "tools/store_command.h"
 #include "tools/store_database.h"
+#include "tools/template_authoring.h"
 #include "tools/template_fit.h"
 
 namespace kavrelin::tools {
@@ -31,14 +32,19 @@ constexpr const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.s
 constexpr const char* kCheckDsn = "KavrelinTemplateCheck";
 
 void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: kavrelin template export STORE_DIR ITEM_ID FILE\n"
-               "       kavrelin template import STORE_DIR ITEM_ID FILE\n"
-               "       kavrelin template check  STORE_DIR ITEM_ID [FILE] [--member KURUMNO]\n\n"
-               "export writes the item's template to FILE; import checks FILE's format and\n"
-               "stores it in the item; check opens the item's stored query and the detail\n"
-               "datasets through the library's own data module and reports every pipeline\n"
-               "or field the template names that they do not give.\n");
+  std::fprintf(
+      out,
+      "usage: kavrelin template export STORE_DIR ITEM_ID FILE\n"
+      "       kavrelin template import STORE_DIR ITEM_ID FILE\n"
+      "       kavrelin template check  STORE_DIR ITEM_ID [FILE] [--member KURUMNO]\n"
+      "       kavrelin template new --sql ID [--member N] [--out FILE]\n"
+      "       kavrelin template preview FILE --member N [--sql ID | --item ID] [--out OUT] "
+      "[--watch]\n\n"
+      "export writes the item's template to FILE; import checks FILE's format and\n"
+      "stores it in the item; check opens the item's stored query and the detail\n"
+      "datasets through the library's own data module and reports every pipeline\n"
+      "or field the template names that they do not give. new and preview work on\n"
+      "the store the library is configured for (see their --help).\n");
 }
 
 int ItemId(const std::string& text) {
@@ -95,6 +101,10 @@ int RunTemplateCommand(const Arguments& arguments) {
     PrintUsage(arguments.empty() ? stderr : stdout);
     return arguments.empty() ? 2 : 0;
   }
+  if (arguments[0] == "new")
+    return RunTemplateNew(Arguments(arguments.begin() + 1, arguments.end()));
+  if (arguments[0] == "preview")
+    return RunTemplatePreview(Arguments(arguments.begin() + 1, arguments.end()));
   std::string member = "0";
   std::vector<std::string> positional;
   for (size_t index = 0; index < arguments.size(); ++index) {

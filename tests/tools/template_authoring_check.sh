@@ -1,0 +1,89 @@
+#!/bin/sh
+# A template author's round on a real store, as the authors' guide has it:
+# "template new" scaffolds from a stored query, "template preview" renders a
+# file for a member to text, PNG and PDF, shows faults with their place and
+# reason, and with --watch renders again when the file is saved.
+set -eu
+kavrelin=$1
+folder=$2
+rm -rf "$folder"
+mkdir -p "$folder/odbc"
+"$kavrelin" store init "$folder/store" >/dev/null
+cat > "$folder/odbc/odbcinst.ini" <<EOF2
+[SQLite3]
+Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so
+EOF2
+cat > "$folder/odbc/odbc.ini" <<EOF2
+[AuthoringCheck]
+Driver=SQLite3
+Database=$folder/store/rapor.db
+StepAPI=1
+EOF2
+printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"ServerName"="AuthoringCheck"\r\n' \
+  > "$folder/registry.reg"
+umask 077
+printf 'ReportUserName=Rapor\n' > "$folder/settings"
+umask 022
+export ODBCSYSINI="$folder/odbc" ODBCINI="$folder/odbc/odbc.ini"
+export KAVRELIN_REGISTRY="$folder/registry.reg" KAVRELIN_SETTINGS="$folder/settings"
+fail() { echo "$*" >&2; exit 1; }
+
+# new: every column of stored query 1, which then fits the store.
+"$kavrelin" template new --sql 1 --out "$folder/new.json"
+for column in KURUMNO KURUMUNVANI VERGINO SICILNO KURULUSTARIHI EMAIL; do
+  grep -q "\"field\": \"$column\"" "$folder/new.json" || fail "new: no field $column"
+done
+grep -q '"display_format": "Sayfa "' "$folder/new.json" || fail "new: no page N of M"
+"$kavrelin" template import "$folder/store" 1 "$folder/new.json"
+"$kavrelin" template check "$folder/store" 1 --member 1001 >/dev/null || fail "new: does not fit"
+
+# preview: the member's own data, to each format.
+"$kavrelin" template preview "$folder/new.json" --member 1003 --sql 1 --out "$folder/p.txt" 2>/dev/null
+grep -q "Anadolu Makine İmalat A.Ş." "$folder/p.txt" || fail "preview: not member 1003's data"
+grep -q "Sayfa 1 / 1" "$folder/p.txt" || fail "preview: no page footer"
+"$kavrelin" template preview "$folder/new.json" --member 1003 --item 1 --out "$folder/p.png" 2>/dev/null
+"$kavrelin" template preview "$folder/new.json" --member 1003 --sql 1 --out "$folder/p.pdf" 2>/dev/null
+[ "$(head -c 4 "$folder/p.png" | tail -c 3)" = PNG ] || fail "preview: no PNG"
+[ "$(head -c 5 "$folder/p.pdf")" = "%PDF-" ] || fail "preview: no PDF"
+
+# Faults instead of pages, with place and reason, and a failing exit.
+sed 's/"height_um": 5000/"height_um": -1/' "$folder/new.json" > "$folder/bad.json"
+if "$kavrelin" template preview "$folder/bad.json" --member 1003 --sql 1 --out "$folder/bad.txt" \
+    2> "$folder/bad.err"; then fail "preview: a bad template gave pages"; fi
+grep -q 'Invalid Template Format: template.title.components\[1\].height_um: must lie between 0 and' \
+  "$folder/bad.err" || fail "preview: no place and reason: $(cat "$folder/bad.err")"
+sed 's/"field": "EMAIL"/"field": "EPOSTA"/' "$folder/new.json" > "$folder/field.json"
+if "$kavrelin" template preview "$folder/field.json" --member 1003 --sql 1 --out "$folder/f.txt" \
+    2> "$folder/field.err"; then fail "preview: a missing field gave pages"; fi
+grep -q "pipeline Pip_Rapor has no field EPOSTA" "$folder/field.err" || fail "preview: field fault"
+[ ! -e "$folder/bad.txt" ] && [ ! -e "$folder/f.txt" ] || fail "preview: pages written for a fault"
+if "$kavrelin" template preview "$folder/new.json" --member 1003 2>/dev/null; then
+  fail "preview: ran without a stored query"
+fi
+
+# --watch: an edit, once saved, is on the next page.
+cp "$folder/new.json" "$folder/live.json"
+"$kavrelin" template preview "$folder/live.json" --member 1002 --sql 1 --watch \
+  --out "$folder/live.txt" 2> "$folder/live.err" &
+watcher=$!
+trap 'kill $watcher 2>/dev/null || true' EXIT
+wait_for() {
+  for _ in $(seq 100); do
+    grep -q "$1" "$folder/live.txt" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "watch: never saw \"$1\"; $(cat "$folder/live.err")"
+}
+wait_for "Ege Gıda Pazarlama"
+sleep 1  # a later modification time than the first rendering's
+sed 's/"text": "Üye Bilgileri"/"text": "Canlı Önizleme"/' "$folder/new.json" > "$folder/live.tmp"
+mv "$folder/live.tmp" "$folder/live.json"
+wait_for "Canlı Önizleme"
+# A broken save shows its fault and keeps watching; the next good save renders.
+printf '{"kavrelin_template": 1, ' > "$folder/live.json"
+for _ in $(seq 100); do grep -q "cannot parse" "$folder/live.err" && break; sleep 0.1; done
+grep -q "cannot parse" "$folder/live.err" || fail "watch: a broken save was not reported"
+sleep 1
+sed 's/"text": "Üye Bilgileri"/"text": "Yine Çalışıyor"/' "$folder/new.json" > "$folder/live.json"
+wait_for "Yine Çalışıyor"
+kill "$watcher"

@@ -1,0 +1,15 @@
+// The template author's subcommands of "kavrelin template": new scaffolds a
+// template from a stored query's real columns, preview renders a template
+// file on the real store for a member (and again on every save).
+#pragma once
+
+#include "tools/command.h"
+
+namespace kavrelin::tools {
+
+// kavrelin template new --sql ID [--member N] [--out FILE]
+int RunTemplateNew(const Arguments& arguments);
+// kavrelin template preview FILE --member N [--sql S | --item I] [--out F] [--watch]
+int RunTemplatePreview(const Arguments& arguments);
+
+}  // namespace kavrelin::tools

@@ -1,0 +1,96 @@
+#include "tools/template_session.h"
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/report/template_error.h"
+#include "platform/report/template_loader.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/secret.h"
+#include "report/report_run.h"
+#include "tools/template_fit.h"
+
+namespace kavrelin::tools {
+namespace {
+
+constexpr const char* kPickAddresses = "S";
+constexpr const char* kAllAddresses = "A";
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    if (!text.empty()) text.push_back('\n');
+    text.append(line);
+  }
+  return text;
+}
+
+engine::Template LoadWithPlace(const std::string& template_text) {
+  try {
+    return engine::LoadTemplate(template_text);
+  } catch (const engine::TemplateFormatError& error) {
+    std::string text = error.what();
+    text.append(": ").append(error.Detail());
+    throw std::runtime_error(text);
+  }
+}
+
+}  // namespace
+
+void LogOnAsLibrary(Tdm_DLLRapor& module) {
+  module.RegOku();
+  const std::unique_ptr<sys::Registry> registry = sys::CreateRegistry();
+  sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry);
+  module.euOracleSession.SetLogonUsername(settings.report_user_name);
+  module.euOracleSession.SetLogonPassword(std::move(settings.report_password));
+  module.euOracleSession.SetLogonDatabase(module.ServerName);
+  try {
+    module.euOracleSession.LogOn();
+  } catch (const std::exception& error) {
+    throw std::runtime_error("logon to '" + module.ServerName + "' failed: " + error.what());
+  }
+  module.AdresParametre = module.tanimgetir("ADRES_PARAMETRE");
+}
+
+std::string RunSqlId(Tdm_DLLRapor& module, const PreviewRun& run) {
+  if (!run.sql_id.empty()) return run.sql_id;
+  if (run.item_id < 0) throw std::runtime_error("which stored query: give --sql ID or --item ID");
+  module.Oraitem1.Close();
+  module.Oraitem1.SetVariable(0, std::to_string(run.item_id));
+  module.Oraitem1.Open();
+  if (module.Oraitem1.Eof())
+    throw std::runtime_error("rb_item has no item " + std::to_string(run.item_id));
+  return module.Oraitem1.FieldByName("SQLID").AsString();
+}
+
+render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& template_text,
+                                 const PreviewRun& run) {
+  const engine::Template report_template = LoadWithPlace(template_text);
+  PrepareStoredQuery(module, RunSqlId(module, run), run.item_id);
+  const std::vector<std::string> problems = FitProblems(
+      report_template, CollectPipelines(module, run.member, run.item_id < 0 ? 0 : run.item_id));
+  if (!problems.empty()) throw std::runtime_error(Joined(problems));
+  // The operator's address dialog is not shown while writing: all addresses.
+  const std::string address_mode = module.AdresParametre;
+  if (address_mode == kPickAddresses) module.AdresParametre = std::string(kAllAddresses);
+  try {
+    DetaylariAc(module, run.member);
+  } catch (...) {
+    module.AdresParametre = address_mode;
+    throw;
+  }
+  module.AdresParametre = address_mode;
+  module.KurumNo = run.member;
+  module.VariableSet();
+  if (module.DsRapor.RecordCount() == 0) {
+    std::string reason = "the stored query gives no row for member ";
+    reason.append(run.member).append(": a run would show \"").append(kNoRowsMessage).append("\"");
+    throw std::runtime_error(reason);
+  }
+  module.Rb_Rapor.LoadFromBytes(template_text);
+  return module.Rb_Rapor.Generate();
+}
+
+}  // namespace kavrelin::tools
