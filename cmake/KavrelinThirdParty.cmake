@@ -26,12 +26,13 @@ else()
   target_link_libraries(kavrelin_odbc INTERFACE PkgConfig::KV_ODBC)
 endif()
 
-# Under the sanitizers: unixODBC loads libodbcinst for every connection and
-# unloads it again, and the ini cache it keeps then looks leaked, with no
-# module left to name in a suppression. Whatever links ODBC also links
-# libodbcinst, which stays loaded, so that memory stays reachable and
-# LeakSanitizer stays on for everything else.
-if(KAVRELIN_SANITIZE AND NOT WIN32)
+# unixODBC loads libodbcinst for every connection and unloads it again; the
+# ini cache it keeps is lost each time (about 4 KB per logon, so a host that
+# reconnects all day grows without end), and under the sanitizers it looks
+# leaked, with no module left to name in a suppression. Whatever links ODBC
+# also links libodbcinst, which then stays loaded: the cache stays reachable
+# and is reused, and LeakSanitizer stays on for everything else.
+if(NOT WIN32)
   find_library(KAVRELIN_ODBCINST_LIBRARY odbcinst REQUIRED)
   target_link_libraries(kavrelin_odbc INTERFACE
     "-Wl,--push-state,--no-as-needed" ${KAVRELIN_ODBCINST_LIBRARY} "-Wl,--pop-state")

@@ -1,0 +1,143 @@
+// A host that stays up all day, under Wine: the real Kavrelin.dll in this
+// Win32 program, hundreds of Connectrpr / raporla / Kapat cycles with the
+// headless toolkit (KAVRELIN_TOOLKIT=scripted, which keeps nothing), and
+// the working set after a warm-up compared with the working set at the end.
+// The ODBC path alone (a raw connect, query and disconnect loop through
+// Wine's odbc32 over the same data source) is measured first, in the same
+// process, as the baseline: the library may add no more than kFlatBytes to
+// what the driver grows by itself.
+//
+// KAVRELIN_SOAK_CYCLES sets the number of cycles (default kDefaultCycles).
+#include <gtest/gtest.h>
+#include <windows.h>
+// psapi.h and sql.h need the types of windows.h first.
+#include <psapi.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/local_path.h"
+#include "tests/support/report_test_template.h"
+#include "tests/support/sqlite_store.h"
+#include "tests/wine/kavrelin_dll.h"
+
+namespace kavrelin::testing {
+namespace {
+
+constexpr int kDefaultCycles = 300;
+constexpr int kWarmUpCycles = 30;
+constexpr long long kFlatBytes = 2LL * 1024 * 1024;
+
+using NoArguments = int32_t(__attribute__((stdcall)) *)();
+using Raporla = int32_t(__attribute__((stdcall)) *)(const char*, int32_t, int32_t);
+
+int Cycles() {
+  const char* text = std::getenv("KAVRELIN_SOAK_CYCLES");
+  const int cycles = text != nullptr ? std::atoi(text) : 0;
+  return cycles > kWarmUpCycles ? cycles : kDefaultCycles;
+}
+
+long long WorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return static_cast<long long>(counters.WorkingSetSize);
+}
+
+std::wstring Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+
+void DriverCycle(const std::string& dsn) {
+  SQLHENV environment = SQL_NULL_HENV;
+  SQLHDBC connection = SQL_NULL_HDBC;
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+  SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
+                reinterpret_cast<SQLPOINTER>(static_cast<ULONG_PTR>(SQL_OV_ODBC3)), 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+  std::wstring name = Wide(dsn);
+  std::wstring user = L"Rapor";
+  SQLConnectW(connection, reinterpret_cast<SQLWCHAR*>(name.data()),
+              static_cast<SQLSMALLINT>(name.size()), reinterpret_cast<SQLWCHAR*>(user.data()),
+              static_cast<SQLSMALLINT>(user.size()), nullptr, 0);
+  SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
+  std::wstring query = L"SELECT * FROM rb_item";
+  SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(query.data()),
+                 static_cast<SQLINTEGER>(query.size()));
+  while (SQL_SUCCEEDED(SQLFetch(statement))) {
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  SQLDisconnect(connection);
+  SQLFreeHandle(SQL_HANDLE_DBC, connection);
+  SQLFreeHandle(SQL_HANDLE_ENV, environment);
+}
+
+void SetServerName(const std::string& dsn) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::wstring value = Wide(dsn);
+  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+}
+
+TEST(WineUptimeSoak, ConnectRunCloseCyclesKeepTheWorkingSetFlat) {
+  SqliteStore store("wine-soak");
+  for (const char* schema : {"adr", "uye", "rapor"}) {
+    store.ExecuteFile(schema,
+                      std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+    store.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+  }
+  std::string quoted;
+  for (const char character : std::string(test::kAddressesAndFieldsTemplate))
+    quoted += character == '\'' ? "''" : std::string(1, character);
+  store.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" + quoted + "'");
+  const std::string dsn = store.DataSourceName();
+  SetServerName(dsn);
+  const int cycles = Cycles();
+
+  for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) DriverCycle(dsn);
+  const long long driver_start = WorkingSet();
+  for (int cycle = 0; cycle < cycles; ++cycle) DriverCycle(dsn);
+  const long long driver = WorkingSet() - driver_start;
+
+  // Each cycle's report is written over the last one, as proof that the
+  // runs print; read by the library's toolkit when it is first needed.
+  const std::filesystem::path preview = LocalPath(store.Folder() + "/soak-preview.txt");
+  ASSERT_EQ(_wputenv_s(L"KAVRELIN_PREVIEW_OUT", preview.wstring().c_str()), 0);
+  LoadedKavrelin library;
+  const auto connect =
+      reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
+  const auto run = reinterpret_cast<Raporla>(const_cast<void*>(library.Require("raporla")));
+  const auto close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
+  int logons = 0;
+  const auto library_cycle = [&] {
+    logons += connect();
+    run("1001", 1, 1);
+    close();
+  };
+  for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) library_cycle();
+  const long long library_start = WorkingSet();
+  for (int cycle = 0; cycle < cycles; ++cycle) library_cycle();
+  const long long growth = WorkingSet() - library_start;
+
+  std::printf("driver  over %d cycles: working set %+lld KB\n", cycles, driver / 1024);
+  std::printf("library over %d cycles: working set %+lld KB (from %lld KB)\n", cycles,
+              growth / 1024, library_start / 1024);
+  std::fflush(stdout);
+  EXPECT_EQ(logons, cycles + kWarmUpCycles);
+  std::ostringstream printed;
+  printed << std::ifstream(preview).rdbuf();
+  EXPECT_NE(printed.str().find("Karadeniz Tekstil"), std::string::npos) << printed.str();
+  EXPECT_LE(growth, (driver > 0 ? driver : 0) + kFlatBytes);
+}
+
+}  // namespace
+}  // namespace kavrelin::testing
