@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,18 +57,13 @@ class GeneratedRowsView final : public engine::DataView {
   bool active_ = false;
 };
 
-const char* const kTemplate = R"({"kavrelin_template": 1, "name": "Üye Listesi",
-  "page_header": {"height_um": 12000, "components": [
-    {"kind": "label", "text": "ÜYE LİSTESİ", "width_um": 100000, "height_um": 6000, "font": {"size_pt": 12, "bold": true}},
-    {"kind": "line", "top_um": 10000, "width_um": 197300, "pen_width_um": 300}]},
-  "detail": {"height_um": 5000, "components": [
-    {"kind": "field", "pipeline": "Pip_Rapor", "field": "UNVAN", "width_um": 88000, "height_um": 5000, "font": {"size_pt": 9}},
-    {"kind": "field", "pipeline": "Pip_Rapor", "field": "YER", "left_um": 90000, "width_um": 60000, "height_um": 5000, "font": {"size_pt": 9}},
-    {"kind": "field", "pipeline": "Pip_Rapor", "field": "AIDAT", "display_format": "#.##0,00", "left_um": 150000,
-     "width_um": 40000, "height_um": 5000, "alignment": "right", "font": {"size_pt": 9}}]},
-  "page_footer": {"height_um": 8000, "components": [
-    {"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "top_um": 2000, "width_um": 197300,
-     "height_um": 5000, "alignment": "right", "font": {"size_pt": 8}}]}})";
+// The member list template, shared with engine_render_bench.py.
+std::string Template() {
+  std::ifstream file(std::string(KAVRELIN_BENCH_SOURCE_DIR) + "/uye_listesi.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
 
 double PeakRssMb() {
   rusage usage{};
@@ -87,7 +84,7 @@ void BM_EngineLayoutAndPdf(benchmark::State& state) {
     engine::Report report;
     report.AddPipeline(&pipeline);
     report.MainPipeline = &pipeline;
-    report.LoadFromBytes(kTemplate);
+    report.LoadFromBytes(Template());
     const render::Document document = report.Generate();
     render::WritePdf(document, OutputPath("engine", rows));
     pages = document.pages.size();

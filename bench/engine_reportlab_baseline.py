@@ -3,10 +3,15 @@
 ReportLab's canvas (Debian's python3-reportlab), DejaVu Sans embedded.
 
 usage: engine_reportlab_baseline.py ROWS OUT.pdf
+       engine_reportlab_baseline.py --db ADR.DB --member N OUT.pdf
 
-Rows, page geometry, texts and the "page N / M" footer match the engine's
-benchmark template (bench/engine_report_bench.cpp).
+The first form makes ROWS rows as bench/engine_report_bench.cpp does; the
+second reads the member's rows from the store's liste table, as the report
+query of bench/engine_render_bench.py does (UNVAN, YER, AIDAT by SIRA).
+Page geometry, texts and the "page N / M" footer match the engine's
+benchmark template (bench/engine_report_bench.cpp, bench/uye_listesi.json).
 """
+import sqlite3
 import sys
 
 from reportlab.pdfbase import pdfmetrics
@@ -24,8 +29,27 @@ def row_text(index):
             "%s,%02d" % (format(index * 37, ",").replace(",", "."), index % 100))
 
 
+def amount_text(value):
+    """#.##0,00: dots between thousands, a comma before two decimals."""
+    return format(value, ",.2f").replace(",", "_").replace(".", ",").replace("_", ".")
+
+
+def stored_rows(db, member):
+    connection = sqlite3.connect(db)
+    query = "SELECT UNVAN, YER, AIDAT FROM liste WHERE KURUMNO = ? ORDER BY SIRA"
+    rows = [(name, place, amount_text(amount)) for name, place, amount in
+            connection.execute(query, (member,))]
+    connection.close()
+    return rows
+
+
 def main():
-    rows, path = int(sys.argv[1]), sys.argv[2]
+    if sys.argv[1] == "--db":
+        texts = stored_rows(sys.argv[2], int(sys.argv[4]))
+        rows, path = len(texts), sys.argv[5]
+    else:
+        rows, path = int(sys.argv[1]), sys.argv[2]
+        texts = None
     pdfmetrics.registerFont(TTFont("DejaVuSans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
     pdfmetrics.registerFont(TTFont("DejaVuSans-Bold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"))
     body = PAGE_H - 2 * MARGIN - HEADER_H - FOOTER_H
@@ -43,7 +67,7 @@ def main():
         for _ in range(per_page):
             if row > rows:
                 break
-            name, place, amount = row_text(row)
+            name, place, amount = texts[row - 1] if texts is not None else row_text(row)
             base = y - 3.4 * MM
             pdf.drawString(MARGIN, base, name)
             pdf.drawString(MARGIN + 90 * MM, base, place)

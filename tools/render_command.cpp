@@ -11,6 +11,7 @@
 
 #include "boundary/lifecycle.h"
 #include "platform/render/document_writer.h"
+#include "platform/render/text_metrics.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tools/render_batch.h"
 #include "tools/report_command.h"
@@ -117,6 +118,7 @@ int RenderAll(const ReportOptions& options) {
   }
   BatchSession session;
   session.log_on = [] {
+    render::PrepareFonts();  // fontconfig loads while the session logs on
     // The logon's own message boxes are printed too.
     auto logon_toolkit = std::make_unique<ui::ScriptedToolkit>();
     ui::ScriptedToolkit& logon = *logon_toolkit;

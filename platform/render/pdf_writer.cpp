@@ -2,15 +2,17 @@
 
 #include <hb-ot.h>
 #include <hb-subset.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -27,27 +29,34 @@ namespace {
 constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
 constexpr int kContentCompression = 1;  // fast: content streams are large and simple
 constexpr int kFontCompression = 6;
+constexpr int kMaxCompression = 12;
 constexpr double kUnderlineOffsetPerEm = 0.11;
 constexpr double kUnderlineThicknessPerEm = 0.065;
 
 // Appends a number with at most two decimals, without printf's cost.
 void AppendNumber(std::string& out, double value) {
   long long hundredths = static_cast<long long>(value * 100 + (value < 0 ? -0.5 : 0.5));
+  char text[32];
+  char* end = text;
   if (hundredths < 0) {
-    out += '-';
+    *end++ = '-';
     hundredths = -hundredths;
   }
-  out += std::to_string(hundredths / 100);
+  end = std::to_chars(end, text + sizeof text - 3, hundredths / 100).ptr;
   const int fraction = static_cast<int>(hundredths % 100);
-  if (fraction == 0) return;
-  out += '.';
-  out += static_cast<char>('0' + fraction / 10);
-  if (fraction % 10) out += static_cast<char>('0' + fraction % 10);
+  if (fraction != 0) {
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + fraction / 10);
+    if (fraction % 10) *end++ = static_cast<char>('0' + fraction % 10);
+  }
+  out.append(text, end);
 }
 
 void AppendHex4(std::string& out, unsigned value) {
   static const char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xF];
+  const char hex[4] = {kDigits[(value >> 12U) & 0xFU], kDigits[(value >> 8U) & 0xFU],
+                       kDigits[(value >> 4U) & 0xFU], kDigits[value & 0xFU]};
+  out.append(hex, sizeof hex);
 }
 
 void AppendColor(std::string& out, const Color& color, const char* operation) {
@@ -59,14 +68,32 @@ void AppendColor(std::string& out, const Color& color, const char* operation) {
   out += operation;
 }
 
-std::string Deflate(const std::string& data, int level) {
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::string out(size, '\0');
-  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()),
-                level) != Z_OK)
-    throw std::runtime_error("PDF: compression failed");
+// Streams are compressed with libdeflate: the same zlib format as zlib's,
+// in a fraction of the time (zlib was a quarter of a long report's cost).
+struct CompressorFree {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+  }
+};
+using CompressorOwner = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+void DeflateInto(const std::string& data, int level, std::string& out) {
+  // One compressor per level for the process; a compressor is cheap to keep
+  // and costly to make.
+  static CompressorOwner compressors[kMaxCompression + 1];
+  CompressorOwner& compressor = compressors[level];
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+  if (!compressor) throw std::runtime_error("PDF: compression failed");
+  out.resize(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+  const std::size_t size =
+      libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
+  if (size == 0) throw std::runtime_error("PDF: compression failed");
   out.resize(size);
+}
+
+std::string Deflate(const std::string& data, int level) {
+  std::string out;
+  DeflateInto(data, level, out);
   return out;
 }
 
@@ -284,7 +311,8 @@ class PdfWriter {
 
   int WritePage(const Page& page) {
     page_height_pt_ = page.height_um * kPointsPerMicrometre;
-    std::string content;
+    std::string& content = content_;  // its buffer kept from page to page
+    content.clear();
     for (const RectShape& rect : page.rects) AppendRect(content, rect);
     for (const LineShape& line : page.lines) AppendLine(content, line);
     content += "BT\n";
@@ -293,7 +321,8 @@ class PdfWriter {
     for (const TextRun& run : page.texts)
       if (run.font.underline) AppendUnderline(content, run);
     const int contents = file_.Reserve();
-    file_.Stream(contents, "/Filter /FlateDecode", Deflate(content, kContentCompression));
+    DeflateInto(content, kContentCompression, deflated_);
+    file_.Stream(contents, "/Filter /FlateDecode", deflated_);
     const int page_object = file_.Reserve();
     std::string box;
     AppendNumber(box, page.width_um * kPointsPerMicrometre);
@@ -436,6 +465,7 @@ class PdfWriter {
   PdfFile file_;
   FontService& fonts_ = FontService::Instance();
   std::vector<FaceUse> uses_;  // by face index
+  std::string content_, deflated_;
   double page_height_pt_ = 0;
 };
 
@@ -473,6 +503,15 @@ std::string SubsetFontFile(hb_face_t* face, const std::vector<unsigned>& glyphs)
     for (const unsigned glyph_id : glyphs) hb_set_add(glyph_set, glyph_id);
     hb_subset_input_set_flags(input.get(),
                               HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
+    // The page contents name glyphs by id: a reader never shapes text, so
+    // the layout tables go (and with them the glyph closure, most of the
+    // cost of cutting a font down).
+    hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (const hb_tag_t table :
+         {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('B', 'A', 'S', 'E'),
+          HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H')})
+      hb_set_add(dropped, table);
     subset.reset(hb_subset_or_fail(face, input.get()));
   }
   const HbBlobOwner blob(hb_face_reference_blob(subset ? subset.get() : face));

@@ -109,4 +109,6 @@ class GdiTextMetrics final : public TextMetrics {
 
 std::unique_ptr<TextMetrics> CreateTextMetrics() { return std::make_unique<GdiTextMetrics>(); }
 
+void PrepareFonts() { GdiFonts::Instance(); }
+
 }  // namespace kavrelin::render

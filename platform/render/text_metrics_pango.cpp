@@ -25,4 +25,6 @@ class PangoTextMetrics final : public TextMetrics {
 
 std::unique_ptr<TextMetrics> CreateTextMetrics() { return std::make_unique<PangoTextMetrics>(); }
 
+void PrepareFonts() { FontService::Instance(); }
+
 }  // namespace kavrelin::render

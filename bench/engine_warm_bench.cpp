@@ -1,0 +1,131 @@
+// In process, through the library's own lifecycle (Connectrpr, raporla,
+// Kapat) with the scripted toolkit that KAVRELIN_TOOLKIT=scripted gives a
+// host, over a store set up by engine_render_bench.py (its environment):
+//   - one warm report (the demo member sheet, written as a PDF) against the
+//     time of its own queries: every dataset the run left open, closed,
+//     opened and read to the end again with the same variables. Goal <= 3.
+//   - resident memory and heap in use after 100 and after 1,000 reports in
+//     one process. Goal: flat (no growth per report).
+// usage: engine_warm_bench FIRST_MEMBER COUNT; exit status 1 when a goal is
+// missed.
+#include <malloc.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boundary/lifecycle.h"
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/render/document_writer.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/toolkit_scripted.h"
+
+namespace {
+
+using namespace kavrelin;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSqlId = 1;
+constexpr int kItemId = 1;
+constexpr int kWarmUp = 20;
+constexpr int kQueryRounds = 5;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+long ResidentKilobytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// The datasets of the data module that a report run reads.
+std::vector<oracle::OracleDataSet*> RunDatasets(Tdm_DLLRapor& module) {
+  std::vector<oracle::OracleDataSet*> open;
+  for (oracle::OracleDataSet* dataset :
+       {&module.DsRapor, &module.Oraitem1, &module.OraFolder, &module.ora_label, &module.Ora_SQL,
+        &module.template_, &module.Ora_Parametreler, &module.ora_yetkililer, &module.ora_ortaklar,
+        &module.ora_adresler, &module.ora_telefonlar, &module.ora_tanimlar,
+        &module.Ora_KurumTanimlar})
+    if (dataset->Active()) open.push_back(dataset);
+  return open;
+}
+
+// Each query of the last run again, read to its last row.
+double QuerySeconds(const std::vector<oracle::OracleDataSet*>& datasets) {
+  const Clock::time_point start = Clock::now();
+  for (oracle::OracleDataSet* dataset : datasets) {
+    dataset->Close();
+    dataset->Open();
+    for (dataset->First(); !dataset->Eof(); dataset->Next()) {
+    }
+  }
+  return Seconds(start);
+}
+
+void Report(const std::string& member) {
+  RaporlaOnCheckedInstances(member.c_str(), kSqlId, kItemId);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: engine_warm_bench FIRST_MEMBER COUNT\n");
+    return 2;
+  }
+  const long first = std::atol(argv[1]);
+  const long count = std::atol(argv[2]);
+  const std::string out = "/tmp/kavrelin-warm-bench-" + std::to_string(getpid()) + ".pdf";
+  setenv("KAVRELIN_TOOLKIT", "scripted", 1);
+  setenv("KAVRELIN_PREVIEW_OUT", out.c_str(), 1);
+  if (Connectrpr() != 1) {
+    std::fprintf(stderr, "the logon failed\n");
+    return 2;
+  }
+  const auto member = [&](long index) { return std::to_string(first + index % count); };
+  for (int index = 0; index < kWarmUp; ++index) Report(member(index));
+
+  // Warm report time against its own queries, member by member.
+  double report_seconds = 0, query_seconds = 0;
+  for (int index = 0; index < kQueryRounds * 10; ++index) {
+    const Clock::time_point start = Clock::now();
+    Report(member(index));
+    report_seconds += Seconds(start);
+    query_seconds += QuerySeconds(RunDatasets(*dm_DLLRapor));
+  }
+  const double ratio = report_seconds / query_seconds;
+  std::printf("warm report %.2f ms, its queries %.2f ms, ratio %.2f (goal <= 3) %s\n",
+              report_seconds * 1000 / (kQueryRounds * 10),
+              query_seconds * 1000 / (kQueryRounds * 10), ratio, ratio <= 3 ? "ok" : "MISSED");
+
+  // Memory over count reports.
+  long resident_100 = 0;
+  std::size_t heap_100 = 0;
+  for (long index = 0; index < count; ++index) {
+    Report(member(index));
+    if (index + 1 == 100) {
+      malloc_trim(0);
+      resident_100 = ResidentKilobytes();
+      heap_100 = mallinfo2().uordblks;
+    }
+  }
+  malloc_trim(0);
+  const long resident_end = ResidentKilobytes();
+  const std::size_t heap_end = mallinfo2().uordblks;
+  const double heap_growth = (static_cast<double>(heap_end) - static_cast<double>(heap_100)) /
+                             1024.0 / static_cast<double>(count - 100);
+  std::printf(
+      "library, scripted toolkit: resident %ld KiB after 100 reports, %ld KiB after %ld; "
+      "heap %.1f KiB per report after the first 100 (goal <= 1) %s\n",
+      resident_100, resident_end, count, heap_growth, heap_growth <= 1 ? "ok" : "MISSED");
+  Kapat();
+  std::remove(out.c_str());
+  return ratio <= 3 && heap_growth <= 1 ? 0 : 1;
+}
