@@ -27,6 +27,22 @@ class GdiObject {
   bool owned_;
 };
 
+// A memory device context made here; DeleteDC when it goes.
+class MemoryDc {
+ public:
+  explicit MemoryDc(HDC compatible_with) : dc_(CreateCompatibleDC(compatible_with)) {}
+  ~MemoryDc() {
+    if (dc_ != nullptr) DeleteDC(dc_);
+  }
+  MemoryDc(const MemoryDc&) = delete;
+  MemoryDc& operator=(const MemoryDc&) = delete;
+
+  HDC Get() const { return dc_; }
+
+ private:
+  HDC dc_;
+};
+
 // Selects object into dc for its lifetime and selects the previous one back.
 class SelectedObject {
  public:

@@ -1,6 +1,8 @@
 #include "platform/render/render_gdi.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "platform/render/gdi_object_win32.h"
@@ -21,12 +23,113 @@ int Pixels(int micrometres, int dpi, int zoom_percent) {
                           (100LL * kMicrometresPerInch));
 }
 
-HFONT CreateRunFont(const Font& font, const GdiTarget& target) {
-  int height =
-      -MulDiv(font.size_tenths_pt, target.dpi_y * target.zoom_percent / 100, kTenthsOfPointPerInch);
-  return CreateFontW(height, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline,
-                     FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                     ANTIALIASED_QUALITY, DEFAULT_PITCH, Wide(font.family).c_str());
+// Below this em height in device pixels, hinting drops or merges small glyph
+// parts (the dot of İ sinks into its stem, the breve of Ğ into the letter),
+// so such runs are drawn larger and averaged down (DrawRunSmoothed).
+constexpr int kSmoothBelowEmPx = 28;
+constexpr int kMostSupersampling = 8;
+
+// The font's em height in device pixels, times scale.
+int EmPixels(const Font& font, const GdiTarget& target, int scale) {
+  return MulDiv(font.size_tenths_pt, target.dpi_y * target.zoom_percent / 100 * scale,
+                kTenthsOfPointPerInch);
+}
+
+HFONT CreateRunFont(const Font& font, const GdiTarget& target, int scale = 1) {
+  return CreateFontW(-EmPixels(font, target, scale), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                     font.italic, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH,
+                     Wide(font.family).c_str());
+}
+
+// Where a run's text starts on its baseline, in device pixels (fractional),
+// for a text width_px wide.
+double TextStartX(const TextRun& run, const GdiTarget& target, double width_px) {
+  const int left = target.origin_x_px + GdiPixelsX(target, run.left_um);
+  const int box = GdiPixelsX(target, run.width_um);
+  if (run.alignment == Alignment::Center) return left + box / 2 - width_px / 2;
+  if (run.alignment == Alignment::Right) return left + box - width_px;
+  return left;
+}
+
+// A small run drawn scale times larger in white on black into a bitmap of
+// its own, averaged down to coverage, and laid onto dc in the run's colour
+// through AlphaBlend; every part of every glyph keeps its share of ink.
+void DrawRunSmoothed(HDC dc, const TextRun& run, const GdiTarget& target, int scale) {
+  const MemoryDc big(dc);
+  const GdiObject<HFONT> font(CreateRunFont(run.font, target, scale));
+  const std::wstring text = Wide(run.text);
+  TEXTMETRICW metrics{};
+  SIZE extent{};
+  {
+    const SelectedObject selection(big.Get(), font.Get());
+    GetTextMetricsW(big.Get(), &metrics);
+    GetTextExtentPoint32W(big.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+  }
+  // A margin of half an em on every side holds overhangs (italics, accents).
+  const int margin = std::max(1, static_cast<int>(metrics.tmHeight / 2 / scale));
+  const double start_x = TextStartX(run, target, static_cast<double>(extent.cx) / scale);
+  const int baseline_y = target.origin_y_px + GdiPixelsY(target, run.top_um + run.baseline_um);
+  const int left = static_cast<int>(std::floor(start_x)) - margin;
+  const int above = static_cast<int>((metrics.tmAscent + scale - 1) / scale) + margin;
+  const int below = static_cast<int>((metrics.tmDescent + scale - 1) / scale) + margin;
+  const int columns =
+      static_cast<int>(std::ceil(start_x - left + 1.0 * extent.cx / scale)) + margin;
+  const int rows = above + below;
+  BITMAPINFO info{};
+  info.bmiHeader = {
+      sizeof(BITMAPINFOHEADER), columns * scale, -rows * scale, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* big_bits = nullptr;
+  const GdiObject<HBITMAP> big_bitmap(
+      CreateDIBSection(big.Get(), &info, DIB_RGB_COLORS, &big_bits, nullptr, 0));
+  if (big_bitmap.Get() == nullptr) return;
+  {
+    const SelectedObject bitmap_selection(big.Get(), big_bitmap.Get());
+    const SelectedObject font_selection(big.Get(), font.Get());
+    SetBkMode(big.Get(), TRANSPARENT);
+    SetTextColor(big.Get(), RGB(255, 255, 255));
+    SetTextAlign(big.Get(), TA_BASELINE | TA_LEFT);
+    TextOutW(big.Get(), static_cast<int>(std::lround((start_x - left) * scale)), above * scale,
+             text.c_str(), static_cast<int>(text.size()));
+    GdiFlush();
+  }
+  // Coverage averaged over each scale x scale block, as premultiplied BGRA
+  // in the run's colour.
+  info.bmiHeader.biWidth = columns;
+  info.bmiHeader.biHeight = -rows;
+  const MemoryDc small(dc);
+  void* small_bits = nullptr;
+  const GdiObject<HBITMAP> small_bitmap(
+      CreateDIBSection(small.Get(), &info, DIB_RGB_COLORS, &small_bits, nullptr, 0));
+  if (small_bitmap.Get() == nullptr) return;
+  const auto* source = static_cast<const std::uint8_t*>(big_bits);
+  auto* target_pixels = static_cast<std::uint8_t*>(small_bits);
+  const auto big_width = static_cast<std::size_t>(columns) * static_cast<std::size_t>(scale);
+  const Color& color = run.font.color;
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      unsigned sum = 0;
+      for (int y = row * scale; y < (row + 1) * scale; ++y) {
+        const std::uint8_t* line = source + static_cast<std::size_t>(y) * big_width * 4;
+        for (int x = column * scale; x < (column + 1) * scale; ++x)
+          sum += line[static_cast<std::size_t>(x) * 4 + 1];  // green: the coverage
+      }
+      const unsigned alpha = sum / static_cast<unsigned>(scale * scale);
+      std::uint8_t* pixel =
+          target_pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                           static_cast<std::size_t>(column)) *
+                              4;
+      pixel[0] = static_cast<std::uint8_t>(color.blue * alpha / 255);
+      pixel[1] = static_cast<std::uint8_t>(color.green * alpha / 255);
+      pixel[2] = static_cast<std::uint8_t>(color.red * alpha / 255);
+      pixel[3] = static_cast<std::uint8_t>(alpha);
+    }
+  }
+  const SelectedObject selection(small.Get(), small_bitmap.Get());
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  // GdiAlphaBlend is gdi32's own (msimg32's AlphaBlend forwards to it).
+  GdiAlphaBlend(dc, left, baseline_y - above, columns, rows, small.Get(), 0, 0, columns, rows,
+                blend);
 }
 
 void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
@@ -59,6 +162,11 @@ void DrawLine(HDC dc, const LineShape& line, const GdiTarget& target) {
 }
 
 void DrawRun(HDC dc, const TextRun& run, const GdiTarget& target) {
+  const int em_px = EmPixels(run.font, target, 1);
+  if (em_px > 0 && em_px < kSmoothBelowEmPx && !run.text.empty()) {
+    const int scale = std::min(kMostSupersampling, (kSmoothBelowEmPx + em_px - 1) / em_px);
+    return DrawRunSmoothed(dc, run, target, scale);
+  }
   const GdiObject<HFONT> font(CreateRunFont(run.font, target));
   const SelectedObject selection(dc, font.Get());
   SetTextColor(dc, ColorOf(run.font.color));

@@ -38,6 +38,21 @@ class Canvas {
                             4;
     return pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128;
   }
+  // Darkness summed over [left, right) x [top, bottom), 255 for a black pixel.
+  int InkIn(int left, int top, int right, int bottom) const {
+    GdiFlush();
+    int ink = 0;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        const auto* pixel = static_cast<const std::uint8_t*>(bits_) +
+                            (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                             static_cast<std::size_t>(x)) *
+                                4;
+        ink += 255 - pixel[1];
+      }
+    }
+    return ink;
+  }
   // Dark pixels in [left, right) x [top, bottom).
   int DarkIn(int left, int top, int right, int bottom) const {
     int count = 0;
@@ -96,6 +111,56 @@ TEST(RenderGdiTest, TextAndLinesDrawInsideTheirBoxesOnly) {
   EXPECT_EQ(canvas.DarkIn(0, 90, 600, 140), 0) << "nothing between the text and the line";
   EXPECT_GT(canvas.DarkIn(20, 148, 420, 153), 300) << "the line, 40 mm long";
   EXPECT_EQ(canvas.DarkIn(440, 0, 600, 300), 0) << "nothing right of the boxes";
+}
+
+// The first row with at least a quarter pixel's worth of ink, or -1.
+int TopOfInk(const Canvas& canvas, int width, int height) {
+  constexpr int kQuarterOfAPixel = 64;
+  for (int y = 0; y < height; ++y) {
+    if (canvas.InkIn(0, y, width, y + 1) >= kQuarterOfAPixel) return y;
+  }
+  return -1;
+}
+
+// The dot of İ lies above the capital's stem; at small pixel sizes hinting
+// used to sink it into the stem, so that İ drew as I (seen at 100% zoom in
+// the preview). At every zoom step of the preview, for body and heading
+// sizes, regular and bold, İ has ink above where I's stem begins.
+TEST(RenderGdiTest, TheDotOfCapitalIIsDrawnAtEveryZoom) {
+  constexpr int kSize = 200;
+  for (int zoom : {25, 50, 75, 100, 125, 150, 200, 300, 400}) {
+    for (int tenths : {80, 90, 100, 120, 140}) {
+      // Below 4 pixels to the em a letter is a smudge, dot or no dot.
+      if (tenths * 96 * zoom / 100 / 720 < 4) continue;
+      for (bool bold : {false, true}) {
+        auto draw = [&](const char* letter, Canvas& canvas) {
+          Page page;
+          TextRun run;
+          run.left_um = 1000;
+          run.top_um = 3000;
+          run.width_um = 20000;
+          run.height_um = 6000;
+          run.baseline_um = 5000;
+          run.font.size_tenths_pt = tenths;
+          run.font.bold = bold;
+          run.text = letter;
+          page.texts.push_back(run);
+          DrawPageGdi(canvas.Dc(), page, GdiTarget{0, 0, 96, 96, zoom});
+        };
+        Canvas plain(kSize, kSize);
+        Canvas dotted(kSize, kSize);
+        draw("I", plain);
+        draw("İ", dotted);
+        const int stem_top = TopOfInk(plain, kSize, kSize);
+        if (stem_top <= 0) {
+          ADD_FAILURE() << "no I drawn at " << zoom << "%, " << tenths / 10.0 << " pt";
+          continue;
+        }
+        EXPECT_GT(dotted.InkIn(0, 0, kSize, stem_top), plain.InkIn(0, 0, kSize, stem_top) + 10)
+            << "no dot at " << zoom << "%, " << tenths / 10.0 << " pt" << (bold ? " bold" : "");
+      }
+    }
+  }
 }
 
 }  // namespace
