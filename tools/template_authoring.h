@@ -11,5 +11,9 @@ namespace kavrelin::tools {
 int RunTemplateNew(const Arguments& arguments);
 // kavrelin template preview FILE --member N [--sql S | --item I] [--out F] [--watch]
 int RunTemplatePreview(const Arguments& arguments);
+// kavrelin template fields [--member N]: the pipelines a template may name
+// and their fields, as the data module gives them, as Markdown
+// (docs/authoring.md carries this list; a test keeps the two equal).
+int RunTemplateFields(const Arguments& arguments);
 
 }  // namespace kavrelin::tools

@@ -39,12 +39,14 @@ void PrintUsage(std::FILE* out) {
       "       kavrelin template check  STORE_DIR ITEM_ID [FILE] [--member KURUMNO]\n"
       "       kavrelin template new --sql ID [--member N] [--out FILE]\n"
       "       kavrelin template preview FILE --member N [--sql ID | --item ID] [--out OUT] "
-      "[--watch]\n\n"
+      "[--watch]\n"
+      "       kavrelin template fields [--member N]\n\n"
       "export writes the item's template to FILE; import checks FILE's format and\n"
       "stores it in the item; check opens the item's stored query and the detail\n"
       "datasets through the library's own data module and reports every pipeline\n"
-      "or field the template names that they do not give. new and preview work on\n"
-      "the store the library is configured for (see their --help).\n");
+      "or field the template names that they do not give. new, preview and fields\n"
+      "work on"
+      " the store the library is configured for (see their --help).\n");
 }
 
 int ItemId(const std::string& text) {
@@ -103,6 +105,8 @@ int RunTemplateCommand(const Arguments& arguments) {
   }
   if (arguments[0] == "new")
     return RunTemplateNew(Arguments(arguments.begin() + 1, arguments.end()));
+  if (arguments[0] == "fields")
+    return RunTemplateFields(Arguments(arguments.begin() + 1, arguments.end()));
   if (arguments[0] == "preview")
     return RunTemplatePreview(Arguments(arguments.begin() + 1, arguments.end()));
   std::string member = "0";

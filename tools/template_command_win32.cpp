@@ -11,6 +11,8 @@ namespace kavrelin::tools {
 int RunTemplateCommand(const Arguments& arguments) {
   if (!arguments.empty() && arguments[0] == "new")
     return RunTemplateNew(Arguments(arguments.begin() + 1, arguments.end()));
+  if (!arguments.empty() && arguments[0] == "fields")
+    return RunTemplateFields(Arguments(arguments.begin() + 1, arguments.end()));
   if (!arguments.empty() && arguments[0] == "preview")
     return RunTemplatePreview(Arguments(arguments.begin() + 1, arguments.end()));
   std::fprintf(stderr,

@@ -145,6 +145,10 @@ void PrepareStoredQuery(Tdm_DLLRapor& module, const std::string& sql_id, int ite
       oracle::FindVariables(module.DsRapor.SQL().Text(), module.DsRapor.Session().SessionDialect());
   if (!variables.empty())
     module.DsRapor.DeclareVariable(variables[0], oracle::VariableType::String);
+  UseAddressQuery(module);
+}
+
+void UseAddressQuery(Tdm_DLLRapor& module) {
   // The address dataset runs fixed SQL 1 in every report run.
   module.Ora_orjsql.Close();
   module.Ora_orjsql.SetVariable(0, 1);

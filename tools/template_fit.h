@@ -26,6 +26,9 @@ struct PipelineFields {
 // By lower-case pipeline name.
 using OfferedPipelines = std::map<std::string, PipelineFields>;
 
+// Puts the address dataset on fixed SQL 1, the text every run starts from.
+void UseAddressQuery(Tdm_DLLRapor& module);
+
 // Loads stored query sql_id into DsRapor as a report run does (its first
 // bind variable declared as text), and puts the address dataset on fixed
 // SQL 1. Throws std::runtime_error when rb_sql has no such row; item_id (or

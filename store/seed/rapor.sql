@@ -12,12 +12,25 @@ INSERT INTO rb_sql (SQLID, SQLADI, SQL, ACIKLAMA) VALUES (2, 'Faaliyet Belgesi',
 FROM ADR.KURUM KURUM WHERE KURUM.KURUMNO = :KURUMNO',
 'Faaliyet belgesinin üye bilgileri');
 
+
+-- The member list of docs/authoring.md: members from the given number on,
+-- by chamber region, with their partners' capital.
+INSERT INTO rb_sql (SQLID, SQLADI, SQL, ACIKLAMA) VALUES (3, 'Üye Listesi',
+'SELECT KURUM.KURUMNO, KURUM.KURUMUNVANI, BOLGE.ODABOLGEADI,
+(SELECT SUM(ORTAK.SERMAYEPAYI) FROM ADR.ORTAKLAR ORTAK WHERE ORTAK.KURUMNO = KURUM.KURUMNO) AS SERMAYE
+FROM ADR.KURUM KURUM, ADR.ODABOLGE BOLGE
+WHERE BOLGE.ODABOLGEKODU = KURUM.ODABOLGEKODU AND KURUM.KURUMNO >= :KURUMNO
+ORDER BY BOLGE.ODABOLGEADI, KURUM.KURUMNO',
+'Üyeler oda bölgelerine göre, ortak sermayeleriyle');
+
 -- Item 1: the member information sheet; 2: the certificate letter with
 -- manually entered fields; 3: in a folder other than 0; 4: not a report.
 INSERT INTO rb_item VALUES (1, 0, 'Üye Bilgi Formu', 0, 1, 45650.5, 0, NULL, 1, 'U', 'Üye Bilgi Formu', 'R');
 INSERT INTO rb_item VALUES (2, 0, 'Faaliyet Belgesi', 0, 1, 45650.5, 0, NULL, 2, 'U', 'Faaliyet Belgesi', 'R');
 INSERT INTO rb_item VALUES (3, 5, 'Eski Üye Bilgi Formu', 0, 1, 43100.25, 0, NULL, 1, 'U', 'Eski Üye Bilgi Formu', 'R');
 INSERT INTO rb_item VALUES (4, 0, 'Ortak Kod Modülü', 0, 2, 45650.5, 0, NULL, 1, 'U', 'Ortak Kod Modülü', 'K');
+-- Item 5: the member list of docs/authoring.md (stored query 3).
+INSERT INTO rb_item VALUES (5, 0, 'Üye Listesi', 0, 1, 46014.5, 0, NULL, 3, 'U', 'Üye Listesi', 'R');
 
 INSERT INTO parametre (ITEMID, ITEMID2, PARAMETRE1, PARAMETRE2, PARAMETRE3, PARAMETRE6)
 VALUES (2, NULL, 'Belge Sayısı', 'Verildiği Makam', 'Düzenleyen Personel', 'Açıklama');

@@ -7,7 +7,7 @@ kavrelin=$1
 folder=$2
 rm -rf "$folder"
 "$kavrelin" store init "$folder" >/dev/null
-for item in 1 2 3 4; do
+for item in 1 2 3 4 5; do
   "$kavrelin" template check "$folder" "$item" --member 1001
 done
 "$kavrelin" template export "$folder" 2 "$folder/2.json"

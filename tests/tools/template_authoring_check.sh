@@ -6,6 +6,7 @@
 set -eu
 kavrelin=$1
 folder=$2
+guide=$3
 rm -rf "$folder"
 mkdir -p "$folder/odbc"
 "$kavrelin" store init "$folder/store" >/dev/null
@@ -60,6 +61,33 @@ grep -q "pipeline Pip_Rapor has no field EPOSTA" "$folder/field.err" || fail "pr
 if "$kavrelin" template preview "$folder/new.json" --member 1003 2>/dev/null; then
   fail "preview: ran without a stored query"
 fi
+
+# The guide's field lists are what the data module gives.
+"$kavrelin" template fields > "$folder/fields.md"
+sed -n '/<!-- fields:begin/,/<!-- fields:end -->/p' "$guide" | sed '1d;$d' > "$folder/guide-fields.md"
+diff -u "$folder/guide-fields.md" "$folder/fields.md" ||
+  fail "docs/authoring.md: the field lists differ from \"kavrelin template fields\" (paste its output between the markers)"
+
+# The guide's report from nothing: two rows, a scaffold, check, import, run.
+sqlite3 "$folder/store/rapor.db" <<'SQL'
+INSERT INTO rb_sql (SQLID, SQLADI, SQL, ACIKLAMA) VALUES (30, 'Üye Vergi Bilgisi',
+'SELECT KURUM.KURUMNO, KURUM.KURUMUNVANI, KURUM.VERGINO FROM ADR.KURUM KURUM WHERE KURUM.KURUMNO = :KURUMNO',
+'Üyenin vergi numarası');
+INSERT INTO rb_item VALUES (30, 0, 'Üye Vergi Bilgisi', 0, 1, 46014.5, 0, NULL, 30, 'U',
+  'Üye Vergi Bilgisi', 'R');
+SQL
+"$kavrelin" template new --sql 30 --out "$folder/vergi.json" 2>/dev/null
+"$kavrelin" template check "$folder/store" 30 "$folder/vergi.json" --member 1001 >/dev/null
+"$kavrelin" template import "$folder/store" 30 "$folder/vergi.json"
+"$kavrelin" render --member 1001 --sql 30 --item 30 --out "$folder/vergi.txt" >/dev/null 2>&1
+grep -q "5230041187" "$folder/vergi.txt" || fail "guide: the new report did not print"
+
+# The guide's member list: groups, totals and each member's own addresses.
+"$kavrelin" template export "$folder/store" 5 "$folder/liste.json"
+"$kavrelin" template preview "$folder/liste.json" --member 1001 --item 5 --out "$folder/liste.txt" 2>/dev/null
+grep -q "Merkez Bölge toplamı *3 üye *1.250.000,00" "$folder/liste.txt" || fail "list: group total"
+grep -q "Genel toplam *4 üye *3.250.000,00" "$folder/liste.txt" || fail "list: report total"
+grep -q "Şube Adresi: Büyükdere Caddesi No: 120" "$folder/liste.txt" || fail "list: member 1003's addresses"
 
 # --watch: an edit, once saved, is on the next page.
 cp "$folder/new.json" "$folder/live.json"

@@ -1,0 +1,102 @@
+// kavrelin template fields: the pipelines that templates may name and the
+// fields each gives, read from the data module itself on the configured
+// store, as the Markdown that docs/authoring.md carries.
+#include <cstdio>
+#include <string>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/report/db_pipeline.h"
+#include "tools/template_authoring.h"
+#include "tools/template_fit.h"
+#include "tools/template_session.h"
+
+namespace kavrelin::tools {
+namespace {
+
+constexpr int kUsage = 2;
+constexpr int kFailure = 1;
+
+constexpr const char* kHelp =
+    R"(usage: kavrelin template fields [--member N]
+
+Prints, as Markdown, every pipeline a template may name and the fields its
+dataset gives (name, type), opened for member N (default 0) on the store the
+library is configured for. Pip_Rapor gives the columns of the run's stored
+query; see "kavrelin template new --sql ID" for those.
+)";
+
+std::string KindText(engine::ValueKind kind, int size) {
+  switch (kind) {
+    case engine::ValueKind::Integer:
+      return "integer";
+    case engine::ValueKind::Number:
+      return "number";
+    case engine::ValueKind::Text:
+      return size > 0 ? "text(" + std::to_string(size) + ")" : "text";
+    case engine::ValueKind::Memo:
+      return "memo";
+    case engine::ValueKind::DateTime:
+      return "date-time";
+    case engine::ValueKind::Blob:
+      return "blob";
+  }
+  return "text";
+}
+
+void PrintPipeline(engine::DBPipeline& pipeline, oracle::OracleDataSet& dataset,
+                   const std::string& member, const char* what) {
+  dataset.Close();
+  if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
+  dataset.Open();
+  engine::DataView& view = *pipeline.View();
+  std::printf("### `%s`\n\n%s (dataset `%s`).\n\n| field | type |\n|---|---|\n",
+              pipeline.Name().c_str(), what, dataset.Name().c_str());
+  for (int index = 0; index < view.FieldCount(); ++index)
+    std::printf("| `%s` | %s |\n", view.FieldName(index).c_str(),
+                KindText(view.FieldKind(index), view.FieldSize(index)).c_str());
+  std::printf("\n");
+}
+
+}  // namespace
+
+int RunTemplateFields(const Arguments& arguments) {
+  std::string member = "0";
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    if (arguments[index] == "--help" || arguments[index] == "-h") {
+      std::fputs(kHelp, stdout);
+      return 0;
+    }
+    if (arguments[index] != "--member" || index + 1 == arguments.size()) {
+      std::fprintf(stderr,
+                   "kavrelin template fields: unknown argument %s (see kavrelin template fields "
+                   "--help)\n",
+                   arguments[index].c_str());
+      return kUsage;
+    }
+    member = arguments[++index];
+  }
+  try {
+    Tdm_DLLRapor module;
+    LogOnAsLibrary(module);
+    UseAddressQuery(module);
+    PrintPipeline(module.yetkililer, module.ora_yetkililer, member,
+                  "The member's authorised persons, one row each");
+    PrintPipeline(module.ortaklar, module.ora_ortaklar, member,
+                  "The member's partners, one row each; a partner is a person (`ADI`, "
+                  "`SOYADI`) or an institution (`KURUMUNVANI`)");
+    PrintPipeline(module.adresler, module.ora_adresler, member,
+                  "The member's addresses, as the store's address setting narrows them");
+    PrintPipeline(module.telefonlar, module.ora_telefonlar, member,
+                  "The member's telephones, one row each");
+    PrintPipeline(module.parametreler, module.Ora_Parametreler, member,
+                  "The manually entered fields: every row carries the same ten values");
+    PrintPipeline(module.kurumtanimlari, module.Ora_KurumTanimlar, member,
+                  "The chamber's own details, one row");
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin template fields: %s\n", error.what());
+    return kFailure;
+  }
+}
+
+}  // namespace kavrelin::tools
