@@ -5,29 +5,13 @@
 #include "platform/report/template_cbor.h"
 #include "platform/report/template_error.h"
 #include "platform/report/template_json.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::engine {
 namespace {
 
 using nlohmann::json;
 using DomParser = nlohmann::detail::json_sax_dom_parser<json>;
-
-bool IsValidUtf8(const std::string& text) {
-  std::size_t index = 0;
-  while (index < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[index]);
-    std::size_t length = lead < 0x80             ? 1
-                         : (lead & 0xE0) == 0xC0 ? 2
-                         : (lead & 0xF0) == 0xE0 ? 3
-                         : (lead & 0xF8) == 0xF0 ? 4
-                                                 : 0;
-    if (length == 0 || (length == 2 && lead < 0xC2) || index + length > text.size()) return false;
-    for (std::size_t next = 1; next < length; ++next)
-      if ((static_cast<unsigned char>(text[index + next]) & 0xC0) != 0x80) return false;
-    index += length;
-  }
-  return true;
-}
 
 // Builds the tree as nlohmann's own parser does, but stops at a nesting
 // depth and refuses byte strings and text that is not UTF-8 (CBOR does not
@@ -43,10 +27,10 @@ class LimitedSax {
   bool number_float(json::number_float_t value, const std::string& text) {
     return dom_.number_float(value, text);
   }
-  bool string(std::string& value) { return IsValidUtf8(value) && dom_.string(value); }
+  bool string(std::string& value) { return sys::IsValidUtf8(value) && dom_.string(value); }
   bool binary(json::binary_t&) { return false; }
   bool start_object(std::size_t size) { return Enter() && dom_.start_object(size); }
-  bool key(std::string& value) { return IsValidUtf8(value) && dom_.key(value); }
+  bool key(std::string& value) { return sys::IsValidUtf8(value) && dom_.key(value); }
   bool end_object() { return Leave() && dom_.end_object(); }
   bool start_array(std::size_t size) { return Enter() && dom_.start_array(size); }
   bool end_array() { return Leave() && dom_.end_array(); }

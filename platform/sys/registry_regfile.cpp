@@ -4,6 +4,8 @@
 // administrator's edit takes effect at the next logon. Values are kept as
 // Windows keeps them (a type and its bytes) and read back the way the Win32
 // back end reads them.
+#include "platform/sys/registry_regfile.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -134,7 +136,9 @@ RawValue ParseData(const std::string& data) {
     const size_t close = data.find("):");
     if (close == std::string::npos || close == 4) Fail(kErrorBadDb);
     const std::string type = data.substr(4, close - 4);
-    if (type.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) Fail(kErrorBadDb);
+    // A type is a 32-bit number: more than eight digits is a corrupt file.
+    if (type.size() > 8 || type.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      Fail(kErrorBadDb);
     value.type = static_cast<uint32_t>(std::stoul(type, nullptr, 16));
     value.bytes = HexBytes(data.substr(close + 2));
   } else {
@@ -245,22 +249,27 @@ class RegFileRegistry final : public Registry {
  public:
   RegistryValue GetRegistryData(RegistryRoot root, const std::string& key_path,
                                 const std::string& value_name) override {
-    std::string path = key_path;
-    if (!path.empty() && path.front() == '\\') path.erase(0, 1);
-    while (!path.empty() && path.back() == '\\') path.pop_back();
-    const std::string root_name =
-        root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
-    const std::string full = Folded(path.empty() ? root_name : root_name + "\\" + path);
-
-    const RegFile file(ReadRegistryFile());
-    if (!file.HasKey(full)) Fail(kErrorFileNotFound);
-    const RawValue* raw = file.Find(full, Folded(value_name));
-    if (raw == nullptr) Fail(kErrorCantRead);
-    return DecodeRegistryValue(raw->type, raw->bytes);
+    return ReadRegFileValue(ReadRegistryFile(), root, key_path, value_name);
   }
 };
 
 }  // namespace
+
+RegistryValue ReadRegFileValue(const std::string& file_text, RegistryRoot root,
+                               const std::string& key_path, const std::string& value_name) {
+  std::string path = key_path;
+  if (!path.empty() && path.front() == '\\') path.erase(0, 1);
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  const std::string root_name =
+      root == RegistryRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
+  const std::string full = Folded(path.empty() ? root_name : root_name + "\\" + path);
+
+  const RegFile file(file_text);
+  if (!file.HasKey(full)) Fail(kErrorFileNotFound);
+  const RawValue* raw = file.Find(full, Folded(value_name));
+  if (raw == nullptr) Fail(kErrorCantRead);
+  return DecodeRegistryValue(raw->type, raw->bytes);
+}
 
 std::unique_ptr<Registry> CreateRegistry() { return std::make_unique<RegFileRegistry>(); }
 

@@ -63,6 +63,18 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset) {
   return code_point;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  static constexpr std::string_view kEncodedReplacement = "\xEF\xBF\xBD";
+  for (std::size_t offset = 0; offset < text.size();) {
+    const std::size_t start = offset;
+    if (NextCodePoint(text, offset) == kReplacement &&
+        text.substr(start, offset - start) != kEncodedReplacement) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::size_t CharacterCount(std::string_view text) {
   std::size_t count = 0;
   for (std::size_t offset = 0; offset < text.size(); ++count) NextCodePoint(text, offset);

@@ -21,6 +21,10 @@ char32_t NextCodePoint(std::string_view text, std::size_t& offset);
 // written as U+FFFD.
 void AppendUtf8(std::string& out, char32_t code_point);
 
+// True when every byte of `text` belongs to a well-formed sequence (no
+// overlong form, surrogate, value above U+10FFFF or cut sequence).
+bool IsValidUtf8(std::string_view text);
+
 // A character, for every count and cut of the library (field sizes, edit
 // lengths): what NextCodePoint decodes in one step.
 std::size_t CharacterCount(std::string_view text);

@@ -15,6 +15,14 @@ std::runtime_error AnswersError(const std::string& what) {
   return std::runtime_error("answers: " + what);
 }
 
+// The JSON library's message without its "[json.exception.x.N] " prefix.
+std::string OwnWords(const Json::exception& error) {
+  const std::string what = error.what();
+  const size_t end = what.rfind("] ", what.find(' '));
+  return what.rfind("[json.exception.", 0) == 0 && end != std::string::npos ? what.substr(end + 2)
+                                                                            : what;
+}
+
 std::string TextMember(const Json& object, const char* key) {
   const Json& value = object.at(key);
   if (!value.is_string()) throw AnswersError(std::string("\"") + key + "\" must be a text");
@@ -76,8 +84,9 @@ Answers ParseAnswers(const std::string& json_text) {
   Json root;
   try {
     root = Json::parse(json_text);
-  } catch (const Json::parse_error& error) {
-    throw AnswersError(std::string("not valid JSON: ") + error.what());
+  } catch (const Json::exception& error) {
+    // parse_error, and out_of_range for a number too large for a double
+    throw AnswersError("not valid JSON: " + OwnWords(error));
   }
   if (!root.is_object()) throw AnswersError("the file must hold one JSON object");
   Answers answers;
@@ -97,7 +106,7 @@ Answers ParseAnswers(const std::string& json_text) {
       answers.showings.push_back(std::move(parsed));
     }
   } catch (const Json::exception& error) {
-    throw AnswersError(error.what());
+    throw AnswersError(OwnWords(error));
   }
   return answers;
 }

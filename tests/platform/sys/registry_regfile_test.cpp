@@ -67,6 +67,11 @@ TEST_F(RegFile, BrokenOrMissingFile) {
       "Windows Registry Editor Version "
       "5.00\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=dword:zz\n");
   EXPECT_EQ(FailureCode("ServerName"), kErrorBadDb);
+  // A type number too large for 32 bits is a corrupt file, not "stoul".
+  Write(
+      "Windows Registry Editor Version "
+      "5.00\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=hex(123456789):00\n");
+  EXPECT_EQ(FailureCode("ServerName"), kErrorBadDb);
   setenv("KAVRELIN_REGISTRY", (path_ + ".absent").c_str(), 1);
   EXPECT_EQ(FailureCode("ServerName"), kErrorFileNotFound);
   unsetenv("KAVRELIN_REGISTRY");

@@ -149,6 +149,15 @@ TEST(AnswersTest, RejectsWhatItCannotUnderstand) {
         R"({"showings": [{"actions": [{"select": ["a"]}]}]})", R"({"showings": [{"form": 1}]})"}) {
     EXPECT_THROW(ParseAnswers(text), std::runtime_error) << text;
   }
+  // A number too large for JSON's doubles: the parser's words, not the
+  // JSON library's out_of_range.
+  try {
+    ParseAnswers("29e598");
+    ADD_FAILURE();
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("answers: not valid JSON: number overflow", 0), 0u)
+        << error.what();
+  }
   EXPECT_THROW(LoadAnswersFile("/nonexistent/answers.json"), std::runtime_error);
 }
 
