@@ -1,11 +1,10 @@
 // A host that stays up for days: thousands of Connectrpr / raporla / Kapat
-// cycles in one process, with the open descriptors, the heap in use and the
-// resident size measured after a warm-up and again at the end. The same is
-// measured first for the ODBC driver alone (a raw connect, query and
-// disconnect loop over the same data source), and the library may grow no
-// more than the driver does. In the sanitizer build LeakSanitizer checks at
-// exit that nothing was lost outright, and the heap is the sanitizer's own
-// count (its quarantine would make the resident size meaningless).
+// cycles in one process, then thousands of runs in one session, with the open descriptors, the heap
+// in use and the resident size measured after a warm-up and again at the end. The same is measured
+// first for the ODBC driver alone (a raw connect, query and disconnect loop over the same data
+// source), and the library may grow no more than the driver does (the runs of one session, not at
+// all). In the sanitizer build LeakSanitizer checks at exit that nothing was lost outright, and the
+// heap is the sanitizer's own count (its quarantine would make the resident size meaningless).
 //
 // KAVRELIN_SOAK_CYCLES sets the number of cycles (default kDefaultCycles).
 #include <gtest/gtest.h>
@@ -131,12 +130,12 @@ std::string Quoted(const std::string& text) {
 }
 
 void Print(const char* what, const Usage& growth, int cycles) {
-  std::printf("%-8s over %d cycles: descriptors %+ld, heap %+ld KB, resident %+ld KB\n", what,
-              cycles, growth.descriptors, growth.heap_bytes / 1024, growth.resident_bytes / 1024);
+  std::printf("%-8s over %d: descriptors %+ld, heap %+ld KB, resident %+ld KB\n", what, cycles,
+              growth.descriptors, growth.heap_bytes / 1024, growth.resident_bytes / 1024);
   std::fflush(stdout);
 }
 
-TEST(UptimeSoak, ConnectRunCloseCyclesStayFlatBeyondTheDriver) {
+TEST(UptimeSoak, CyclesAndRunsOfOneSessionStayFlatBeyondTheDriver) {
   testing::SqliteStore store("uptime-soak");
   for (const char* schema : {"adr", "uye", "rapor"}) {
     store.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/schema/" + schema + ".sql");
@@ -182,6 +181,22 @@ TEST(UptimeSoak, ConnectRunCloseCyclesStayFlatBeyondTheDriver) {
   EXPECT_LE(library.heap_bytes, std::max(driver.heap_bytes, 0L) + kHeapSlackBytes);
 #if !defined(__SANITIZE_ADDRESS__)
   EXPECT_LE(library.resident_bytes, std::max(driver.resident_bytes, 0L) + kResidentSlackBytes);
+#endif
+
+  // The other way a host stays up: one logon in the morning and reports all
+  // day. Nothing but the driver's statements is behind these runs.
+  ASSERT_EQ(Connectrpr(), 1);
+  for (int run = 0; run < kWarmUpCycles; ++run) RaporlaOnCheckedInstances("1001", 1, 1);
+  const Usage session_start = Measure();
+  for (int run = 0; run < cycles; ++run) RaporlaOnCheckedInstances("1001", 1, 1);
+  const Usage session = Growth(session_start, Measure());
+  Print("session", session, cycles);
+  EXPECT_EQ(Kapat(), 1);
+  EXPECT_EQ(toolkit.previews, 2 * total);
+  EXPECT_LE(session.descriptors, 0);
+  EXPECT_LE(session.heap_bytes, kHeapSlackBytes);
+#if !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LE(session.resident_bytes, kResidentSlackBytes);
 #endif
   ui::InstallToolkit(nullptr);
 }

@@ -1,11 +1,13 @@
 // A host that stays up all day, under Wine: the real Kavrelin.dll in this
 // Win32 program, hundreds of Connectrpr / raporla / Kapat cycles with the
-// headless toolkit (KAVRELIN_TOOLKIT=scripted, which keeps nothing), and
-// the working set after a warm-up compared with the working set at the end.
+// headless toolkit (KAVRELIN_TOOLKIT=scripted, which keeps nothing), then
+// as many runs in one session, and the working set after a warm-up compared
+// with the working set at the end of each.
 // The ODBC path alone (a raw connect, query and disconnect loop through
 // Wine's odbc32 over the same data source) is measured first, in the same
 // process, as the baseline: the library may add no more than kFlatBytes to
-// what the driver grows by itself.
+// what the driver grows by itself, and the runs of one session no more than
+// kFlatBytes at all.
 //
 // KAVRELIN_SOAK_CYCLES sets the number of cycles (default kDefaultCycles).
 #include <gtest/gtest.h>
@@ -88,7 +90,7 @@ void SetServerName(const std::string& dsn) {
   RegCloseKey(key);
 }
 
-TEST(WineUptimeSoak, ConnectRunCloseCyclesKeepTheWorkingSetFlat) {
+TEST(WineUptimeSoak, CyclesAndRunsOfOneSessionKeepTheWorkingSetFlat) {
   SqliteStore store("wine-soak");
   for (const char* schema : {"adr", "uye", "rapor"}) {
     store.ExecuteFile(schema,
@@ -128,10 +130,20 @@ TEST(WineUptimeSoak, ConnectRunCloseCyclesKeepTheWorkingSetFlat) {
   for (int cycle = 0; cycle < cycles; ++cycle) library_cycle();
   const long long growth = WorkingSet() - library_start;
 
+  // One logon, then a day of reports in the same session.
+  ASSERT_EQ(connect(), 1);
+  for (int one = 0; one < kWarmUpCycles; ++one) run("1001", 1, 1);
+  const long long session_start = WorkingSet();
+  for (int one = 0; one < cycles; ++one) run("1001", 1, 1);
+  const long long session = WorkingSet() - session_start;
+  EXPECT_EQ(close(), 1);
+
   std::printf("driver  over %d cycles: working set %+lld KB\n", cycles, driver / 1024);
   std::printf("library over %d cycles: working set %+lld KB (from %lld KB)\n", cycles,
               growth / 1024, library_start / 1024);
+  std::printf("session over %d runs:   working set %+lld KB\n", cycles, session / 1024);
   std::fflush(stdout);
+  EXPECT_LE(session, kFlatBytes);
   EXPECT_EQ(logons, cycles + kWarmUpCycles);
   std::ostringstream printed;
   printed << std::ifstream(preview).rdbuf();
