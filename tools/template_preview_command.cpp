@@ -13,11 +13,13 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/render/document_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/ui/toolkit.h"
+#include "tools/report_terminal.h"
 #include "tools/template_authoring.h"
 #include "tools/template_session.h"
 
@@ -29,6 +31,7 @@ namespace fs = std::filesystem;
 constexpr int kUsage = 2;
 constexpr int kFailure = 1;
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
+constexpr const char* kClearScreen = "\033[H\033[2J";
 
 constexpr const char* kHelp =
     R"(usage: kavrelin template preview FILE --member N [--sql ID | --item ID] [--out OUT] [--watch]
@@ -38,18 +41,19 @@ configured for (the registry's ServerName, the report account settings), as
 a report run would: the stored query ID (--sql; or --item's own SQLID) with
 the member number bound, the member's detail data, the address setting of
 the store (the address dialog is not shown: all addresses). The pages go to
-the terminal preview, or to OUT (.pdf, .png or .txt). A template that cannot
+the terminal preview (as text when standard output is no terminal), or to
+OUT (.pdf, .png or .txt; --out may be given more than once). A template that cannot
 be read or does not fit the store is shown with the place and reason of each
 fault instead.
 
   --watch   render again every time FILE is saved, until interrupted; without
-            --out the pages are printed as text
+            --out the latest pages are printed as text
 )";
 
 struct PreviewOptions {
   std::string file;
   PreviewRun run;
-  std::string out;
+  std::vector<std::string> outs;
   bool watch = false;
 };
 
@@ -68,17 +72,19 @@ bool IsNumber(const std::string& text) {
 std::optional<PreviewOptions> Parse(const Arguments& arguments, int& result) {
   PreviewOptions options;
   std::string item;
+  std::string out;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     const std::string& argument = arguments[index];
     std::string* value = argument == "--member" ? &options.run.member
                          : argument == "--sql"  ? &options.run.sql_id
                          : argument == "--item" ? &item
-                         : argument == "--out"  ? &options.out
+                         : argument == "--out"  ? &out
                                                 : nullptr;
     if (value) {
       if (index + 1 == arguments.size())
         return result = Usage(argument + " needs a value"), std::nullopt;
       *value = arguments[++index];
+      if (value == &out) options.outs.push_back(out);
     } else if (argument == "--watch") {
       options.watch = true;
     } else if (argument == "--help" || argument == "-h") {
@@ -130,18 +136,21 @@ std::string Clock() {
 bool RenderOnce(Tdm_DLLRapor& module, const PreviewOptions& options) {
   try {
     const render::Document document = RenderForMember(module, ReadText(options.file), options.run);
-    if (!options.out.empty()) {
-      render::WriteDocument(document, options.out);
-    } else if (options.watch) {
+    for (const std::string& out : options.outs) render::WriteDocument(document, out);
+    if (options.outs.empty() && (options.watch || !IsInteractiveTerminal())) {
+      // A terminal shows the latest pages alone; a pipe gets them one after another.
+      if (options.watch && IsInteractiveTerminal()) std::fputs(kClearScreen, stdout);
       std::fputs(render::RenderText(document).c_str(), stdout);
-    } else {
+    } else if (options.outs.empty()) {
       ui::PreviewOptions preview;
       preview.caption = document.title;
       ui::CurrentToolkit().ShowPreview(document, preview);
     }
+    std::string written;
+    for (const std::string& out : options.outs) written.append(" ").append(out);
     std::fprintf(stderr, "%s %s: %zu page(s) for member %s%s%s\n", Clock().c_str(),
                  options.file.c_str(), document.pages.size(), options.run.member.c_str(),
-                 options.out.empty() ? "" : " in ", options.out.c_str());
+                 written.empty() ? "" : " in", written.c_str());
     std::fflush(stdout);
     return true;
   } catch (const std::exception& error) {

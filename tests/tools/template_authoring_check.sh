@@ -42,8 +42,11 @@ grep -q '"display_format": "Sayfa "' "$folder/new.json" || fail "new: no page N 
 "$kavrelin" template preview "$folder/new.json" --member 1003 --sql 1 --out "$folder/p.txt" 2>/dev/null
 grep -q "Anadolu Makine İmalat A.Ş." "$folder/p.txt" || fail "preview: not member 1003's data"
 grep -q "Sayfa 1 / 1" "$folder/p.txt" || fail "preview: no page footer"
-"$kavrelin" template preview "$folder/new.json" --member 1003 --item 1 --out "$folder/p.png" 2>/dev/null
-"$kavrelin" template preview "$folder/new.json" --member 1003 --sql 1 --out "$folder/p.pdf" 2>/dev/null
+"$kavrelin" template preview "$folder/new.json" --member 1003 --item 1 --out "$folder/p.png" \
+  --out "$folder/p.pdf" 2>/dev/null
+# Not at a terminal, and no --out: the pages as text on standard output.
+"$kavrelin" template preview "$folder/new.json" --member 1002 --sql 1 2>/dev/null </dev/null |
+  grep -q "Ege Gıda Pazarlama" || fail "preview: no text on standard output"
 [ "$(head -c 4 "$folder/p.png" | tail -c 3)" = PNG ] || fail "preview: no PNG"
 [ "$(head -c 5 "$folder/p.pdf")" = "%PDF-" ] || fail "preview: no PDF"
 
