@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/oracle/odbc_connection.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
@@ -258,6 +259,10 @@ TEST_F(PostgresSessionTest, AWriteCapableAccountChangesNoRow) {
     EXPECT_NE(std::string(error.what()).find("read-only transaction"), std::string::npos)
         << error.what();
   }
+  // Past the layer's own rule: psqlODBC runs every statement of a text (it
+  // splits them even when it prepares on the server), so what stops this
+  // write is the read-only transaction.
+  EXPECT_THROW(session_.Connection().Run("select 1; DELETE FROM adr.kurum"), OracleError);
   session_.LogOff();
   session_.SetLogonPassword(server_->ReportPassword());  // held only until a logon returns
   session_.LogOn();
