@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "kavrelin_version.h"
 #include "tools/command.h"
 
 namespace {
@@ -13,7 +14,9 @@ void PrintUsage(std::FILE* out) {
   for (const auto& command : kavrelin::tools::Commands()) {
     std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
   }
-  std::fprintf(out, "\n'kavrelin <command> --help' describes a command.\n");
+  std::fprintf(out,
+               "\n'kavrelin <command> --help' describes a command; 'kavrelin --version' prints "
+               "the version.\n");
 }
 
 }  // namespace
@@ -22,6 +25,10 @@ int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     PrintUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("kavrelin %s\n", KAVRELIN_VERSION);
+    return 0;
   }
   for (const auto& command : kavrelin::tools::Commands()) {
     if (std::string(argv[1]) == command.name) {

@@ -22,8 +22,12 @@ class LibraryModule {
 std::unique_ptr<LibraryModule> OpenLibraryModule(const std::string& path, std::string& error);
 
 // Where the library is looked for when no path is given, in order: beside
-// this program, then the build tree's boundary/ folder (then, on Linux, the
+// this program, then (Linux) the installed library folder next to the
+// program's, then the build tree's boundary/ folder (then, on Linux, the
 // system's search path).
 std::vector<std::string> DefaultLibraryPaths();
+
+// The folder this program's executable is in (UTF-8, no trailing separator).
+std::string ProgramFolder();
 
 }  // namespace kavrelin::tools

@@ -10,14 +10,6 @@ namespace {
 
 constexpr const char* kLibraryName = "libkavrelin.so";
 
-std::string ProgramFolder() {
-  std::vector<char> buffer(PATH_MAX + 1, '\0');
-  const ssize_t length = readlink("/proc/self/exe", buffer.data(), PATH_MAX);
-  if (length <= 0) return ".";
-  std::string path(buffer.data(), static_cast<size_t>(length));
-  return path.substr(0, path.find_last_of('/'));
-}
-
 class DlopenModule final : public LibraryModule {
  public:
   explicit DlopenModule(void* handle) : handle_(handle) {}
@@ -33,6 +25,14 @@ class DlopenModule final : public LibraryModule {
 
 }  // namespace
 
+std::string ProgramFolder() {
+  std::vector<char> buffer(PATH_MAX + 1, '\0');
+  const ssize_t length = readlink("/proc/self/exe", buffer.data(), PATH_MAX);
+  if (length <= 0) return ".";
+  std::string path(buffer.data(), static_cast<size_t>(length));
+  return path.substr(0, path.find_last_of('/'));
+}
+
 std::unique_ptr<LibraryModule> OpenLibraryModule(const std::string& path, std::string& error) {
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
@@ -44,7 +44,9 @@ std::unique_ptr<LibraryModule> OpenLibraryModule(const std::string& path, std::s
 
 std::vector<std::string> DefaultLibraryPaths() {
   const std::string folder = ProgramFolder();
-  return {folder + "/" + kLibraryName, folder + "/../boundary/" + kLibraryName, kLibraryName};
+  return {folder + "/" + kLibraryName,
+          folder + "/" KAVRELIN_LIBRARY_FROM_PROGRAM "/" + kLibraryName,
+          folder + "/../boundary/" + kLibraryName, kLibraryName};
 }
 
 }  // namespace kavrelin::tools

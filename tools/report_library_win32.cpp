@@ -13,14 +13,6 @@ constexpr DWORD kMaxPath = 32768;
 
 using sys::Wide;
 
-std::string ProgramFolder() {
-  std::vector<wchar_t> buffer(kMaxPath, L'\0');
-  const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), kMaxPath);
-  std::u16string path(buffer.data(), buffer.data() + length);
-  std::string utf8 = sys::Utf16ToUtf8(path);
-  return utf8.substr(0, utf8.find_last_of("\\/"));
-}
-
 class DllModule final : public LibraryModule {
  public:
   explicit DllModule(HMODULE module) : module_(module) {}
@@ -37,6 +29,14 @@ class DllModule final : public LibraryModule {
 };
 
 }  // namespace
+
+std::string ProgramFolder() {
+  std::vector<wchar_t> buffer(kMaxPath, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), kMaxPath);
+  std::u16string path(buffer.data(), buffer.data() + length);
+  std::string utf8 = sys::Utf16ToUtf8(path);
+  return utf8.substr(0, utf8.find_last_of("\\/"));
+}
 
 std::unique_ptr<LibraryModule> OpenLibraryModule(const std::string& path, std::string& error) {
   HMODULE module = LoadLibraryW(Wide(path).c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/report/template_loader.h"
+#include "tools/report_library_module.h"
 #include "tools/store_command.h"
 #include "tools/store_database.h"
 
@@ -17,13 +18,22 @@ namespace fs = std::filesystem;
 constexpr const char* kSchemas[] = {"rapor", "adr", "uye"};
 constexpr const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
 
+// The installed store sources beside the program's folder (a package
+// installs them there), else the source tree this program was built from.
+std::string DefaultStoreSource() {
+  const fs::path installed = fs::path(ProgramFolder()) / KAVRELIN_STORE_FROM_PROGRAM;
+  std::error_code error;
+  if (fs::is_directory(installed / "schema", error)) return installed.lexically_normal().string();
+  return KAVRELIN_STORE_SOURCE_DIR;
+}
+
 void PrintUsage(std::FILE* out) {
   std::fprintf(out,
                "usage: kavrelin store init DIR [--scripts STORE_SOURCE]\n\n"
                "Builds the demo report store in DIR (rapor.db, adr.db, uye.db) from the\n"
                "schema, seed and template files of STORE_SOURCE (default: %s)\n"
                "and prints the ODBC data source entry to put into odbc.ini.\n",
-               KAVRELIN_STORE_SOURCE_DIR);
+               DefaultStoreSource().c_str());
 }
 
 // The templates of store/templates, named <ITEM_ID>-<name>.json, by item id.
@@ -97,7 +107,7 @@ int RunStoreCommand(const Arguments& arguments) {
     PrintUsage(arguments.empty() ? stderr : stdout);
     return arguments.empty() ? 2 : 0;
   }
-  fs::path source = KAVRELIN_STORE_SOURCE_DIR;
+  fs::path source = DefaultStoreSource();
   std::vector<std::string> positional;
   for (size_t index = 0; index < arguments.size(); ++index) {
     if (arguments[index] == "--scripts" && index + 1 < arguments.size()) {
