@@ -31,6 +31,11 @@ MeasuringLayout::MeasuringLayout() : font_map_(pango_cairo_font_map_new()) {
   pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(font_map_.get()), 72.0);
   context_.reset(pango_font_map_create_context(font_map_.get()));
   pango_cairo_context_set_font_options(context_.get(), NewFontOptions().get());
+  // Pango rounds glyph positions to whole device units by default, which at
+  // 72 per inch made every advance a whole point ("a" of 10-point DejaVu
+  // Sans 6 pt instead of 6.13): the measures then differ from the fonts'
+  // own advances, which GDI, the PDF and the PNG use.
+  pango_context_set_round_glyph_positions(context_.get(), FALSE);
   layout_.reset(pango_layout_new(context_.get()));
   attributes_ = NewTextAttributes();
   pango_layout_set_attributes(layout_.get(), attributes_.get());

@@ -1,0 +1,68 @@
+// The same template wraps the same way in both builds: a page of memos in
+// each shipped family and style, laid out with the platform's real metrics
+// (pango on Linux, GDI under Wine), must give exactly the text of one golden
+// file, line break for line break. The Linux build rewrites the golden with
+// KAVRELIN_UPDATE_GOLDEN=1; the Windows build only compares.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/render/document_writer.h"
+#include "platform/render/render_text.h"
+#include "platform/report/report.h"
+#include "tests/platform/report/in_memory_data_view_fake.h"
+
+namespace kavrelin::engine {
+namespace {
+
+using testing::InMemoryDataViewFake;
+
+// Memos of 100 mm, one under the other, in DejaVu Sans, its bold and
+// italic, and DejaVu Serif: Turkish text with many break opportunities near
+// the edge.
+const char* const kWrapping = R"({"kavrelin_template": 1, "name": "Satır Kırma",
+  "page": {"paper": "A5", "width_um": 148000, "height_um": 210000,
+           "margins_um": {"left": 10000, "top": 10000, "right": 10000, "bottom": 10000}},
+  "detail": {"height_um": 5000, "components": [
+    {"kind": "memo", "text": "{Pip_Rapor.METIN}", "width_um": 100000, "height_um": 4000,
+     "word_wrap": true, "auto_height": true},
+    {"kind": "memo", "text": "{Pip_Rapor.METIN}", "top_um": 40000, "width_um": 100000,
+     "height_um": 4000, "word_wrap": true, "auto_height": true,
+     "font": {"family": "DejaVu Serif", "size_pt": 9}},
+    {"kind": "memo", "text": "{Pip_Rapor.METIN}", "top_um": 80000, "width_um": 100000,
+     "height_um": 4000, "word_wrap": true, "auto_height": true, "font": {"bold": true, "size_pt": 11}},
+    {"kind": "memo", "text": "{Pip_Rapor.METIN}", "top_um": 125000, "width_um": 100000,
+     "height_um": 4000, "word_wrap": true, "auto_height": true, "font": {"italic": true}}]}})";
+
+const char* const kText =
+    "Sayın Işıl Çağlayan, İzmir şubemize olan 1.250,50 TL aidat borcunuzu en geç ay sonuna "
+    "kadar ödemenizi rica ederiz. Ödeme; Ziraat Bankası, İş Bankası veya Halkbank şubelerinden "
+    "yapılabilir. Ğ Ü Ş İ Ö Ç ğ ü ş ı ö ç harfleri, \"tırnak\" içinde (parantez) ve - tire - ile "
+    "birlikte satır sonuna yakın düşer: aaaa bbbbbb ccccccccc dddd eeeeeeeeeee ffff ggggggggggg.";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+TEST(LineBreakGoldenTest, TheSameTemplateWrapsTheSameWayInBothBuilds) {
+  InMemoryDataViewFake rows({{"METIN"}}, {{kText}});
+  DBPipeline pipeline("Pip_Rapor", &rows);
+  Report report;
+  report.AddPipeline(&pipeline);
+  report.MainPipeline = &pipeline;
+  report.LoadFromBytes(kWrapping);
+  const std::string text = render::RenderText(report.Generate());
+  const std::string golden = std::string(KAVRELIN_GOLDEN_DIR) + "/line_breaks.txt";
+  if (KAVRELIN_MAY_UPDATE_GOLDEN && std::getenv("KAVRELIN_UPDATE_GOLDEN") != nullptr)
+    render::WriteTextFile(text, golden);
+  EXPECT_EQ(text, ReadFile(golden));
+}
+
+}  // namespace
+}  // namespace kavrelin::engine
