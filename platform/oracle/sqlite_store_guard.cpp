@@ -66,11 +66,7 @@ bool IsFunctionCall(const std::string& opcode) {
 
 // P4 of a call reads "name(argument count)".
 std::string FunctionName(const std::string& p4) {
-  std::string name = p4.substr(0, p4.find('('));
-  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) {
-    return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-  });
-  return name;
+  return sys::LowerAscii(p4.substr(0, p4.find('(')));
 }
 
 // SQLite's built-in functions that compute a value from their arguments

@@ -1,18 +1,12 @@
 #include "platform/render/font_catalog.h"
 
+#include "platform/sys/ascii_case.h"
+
 namespace kavrelin::render {
 namespace {
 
-char LowerAscii(char letter) {
-  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
-}
-
 bool SameFamily(const std::string& left, const char* right) {
-  const std::string other = right;
-  if (left.size() != other.size()) return false;
-  for (std::size_t index = 0; index < left.size(); ++index)
-    if (LowerAscii(left[index]) != LowerAscii(other[index])) return false;
-  return true;
+  return sys::EqualsIgnoringAsciiCase(left, right);
 }
 
 }  // namespace

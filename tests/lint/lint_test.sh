@@ -24,6 +24,7 @@ cases=(
   "engine reaching the data layer|layers|platform/report/report.cpp|#include \"platform/oracle/oracle_session.h\"|platform/report -> platform/oracle"
   "product using a test fixture|layers|dmmaindll/config.cpp|#include \"tests/support/sqlite_store.h\"|dmmaindll -> tests"
   "include by a relative path|layers|platform/ui/form.cpp|#include \"../render/page.h\"|must be named from the root"
+  "ASCII case written out|layers|platform/render/page.cpp|char Lower(char c) { return c - 'A' + 'a'; }|use platform/sys/ascii_case.h"
   "misformatted line|format|platform/sys/utf8.cpp|int  kavrelin_lint_probe( ){return 1;}|platform/sys/utf8.cpp"
 )
 
