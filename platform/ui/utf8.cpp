@@ -23,22 +23,10 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-std::size_t CharacterCount(std::string_view text) {
-  std::size_t count = 0;
-  std::size_t position = 0;
-  while (position < text.size()) {
-    sys::NextCodePoint(text, position);
-    ++count;
-  }
-  return count;
-}
+std::size_t CharacterCount(std::string_view text) { return sys::CharacterCount(text); }
 
 std::string CutToCharacters(std::string_view text, std::size_t max_characters) {
-  std::size_t position = 0;
-  for (std::size_t count = 0; count < max_characters && position < text.size(); ++count) {
-    sys::NextCodePoint(text, position);
-  }
-  return std::string(text.substr(0, position));
+  return std::string(sys::FirstCharacters(text, max_characters));
 }
 
 std::string DropLastCharacter(std::string_view text) {
