@@ -95,6 +95,25 @@ void BM_EngineLayoutAndPdf(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
+// Layout alone, with the page count known (two passes: one to count, one to
+// lay out) and with one pass (the page count unknown: "page N of M" prints
+// N of N). What one pass with the count filled in afterwards could save.
+void BM_EngineLayoutPasses(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const bool two_pass = state.range(1) != 0;
+  for (auto _ : state) {
+    GeneratedRowsView view(rows);
+    engine::DBPipeline pipeline("Pip_Rapor", &view);
+    engine::Report report;
+    report.AddPipeline(&pipeline);
+    report.MainPipeline = &pipeline;
+    report.LoadFromBytes(Template());
+    report.TwoPass = two_pass;
+    benchmark::DoNotOptimize(report.Generate());
+  }
+  state.SetLabel(two_pass ? "two passes" : "one pass");
+}
+
 void BM_ReportLabBaseline(benchmark::State& state) {
   const long rows = state.range(0);
   const std::string command = std::string("/usr/bin/python3 ") + KAVRELIN_BENCH_SOURCE_DIR +
@@ -114,6 +133,14 @@ BENCHMARK(BM_EngineLayoutAndPdf)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.5);
+BENCHMARK(BM_EngineLayoutPasses)
+    ->Args({10000, 1})
+    ->Args({10000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(0.5);

@@ -13,6 +13,7 @@
 
 #include "kavrelin_version.h"
 #include "platform/render/document_writer.h"
+#include "platform/render/handles.h"
 #include "platform/render/pdf_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/render/text_metrics.h"
@@ -184,8 +185,12 @@ TEST(RenderCairoTest, GoldenPageAsPngWithinTolerance) {
   const std::string golden_path = kGoldenDir + "/golden_page.png";
   WritePng(GoldenPage(), actual_path, kDefaultPngDpi);
   if (UpdatingGoldens()) WriteTextFile(ReadFile(actual_path), golden_path);
-  cairo_surface_t* actual = cairo_image_surface_create_from_png(actual_path.c_str());
-  cairo_surface_t* golden = cairo_image_surface_create_from_png(golden_path.c_str());
+  const render::CairoSurfaceOwner actual_surface(
+      cairo_image_surface_create_from_png(actual_path.c_str()));
+  cairo_surface_t* actual = actual_surface.get();
+  const render::CairoSurfaceOwner golden_surface(
+      cairo_image_surface_create_from_png(golden_path.c_str()));
+  cairo_surface_t* golden = golden_surface.get();
   ASSERT_EQ(cairo_surface_status(golden), CAIRO_STATUS_SUCCESS) << golden_path;
   const int width = cairo_image_surface_get_width(actual);
   const int height = cairo_image_surface_get_height(actual);
@@ -210,8 +215,6 @@ TEST(RenderCairoTest, GoldenPageAsPngWithinTolerance) {
       inked += actual_data[at] < 128 ? 1 : 0;
     }
   }
-  cairo_surface_destroy(actual);
-  cairo_surface_destroy(golden);
   EXPECT_GT(inked, 1000);  // the page is really drawn
   EXPECT_LE(static_cast<double>(differing), kDifferingShare * width * height)
       << differing << " pixels differ";

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/render/document_writer.h"
+#include "platform/render/handles.h"
 #include "platform/render/render_cairo.h"
 #include "platform/render/render_text.h"
 #include "platform/report/report.h"
@@ -98,8 +99,12 @@ std::string ReadFile(const std::string& path) {
 // Share of pixels whose channels differ by more than a small amount.
 double DifferingShare(const std::string& actual_path, const std::string& golden_path) {
   constexpr int kChannelTolerance = 48;
-  cairo_surface_t* actual = cairo_image_surface_create_from_png(actual_path.c_str());
-  cairo_surface_t* golden = cairo_image_surface_create_from_png(golden_path.c_str());
+  const render::CairoSurfaceOwner actual_surface(
+      cairo_image_surface_create_from_png(actual_path.c_str()));
+  cairo_surface_t* actual = actual_surface.get();
+  const render::CairoSurfaceOwner golden_surface(
+      cairo_image_surface_create_from_png(golden_path.c_str()));
+  cairo_surface_t* golden = golden_surface.get();
   double share = 1;
   const int width = cairo_image_surface_get_width(actual);
   const int height = cairo_image_surface_get_height(actual);
@@ -121,8 +126,6 @@ double DifferingShare(const std::string& actual_path, const std::string& golden_
       }
     share = static_cast<double>(differing) / (static_cast<double>(width) * height);
   }
-  cairo_surface_destroy(actual);
-  cairo_surface_destroy(golden);
   return share;
 }
 
