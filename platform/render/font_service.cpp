@@ -68,11 +68,6 @@ FontService::FontEntry& FontService::ForFont(const Font& font) {
   return fonts_.ForFont(font, [&](const Font& wanted, FontInfo& info) { MakeFont(wanted, info); });
 }
 
-const CharInfo& FontService::Char(FontEntry& font, char32_t code_point) {
-  return Cache::Char(font, code_point,
-                     [&](FontEntry& entry, char32_t wanted) { return Measure(entry, wanted); });
-}
-
 void FontService::MakeFont(const Font& font, FontInfo& info) {
   info.description = NewFontDescription(font);
   const FontMetricsOwner metrics(

@@ -77,7 +77,11 @@ class FontService {
 
   // Look a font up once per run of text, then its characters.
   FontEntry& ForFont(const Font& font);
-  const CharInfo& Char(FontEntry& font, char32_t code_point);
+  const CharInfo& Char(FontEntry& font, char32_t code_point) {
+    return Cache::Char(font, code_point, [this](FontEntry& entry, char32_t wanted) {
+      return Measure(entry, wanted);
+    });
+  }
   const GlyphInfo& Glyph(FontEntry& font, char32_t code_point) {
     return Char(font, code_point).glyph;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <utility>
 
 #include "platform/report/aggregate.h"
@@ -16,13 +17,22 @@ namespace {
 
 constexpr const char* kDateFormat = "dd.mm.yyyy";
 constexpr int kMaxCountingPasses = 3;
+// A known page count of this value defers it: see LayoutPass::FillPageCounts.
+constexpr int kDeferredPageCount = -1;
 constexpr const char* kTimeFormat = "hh:nn";
+
+std::string PageNofMText(const std::string& display_format, int page_number, int page_count) {
+  return (display_format.empty() ? std::string("Page ") : display_format) +
+         std::to_string(page_number) + " / " + std::to_string(page_count);
+}
 
 // One pass over the data, producing pages.
 class LayoutPass final : public ValueSource {
  public:
   // With keep_pages off only the page count is wanted: each page is dropped
   // when the next one starts, so the counting pass holds one page at a time.
+  // With kDeferredPageCount the count is filled in after the pass where it
+  // can be (FillPageCounts).
   LayoutPass(const LayoutRequest& request, int known_page_count, bool keep_pages)
       : request_(request),
         template_(*request.report_template),
@@ -39,6 +49,19 @@ class LayoutPass final : public ValueSource {
   }
 
   int PagesMade() const { return page_number_; }
+
+  // After a pass with kDeferredPageCount: puts the page count into the page
+  // count variables printed, and true. A system variable prints on one line
+  // and its text never moves anything else, so the result is the document a
+  // pass with the count known would have made; a memo that names the count
+  // may wrap differently with it, and then false: the pass is to be made
+  // again with the count (the pass counted as a counting pass does).
+  bool FillPageCounts(render::Document& document) const {
+    if (count_in_memo_) return false;
+    for (render::Page& page : document.pages)
+      for (render::TextRun& run : page.texts) FillPageCounts(run.text);
+    return true;
+  }
 
   render::Document Run() {
     RewindPipelines();
@@ -74,14 +97,20 @@ class LayoutPass final : public ValueSource {
   }
 
   std::string Variable(SystemVariableKind kind, const std::string& display_format) override {
+    if (known_page_count_ == kDeferredPageCount &&
+        (kind == SystemVariableKind::PageCount || kind == SystemVariableKind::PageNofM))
+      return DeferredCount(kind, display_format);
+    return VariableText(kind, display_format);
+  }
+
+  std::string VariableText(SystemVariableKind kind, const std::string& display_format) {
     switch (kind) {
       case SystemVariableKind::PageNumber:
         return std::to_string(page_number_);
       case SystemVariableKind::PageCount:
         return std::to_string(PageCount());
       case SystemVariableKind::PageNofM:
-        return (display_format.empty() ? std::string("Page ") : display_format) +
-               std::to_string(page_number_) + " / " + std::to_string(PageCount());
+        return PageNofMText(display_format, page_number_, PageCount());
       case SystemVariableKind::PrintDate:
         return FormatDateTime(request_.print_time,
                               display_format.empty() ? kDateFormat : display_format);
@@ -109,12 +138,51 @@ class LayoutPass final : public ValueSource {
         {"DATE", SystemVariableKind::PrintDate},
         {"TIME", SystemVariableKind::PrintTime},
         {"DATETIME", SystemVariableKind::PrintDateTime}};
-    for (const auto& [variable_name, kind] : kNames)
-      if (SameName(name, variable_name)) return Variable(kind, "");
+    for (const auto& [variable_name, kind] : kNames) {
+      if (!SameName(name, variable_name)) continue;
+      if (kind == SystemVariableKind::PageCount || kind == SystemVariableKind::PageNofM)
+        count_in_memo_ = true;
+      return VariableText(kind, "");
+    }
     return "";
   }
 
  private:
+  // A page count variable printed before the count is known.
+  struct DeferredText {
+    SystemVariableKind kind;
+    std::string display_format;
+    int page_number;
+  };
+
+  // A mark in the text for the count to replace: a control character, a
+  // nonce of the pass (so that no data can pass for a mark) and the index
+  // into deferred_, ended by another control character.
+  std::string DeferredCount(SystemVariableKind kind, const std::string& display_format) {
+    if (deferred_mark_.empty()) {
+      std::random_device random;
+      deferred_mark_ = "\x01" + std::to_string(random()) + std::to_string(random()) + ":";
+    }
+    deferred_.push_back({kind, display_format, page_number_});
+    return deferred_mark_ + std::to_string(deferred_.size() - 1) + "\x02";
+  }
+
+  void FillPageCounts(std::string& text) const {
+    std::size_t at = 0;
+    while (!deferred_mark_.empty() && (at = text.find(deferred_mark_, at)) != std::string::npos) {
+      const std::size_t number_at = at + deferred_mark_.size();
+      const std::size_t end = text.find('\x02', number_at);
+      if (end == std::string::npos) return;
+      const DeferredText& deferred = deferred_[std::stoul(text.substr(number_at, end - number_at))];
+      const std::string value =
+          deferred.kind == SystemVariableKind::PageCount
+              ? std::to_string(page_number_)
+              : PageNofMText(deferred.display_format, deferred.page_number, page_number_);
+      text.replace(at, end + 1 - at, value);
+      at += value.size();
+    }
+  }
+
   struct AggregateSlot {
     const Component* component;
     DBPipeline* pipeline;
@@ -598,18 +666,24 @@ class LayoutPass final : public ValueSource {
   std::optional<std::size_t> resume_changed_;
   Checkpoint last_row_start_;
   std::vector<Checkpoint> group_starts_;
+  std::vector<DeferredText> deferred_;
+  std::string deferred_mark_;
+  bool count_in_memo_ = false;
 };
 
 }  // namespace
 
 render::Document LayOutReport(const LayoutRequest& request) {
   if (!request.two_pass) return LayoutPass(request, 0, true).Run();
-  LayoutPass counting(request, 0, false);
-  counting.Run();
+  // One pass, the page count filled in afterwards; where that cannot be
+  // exact the pass has counted the pages, as a counting pass would.
+  LayoutPass first(request, kDeferredPageCount, true);
+  render::Document document = first.Run();
+  if (first.FillPageCounts(document)) return document;
+  document = render::Document{};
   // Printing the page count can itself change it (a longer number wraps a
   // line); then the pass is repeated with the new count, a few times at most.
-  int page_count = counting.PagesMade();
-  render::Document document;
+  int page_count = first.PagesMade();
   for (int attempt = 0; attempt < kMaxCountingPasses; ++attempt) {
     document = LayoutPass(request, page_count, true).Run();
     if (static_cast<int>(document.pages.size()) == page_count) break;

@@ -380,17 +380,29 @@ TEST_F(LayoutFixture, ABandThatKeepsTogetherMovesWithItsSubReport) {
   }
 }
 
+// The page count goes in after one pass where it is a variable of its own,
+// and takes a second pass where a memo names it (its text may wrap).
 TEST_F(LayoutFixture, PageNofMIsRightOnEveryPage) {
+  const std::string variable =
+      R"({"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 60000, "height_um": 5000, "alignment": "right"},
+         {"kind": "variable", "variable": "page_count", "left_um": 70000, "width_um": 20000, "height_um": 5000})";
+  const std::string memo =
+      R"(, {"kind": "memo", "text": "{#PAGE}/{#PAGES}", "left_um": 100000, "width_um": 60000, "height_um": 5000})";
   members.SetRows(Rows(60, "Üye "));
-  const render::Document document = Run(
-      R"("detail": )" + BandOf(10000, Field("Pip_Rapor", "GRUP")) + R"(, "page_footer": )" +
-      BandOf(
-          6000,
-          R"({"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 60000, "height_um": 5000},
-                      {"kind": "memo", "text": "{#PAGE}/{#PAGES}", "left_um": 100000, "width_um": 60000, "height_um": 5000})"));
-  ASSERT_EQ(document.pages.size(), 3u);
-  EXPECT_NE(document.pages[0].PlainText().find("Sayfa 1 / 3 1/3\n"), std::string::npos);
-  EXPECT_NE(document.pages[2].PlainText().find("Sayfa 3 / 3 3/3\n"), std::string::npos);
+  for (const std::string& footer : {variable, variable + memo}) {
+    const render::Document document =
+        Run(R"("detail": )" + BandOf(10000, Field("Pip_Rapor", "GRUP")) + R"(, "page_footer": )" +
+            BandOf(6000, footer));
+    ASSERT_EQ(document.pages.size(), 3u) << footer;
+    for (int page = 1; page <= 3; ++page) {
+      const std::string text = document.pages[static_cast<std::size_t>(page - 1)].PlainText();
+      const std::string number = std::to_string(page);
+      const std::string expected =
+          "Sayfa " + number + " / 3 3" + (footer == variable ? "" : " " + number + "/3") + "\n";
+      EXPECT_NE(text.find(expected), std::string::npos) << text;
+      EXPECT_EQ(text.find('\x01'), std::string::npos) << text;
+    }
+  }
 }
 
 TEST_F(LayoutFixture, WrappedMemoGrowsAndPushesTheNextBandDown) {
