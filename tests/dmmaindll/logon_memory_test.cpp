@@ -3,26 +3,33 @@
 // through /proc/self/mem and searched for the password as UTF-8 and as
 // UTF-16. The password is random, goes to the library only through the
 // owner-only settings file, and the test itself keeps it masked, so the only
-// copies there could be are the library's (and the driver's; the SQLite
-// driver ignores the password).
+// copies there could be are the library's and the driver's: none with the
+// SQLite driver, which ignores the password; with PostgreSQL no more than
+// the driver keeps when it is used alone.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/oracle/odbc_api.h"
+#include "platform/oracle/odbc_locale.h"
+#include "platform/sys/secret_buffer.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/platform/sys/registry_writer.h"
+#include "tests/support/postgres_server.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin {
@@ -168,6 +175,24 @@ class LogonMemory : public ::testing::Test {
     explicit_bzero(line, sizeof line);
   }
 
+  // A file with `before`, the password and `after`, written from a stack
+  // buffer that is wiped at once.
+  static void WriteWithPassword(const std::string& path, const std::string& before,
+                                const MaskedPassword& password, const std::string& after,
+                                mode_t mode) {
+    char text[256] = {};
+    size_t length = 0;
+    for (char character : before) text[length++] = character;
+    for (uint8_t byte : password.masked) text[length++] = static_cast<char>(byte ^ kMask);
+    for (char character : after) text[length++] = character;
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(write(file, text, length), static_cast<ssize_t>(length));
+    fchmod(file, mode);
+    close(file);
+    explicit_bzero(text, sizeof text);
+  }
+
   testing::SqliteStore store_;
   testing::RegistryWriter registry_;
   std::string settings_;
@@ -192,6 +217,76 @@ TEST_F(LogonMemory, NoCopyOfThePasswordIsLeftOnceTheLogonReturns) {
   ASSERT_TRUE(data_module.euOracleSession.Connected());
   EXPECT_EQ(scan.Count(password.Tail()), 0) << "UTF-8 copies after the logon";
   EXPECT_EQ(scan.Count(password.WideTail()), 0) << "UTF-16 copies after the logon";
+}
+
+// The driver alone: a connection made with the password in a wiped buffer,
+// open while `while_open` runs.
+void WithRawConnection(const std::string& dsn, const MaskedPassword& password,
+                       const std::function<void()>& while_open) {
+  oracle::UnicodeConversionScope conversion;
+  SQLHENV environment = SQL_NULL_HENV;
+  SQLHDBC connection = SQL_NULL_HDBC;
+  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+  SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
+                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OV_ODBC3)), 0);
+  SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+  std::basic_string<SQLWCHAR> name(dsn.begin(), dsn.end());
+  std::basic_string<SQLWCHAR> user = {'R', 'a', 'p', 'o', 'r'};
+  SQLRETURN result = SQL_ERROR;
+  {
+    sys::SecretBuffer<SQLWCHAR> secret;
+    for (uint8_t byte : password.masked) secret.PushBack(static_cast<SQLWCHAR>(byte ^ kMask));
+    result =
+        SQLConnectW(connection, name.data(), static_cast<SQLSMALLINT>(name.size()), user.data(),
+                    static_cast<SQLSMALLINT>(user.size()), const_cast<SQLWCHAR*>(secret.Data()),
+                    static_cast<SQLSMALLINT>(secret.Size()));
+  }
+  EXPECT_TRUE(SQL_SUCCEEDED(result)) << "the raw logon failed";
+  while_open();
+  SQLDisconnect(connection);
+  SQLFreeHandle(SQL_HANDLE_DBC, connection);
+  SQLFreeHandle(SQL_HANDLE_ENV, environment);
+}
+
+// With PostgreSQL the driver keeps the password (psqlODBC and libpq hold it
+// while connected, and not every copy is wiped when freed), so the count
+// after a logon is not 0. The driver alone is measured first, with a raw
+// connection made from a wiped buffer: a logon through the library may add
+// no more copies than that. (The sanitizer build, which does not reuse freed
+// memory soon, gives the exact counts; natively freed copies are overwritten
+// sooner.)
+TEST_F(LogonMemory, PostgresLogonAddsNoCopyBeyondTheDriversOwn) {
+  testing::PostgresServer* server = nullptr;
+  KAVRELIN_USE_POSTGRES(server);
+  testing::PostgresStore store(*server);
+  registry_.Set("ServerName", testing::RegistryType::String, store.DataSourceName());
+  const MaskedPassword password = MaskedPassword::Random();
+  // The report account gets the password from a script that psql reads, so
+  // that the text never passes through this process's heap.
+  const std::string role_script = store_.Folder() + "/role.sql";
+  WriteWithPassword(role_script, "ALTER ROLE \"Rapor\" PASSWORD '", password, "';\n", 0644);
+  server->Execute(store.Database(), "\\i " + role_script + "\n");
+  unlink(role_script.c_str());
+  WriteWithPassword(settings_, "ReportPassword=", password, "\n", 0600);
+
+  MemoryScan scan;
+  ASSERT_EQ(scan.Count(password.Tail()), 0) << "a copy before any logon";
+  int driver_alone = 0;
+  WithRawConnection(store.DataSourceName(), password,
+                    [&] { driver_alone = scan.Count(password.Tail()); });
+  const int left_by_driver = scan.Count(password.Tail());
+  int through_library = 0;
+  {
+    Tdm_DLLRapor data_module;
+    ASSERT_EQ(data_module.Connectrpr(), 1);
+    through_library = scan.Count(password.Tail()) - left_by_driver;
+    EXPECT_EQ(scan.Count(password.WideTail()), 0) << "UTF-16 copies after the logon";
+  }
+  std::printf("copies of the password: driver alone %d, logon through the library %d\n",
+              driver_alone, through_library);
+  EXPECT_LE(through_library, driver_alone);
+  server->Execute(store.Database(),
+                  "ALTER ROLE \"Rapor\" PASSWORD '" + server->ReportPassword() + "';");
 }
 
 }  // namespace
