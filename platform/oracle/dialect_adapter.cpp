@@ -24,7 +24,10 @@ PositionalStatement AdaptStatement(const std::string& sql, Dialect dialect) {
   if (dialect == Dialect::PostgreSQL) adapted = RewriteRowid(adapted, dialect);
   const std::vector<Token> tokens = Lex(adapted, dialect);
   if (dialect == Dialect::SQLite) CheckSqliteStoreText(tokens);
-  return ToPositionalMarkers(tokens, MarkerOptions{.drop_comments = dialect == Dialect::SQLite});
+  // The drivers find markers with lexers of their own: SQLite's miscounts a
+  // `?` inside a comment, and psqlODBC need not read nested comments as the
+  // server does. Without comments there is nothing for them to disagree on.
+  return ToPositionalMarkers(tokens, MarkerOptions{.drop_comments = true});
 }
 
 }  // namespace kavrelin::oracle

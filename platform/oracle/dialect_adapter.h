@@ -2,8 +2,8 @@
 // source, and turns its named variables into positional markers. The text
 // is read once with the lexer of the data source's dialect; every rewrite
 // and check works on its tokens. Oracle gets its text as written (markers
-// apart); other data sources get ANSI outer joins, and SQLite also loses
-// comments and is checked against the store's rules.
+// apart); other data sources get ANSI outer joins and lose their comments,
+// and SQLite texts are also checked against the store's rules.
 #pragma once
 
 #include <string>

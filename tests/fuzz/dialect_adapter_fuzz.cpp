@@ -2,8 +2,8 @@
 // text to what the driver is given. Any text either adapts or fails with
 // OracleError. What is given lexes in the same dialect as one query (its
 // first word SELECT or WITH, or a parenthesis), holds no ";", exactly one `?`
-// per marker and no other parameter, no (+) off Oracle and no comment on
-// SQLite; on SQLite no ATTACH, DETACH or PRAGMA word remains.
+// per marker and no other parameter, and off Oracle no (+) and no comment;
+// on SQLite no ATTACH, DETACH or PRAGMA word remains.
 #include "platform/oracle/dialect_adapter.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/sys/ascii_case.h"
@@ -29,8 +29,8 @@ void CheckGiven(const oracle::PositionalStatement& statement, oracle::Dialect di
     if (token.kind == oracle::TokenKind::Variable) fuzz::Broken("a variable left in the text");
     if (token.kind == oracle::TokenKind::Symbol && token.text == ";")
       fuzz::Broken("a second statement");
-    if (dialect == oracle::Dialect::SQLite && token.kind == oracle::TokenKind::Comment)
-      fuzz::Broken("a comment sent to SQLite");
+    if (dialect != oracle::Dialect::Oracle && token.kind == oracle::TokenKind::Comment)
+      fuzz::Broken("a comment sent to a driver that reads markers itself");
     const std::string upper = sys::UpperAscii(token.text);
     if (dialect == oracle::Dialect::SQLite && token.kind == oracle::TokenKind::Word &&
         (upper == "ATTACH" || upper == "DETACH" || upper == "PRAGMA"))

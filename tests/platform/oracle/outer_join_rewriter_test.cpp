@@ -172,7 +172,7 @@ TEST(DialectAdapterTest, AdaptsOnlyWhatTheDataSourceNeeds) {
             "select t.rowid, 'x.rowid'   FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
   PositionalStatement postgres = AdaptStatement(sql, Dialect::PostgreSQL);
   EXPECT_EQ(postgres.sql,
-            "select t.ctid, 'x.rowid' /* ? */ FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
+            "select t.ctid, 'x.rowid'   FROM t LEFT JOIN u ON t.id = u.id WHERE t.k = ?");
   EXPECT_EQ(postgres.markers, std::vector<std::string>{"K"});
   EXPECT_EQ(RewriteRowid("select rowid, \"T\".ROWID from t", Dialect::PostgreSQL),
             "select rowid, \"T\".ctid from t");
