@@ -11,22 +11,35 @@
 #include <vector>
 
 #include "platform/oracle/field.h"
+#include "platform/oracle/odbc_row_block.h"
 #include "platform/oracle/odbc_statement.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/row_store.h"
 
 namespace kavrelin::oracle {
 
+// Where a column's value comes from: nowhere (no field reads it), a bound
+// buffer of the row block, or SQLGetData after each fetch.
+enum class ColumnSource { Unread, Bound, GetData };
+
 // How one result column is read from the driver into text.
 struct ColumnReader {
   FieldType type = FieldType::String;
   bool needed = true;  // some field reads it
+  ColumnSource source = ColumnSource::GetData;
+  size_t binding = 0;  // into the row block's columns, for Bound
 };
 
 struct OracleDataSet::Cursor {
   std::unique_ptr<OdbcStatement> statement;  // held while rows remain to fetch
+  std::unique_ptr<OdbcRowBlock> block;       // bound columns; null: value by value
+  int block_row = 0;                         // the next row of the block to store
   std::vector<ColumnReader> columns;
   bool dates_as_text = false;  // SQLite keeps dates as text
+  TextForm text_form = TextForm::Wide;
+  bool reference = false;  // the general forms only (see SetReferenceFetch)
+  std::string scratch;     // a value being read
+  std::string converted;   // its plain form, where it is not that already
   std::unique_ptr<RowStore> rows = std::make_unique<RowStore>();
   int current = 0;
   bool eof = true;

@@ -47,6 +47,87 @@ bool Parse(const std::string& text, bool& negative, std::string& digits, long& p
   return index == text.size();
 }
 
+// Numbers whose plain form is a prefix of their text: [-]digits[.digits]
+// without a leading zero before other digits; the plain form drops the
+// fraction's trailing zeros, and the point when nothing is left after it.
+// False for other text and for a negative zero, which PlainNumber reads.
+bool PlainNumberPrefix(std::string_view text, size_t& length) {
+  size_t index = text.size() > 0 && text[0] == '-' ? 1 : 0;
+  const size_t whole_start = index;
+  while (index < text.size() && IsDigit(text[index])) ++index;
+  const size_t whole_end = index;
+  if (whole_end == whole_start) return false;
+  if (whole_end - whole_start > 1 && text[whole_start] == '0') return false;
+  length = whole_end;
+  if (index < text.size()) {
+    if (text[index] != '.') return false;
+    ++index;
+    while (index < text.size() && IsDigit(text[index])) {
+      if (text[index] != '0') length = index + 1;
+      ++index;
+    }
+    if (index != text.size()) return false;
+  }
+  const bool negative_zero = whole_start == 1 && length == 2 && text[1] == '0';
+  return !negative_zero;
+}
+
+bool DigitsAt(std::string_view text, size_t start, size_t count, unsigned& value) {
+  value = 0;
+  for (size_t index = start; index < start + count; ++index) {
+    if (!IsDigit(text[index])) return false;
+    value = value * 10 + static_cast<unsigned>(text[index] - '0');
+  }
+  return true;
+}
+
+void WriteDigits(char* out, unsigned value, size_t count) {
+  for (size_t index = count; index > 0; --index) {
+    out[index - 1] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+// A date text in the form NormaliseDateText gives or one step from it:
+// "YYYY-MM-DD", then optionally " HH:MM:SS" or "THH:MM:SS" and a fraction.
+// False for anything else, which the general form then reads.
+bool NormaliseCanonicalDate(std::string_view text, std::string_view& result, std::string& scratch) {
+  constexpr size_t kDateLength = 10;
+  constexpr size_t kDateTimeLength = 19;
+  if (text.size() != kDateLength && text.size() < kDateTimeLength) return false;
+  unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (!DigitsAt(text, 0, 4, year) || text[4] != '-' || !DigitsAt(text, 5, 2, month) ||
+      text[7] != '-' || !DigitsAt(text, 8, 2, day) || month < 1 || month > 12 || day < 1 ||
+      day > 31) {
+    return false;
+  }
+  if (text.size() == kDateLength) {
+    result = text;
+    return true;
+  }
+  if ((text[10] != ' ' && text[10] != 'T') || !DigitsAt(text, 11, 2, hour) || text[13] != ':' ||
+      !DigitsAt(text, 14, 2, minute) || text[16] != ':' || !DigitsAt(text, 17, 2, second) ||
+      hour > 23 || minute > 59 || second > 60) {
+    return false;
+  }
+  if (text.size() > kDateTimeLength) {
+    if (text[kDateTimeLength] != '.') return false;
+    for (size_t index = kDateTimeLength + 1; index < text.size(); ++index) {
+      if (!IsDigit(text[index])) return false;
+    }
+  }
+  if (hour == 0 && minute == 0 && second == 0) {
+    result = text.substr(0, kDateLength);
+  } else if (text[10] == ' ' && text.size() == kDateTimeLength) {
+    result = text;
+  } else {
+    scratch.assign(text.substr(0, kDateTimeLength));
+    scratch[10] = ' ';
+    result = scratch;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string PlainNumber(const std::string& text) {
@@ -97,6 +178,45 @@ std::string FormatDateTime(const SQL_TIMESTAMP_STRUCT& value) {
   return text;
 }
 
+size_t FormatDateTimeTo(const SQL_TIMESTAMP_STRUCT& value, char (&out)[kDateTimeCapacity]) {
+  constexpr unsigned kTwoDigits = 99;
+  constexpr SQLSMALLINT kFourDigits = 9999;
+  if (value.year < 0 || value.year > kFourDigits || value.month > kTwoDigits ||
+      value.day > kTwoDigits || value.hour > kTwoDigits || value.minute > kTwoDigits ||
+      value.second > kTwoDigits) {
+    std::string text = FormatDateTime(value);  // the rare wide field: the general form
+    size_t length = text.copy(out, kDateTimeCapacity);
+    return length;
+  }
+  WriteDigits(out, static_cast<unsigned>(value.year), 4);
+  out[4] = '-';
+  WriteDigits(out + 5, value.month, 2);
+  out[7] = '-';
+  WriteDigits(out + 8, value.day, 2);
+  if (value.hour == 0 && value.minute == 0 && value.second == 0) return 10;
+  out[10] = ' ';
+  WriteDigits(out + 11, value.hour, 2);
+  out[13] = ':';
+  WriteDigits(out + 14, value.minute, 2);
+  out[16] = ':';
+  WriteDigits(out + 17, value.second, 2);
+  return 19;
+}
+
+std::string_view PlainNumberView(std::string_view text, std::string& scratch) {
+  size_t length = 0;
+  if (PlainNumberPrefix(text, length)) return text.substr(0, length);
+  scratch = PlainNumber(std::string(text));
+  return scratch;
+}
+
+std::string_view NormaliseDateTextView(std::string_view text, std::string& scratch) {
+  std::string_view result;
+  if (NormaliseCanonicalDate(text, result, scratch)) return result;
+  scratch = NormaliseDateText(std::string(text));
+  return scratch;
+}
+
 std::string NormaliseDateText(const std::string& text) {
   unsigned year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
   char separator = ' ';
@@ -138,6 +258,11 @@ std::string NormaliseDateText(const std::string& text) {
 void TrimTrailingBlanks(std::string& text) {
   size_t last = text.find_last_not_of(' ');
   text.erase(last == std::string::npos ? 0 : last + 1);
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  size_t last = text.find_last_not_of(' ');
+  return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
 }
 
 }  // namespace kavrelin::oracle

@@ -2,7 +2,9 @@
 // plain decimal form, dates in one fixed form.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "platform/oracle/odbc_text.h"
 
@@ -25,5 +27,18 @@ std::string NormaliseDateText(const std::string& text);
 
 // Trailing blanks (spaces) removed.
 void TrimTrailingBlanks(std::string& text);
+std::string_view WithoutTrailingBlanks(std::string_view text);
+
+// The fetch path's forms of the three above. Each gives exactly what its
+// general form gives, but returns the text itself when it is already in the
+// plain form (most values are) and writes into `scratch` only otherwise,
+// so that a value is not copied or parsed twice. The view is valid while
+// `text` and `scratch` are.
+std::string_view PlainNumberView(std::string_view text, std::string& scratch);
+std::string_view NormaliseDateTextView(std::string_view text, std::string& scratch);
+
+// FormatDateTime into `out`; returns the number of characters written.
+constexpr size_t kDateTimeCapacity = 64;
+size_t FormatDateTimeTo(const SQL_TIMESTAMP_STRUCT& value, char (&out)[kDateTimeCapacity]);
 
 }  // namespace kavrelin::oracle

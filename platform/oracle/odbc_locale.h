@@ -28,4 +28,11 @@ class UnicodeConversionScope {
   std::optional<std::string> previous_;
 };
 
+// Whether narrow (SQL_C_CHAR) text from a driver that converts to the
+// process's charset, or keeps UTF-8 itself, arrives as UTF-8 inside a
+// UnicodeConversionScope. Natively it does when the scope's C.UTF-8 (or the
+// process's own locale) is UTF-8. On Windows narrow text is in the ANSI code
+// page, so the layer reads wide text there.
+bool NarrowOdbcTextIsUtf8();
+
 }  // namespace kavrelin::oracle

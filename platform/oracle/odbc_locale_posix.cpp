@@ -1,4 +1,7 @@
+#include <langinfo.h>
+
 #include <clocale>
+#include <cstring>
 #include <string>
 
 #include "platform/oracle/odbc_locale.h"
@@ -17,6 +20,11 @@ UnicodeConversionScope::UnicodeConversionScope() {
 
 UnicodeConversionScope::~UnicodeConversionScope() {
   if (previous_) std::setlocale(LC_CTYPE, previous_->c_str());
+}
+
+bool NarrowOdbcTextIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 }  // namespace kavrelin::oracle

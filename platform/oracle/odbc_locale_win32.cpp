@@ -5,4 +5,6 @@ namespace kavrelin::oracle {
 UnicodeConversionScope::UnicodeConversionScope() = default;
 UnicodeConversionScope::~UnicodeConversionScope() = default;
 
+bool NarrowOdbcTextIsUtf8() { return false; }
+
 }  // namespace kavrelin::oracle

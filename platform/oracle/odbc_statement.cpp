@@ -9,12 +9,14 @@
 namespace kavrelin::oracle {
 namespace {
 
+// The first read of a value; a longer one is then read whole in one more
+// call where the driver tells its length, else in doubling chunks.
 constexpr size_t kChunkCharacters = 4096;
 constexpr SQLSMALLINT kNameCapacity = 256;
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(OdbcConnection& connection) : chunk_(kChunkCharacters, 0) {
+OdbcStatement::OdbcStatement(OdbcConnection& connection) : connection_(connection.Handle()) {
   CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &statement_), SQL_HANDLE_DBC,
             connection.Handle(), "Cannot allocate an ODBC statement");
 }
@@ -102,25 +104,54 @@ bool OdbcStatement::Fetch() {
   return true;
 }
 
-bool OdbcStatement::GetText(int column, std::string& value) {
-  whole_.clear();
-  const SQLLEN capacity = static_cast<SQLLEN>(chunk_.size() * sizeof(SQLWCHAR));
+bool OdbcStatement::GetText(int column, std::string& value, TextForm form) {
+  return form == TextForm::Utf8 ? GetNarrowText(column, value) : GetWideText(column, value);
+}
+
+namespace {
+
+// Reads one value into `text` (a basic_string of `Unit`) with SQLGetData,
+// growing the buffer to the length the driver reports; false for null.
+template <typename Unit>
+bool ReadWhole(OdbcStatement& statement, int column, SQLSMALLINT c_type,
+               std::basic_string<Unit>& text) {
+  size_t used = 0;
+  size_t room = kChunkCharacters;
   for (;;) {
+    text.resize(used + room);  // room includes the terminator the driver writes
+    const auto capacity = static_cast<SQLLEN>(room * sizeof(Unit));
     SQLLEN indicator = 0;
-    SQLRETURN result = SQLGetData(statement_, static_cast<SQLUSMALLINT>(column), SQL_C_WCHAR,
-                                  chunk_.data(), capacity, &indicator);
+    SQLRETURN result = SQLGetData(statement.Handle(), static_cast<SQLUSMALLINT>(column), c_type,
+                                  text.data() + used, capacity, &indicator);
     if (result == SQL_NO_DATA) break;
-    if (!Succeeded(result)) Fail(result, "A value cannot be read");
+    if (!Succeeded(result)) statement.Fail(result, "A value cannot be read");
     if (indicator == SQL_NULL_DATA) return false;
     const bool truncated =
         result == SQL_SUCCESS_WITH_INFO && (indicator == SQL_NO_TOTAL || indicator >= capacity);
-    size_t characters =
-        truncated ? chunk_.size() - 1 : static_cast<size_t>(indicator) / sizeof(SQLWCHAR);
-    whole_.append(chunk_.data(), characters);
-    if (!truncated) break;
+    if (!truncated) {
+      used += static_cast<size_t>(indicator) / sizeof(Unit);
+      break;
+    }
+    used += room - 1;
+    const size_t rest = indicator == SQL_NO_TOTAL
+                            ? room * 2
+                            : static_cast<size_t>(indicator) / sizeof(Unit) - (room - 1) + 1;
+    room = std::max<size_t>(rest, 2);
   }
-  value = FromWide(whole_);
+  text.resize(used);
   return true;
+}
+
+}  // namespace
+
+bool OdbcStatement::GetWideText(int column, std::string& value) {
+  if (!ReadWhole(*this, column, SQL_C_WCHAR, wide_)) return false;
+  value = FromWide(wide_);
+  return true;
+}
+
+bool OdbcStatement::GetNarrowText(int column, std::string& value) {
+  return ReadWhole(*this, column, SQL_C_CHAR, value);
 }
 
 bool OdbcStatement::GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value) {
@@ -151,5 +182,14 @@ bool OdbcStatement::GetBinary(int column, std::string& value) {
 }
 
 void OdbcStatement::CloseCursor() noexcept { SQLFreeStmt(statement_, SQL_CLOSE); }
+
+SQLUINTEGER OdbcStatement::GetDataExtensions() {
+  SQLUINTEGER extensions = 0;
+  if (!Succeeded(SQLGetInfoW(connection_, SQL_GETDATA_EXTENSIONS, &extensions, sizeof(extensions),
+                             nullptr))) {
+    return 0;
+  }
+  return extensions;
+}
 
 }  // namespace kavrelin::oracle

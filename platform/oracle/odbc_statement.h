@@ -1,6 +1,9 @@
 // OdbcStatement: one statement handle. Parameters are bound to `?` markers
-// by position; values are read with SQLGetData, in chunks, so a long column
-// arrives whole whatever size the driver reports for it.
+// by position; values are read with SQLGetData, so a long column arrives
+// whole whatever size the driver reports for it, or through buffers bound to
+// the columns (OdbcRowBlock). A long value is read in two calls once the
+// driver has told its length (the SQLite driver converts the whole value for
+// every call, so reading it in small chunks costs the square of its size).
 #pragma once
 
 #include <deque>
@@ -12,6 +15,11 @@
 namespace kavrelin::oracle {
 
 class OdbcConnection;
+
+// How text is taken from the driver: as UTF-16 (SQL_C_WCHAR), which every
+// driver gives, or as its narrow text (SQL_C_CHAR) where that is UTF-8
+// already (see NarrowOdbcTextIsUtf8), which spares a conversion both ways.
+enum class TextForm { Wide, Utf8 };
 
 struct ColumnDescription {
   std::string name;
@@ -44,20 +52,26 @@ class OdbcStatement {
   bool Fetch();
   // The column's value of the current row; false when it is null. Columns
   // are read in increasing order, each once.
-  bool GetText(int column, std::string& value);
+  bool GetText(int column, std::string& value, TextForm form = TextForm::Wide);
   bool GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value);
   bool GetBinary(int column, std::string& value);
   void CloseCursor() noexcept;
 
- private:
+  // SQL_GETDATA_EXTENSIONS of the driver (SQL_GD_BOUND, SQL_GD_BLOCK, ...).
+  SQLUINTEGER GetDataExtensions();
+  SQLHSTMT Handle() const { return statement_; }
   [[noreturn]] void Fail(SQLRETURN result, const char* fallback);
 
+ private:
+  bool GetWideText(int column, std::string& value);
+  bool GetNarrowText(int column, std::string& value);
+
+  SQLHDBC connection_ = SQL_NULL_HDBC;
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
   std::deque<WideText> text_parameters_;
   std::deque<SQLINTEGER> integer_parameters_;
   std::deque<SQLLEN> indicators_;
-  WideText chunk_;
-  WideText whole_;
+  WideText wide_;
 };
 
 }  // namespace kavrelin::oracle

@@ -97,6 +97,23 @@ void BindVariables(OdbcStatement& statement, const std::vector<std::string>& mar
   }
 }
 
+// The text a bound buffer holds before a value must be read again: a
+// string column's declared length, room for any plain number or date.
+size_t BoundCharacters(FieldType type, const ColumnDescription& column) {
+  constexpr size_t kNumberCharacters = 40;
+  constexpr size_t kDateCharacters = 32;
+  constexpr size_t kUnknownLength = 64;
+  switch (type) {
+    case FieldType::Integer:
+    case FieldType::Number:
+      return kNumberCharacters;
+    case FieldType::DateTime:
+      return kDateCharacters;
+    default:
+      return column.size > 0 ? static_cast<size_t>(column.size) : kUnknownLength;
+  }
+}
+
 }  // namespace
 
 OracleDataSet::OracleDataSet(OracleSession& session, std::string name)
@@ -202,9 +219,13 @@ void OracleDataSet::Execute() {
   cursor_->rows = std::make_unique<RowStore>(column_count);
   cursor_->dates_as_text = session_.SessionDialect() == Dialect::SQLite;
   for (const ColumnDescription& column : columns) {
-    cursor_->columns.push_back(ColumnReader{ColumnTypeOf(column).type, false});
+    ColumnReader reader;
+    reader.type = ColumnTypeOf(column).type;
+    reader.needed = false;
+    cursor_->columns.push_back(reader);
   }
   BuildFields(columns);
+  PlanColumns(columns);
   if (query_all_records_) {
     while (FetchRow()) {
     }
@@ -256,44 +277,134 @@ void OracleDataSet::MatchDeclaredFields(const std::vector<ColumnDescription>& co
   }
 }
 
+void OracleDataSet::PlanColumns(const std::vector<ColumnDescription>& columns) {
+  Cursor& cursor = *cursor_;
+  cursor.reference = reference_fetch_;
+  const Dialect dialect = session_.SessionDialect();
+  // The SQLite driver hands over the UTF-8 it stores; PostgreSQL's converts
+  // to the process's charset. Other drivers (Oracle's follows NLS_LANG) get
+  // UTF-16.
+  const bool narrow_is_utf8 =
+      (dialect == Dialect::SQLite || dialect == Dialect::PostgreSQL) && NarrowOdbcTextIsUtf8();
+  cursor.text_form = narrow_is_utf8 && !cursor.reference ? TextForm::Utf8 : TextForm::Wide;
+  if (!cursor.statement) return;
+  std::vector<BoundColumn> bound;
+  size_t row_bytes = 0;
+  bool unbound = false;
+  for (size_t index = 0; index < cursor.columns.size(); ++index) {
+    ColumnReader& reader = cursor.columns[index];
+    if (!reader.needed) {
+      reader.source = ColumnSource::Unread;
+      continue;
+    }
+    if (cursor.reference || reader.type == FieldType::Memo || reader.type == FieldType::Blob) {
+      reader.source = ColumnSource::GetData;
+      unbound = true;
+      continue;
+    }
+    BoundColumn column;
+    column.column = static_cast<int>(index) + 1;
+    column.form = reader.type == FieldType::DateTime && !cursor.dates_as_text ? BoundForm::Timestamp
+                                                                              : BoundForm::Text;
+    column.characters = BoundCharacters(reader.type, columns[index]);
+    column.ascii = reader.type != FieldType::String;
+    reader.source = ColumnSource::Bound;
+    reader.binding = bound.size();
+    bound.push_back(column);
+    row_bytes += OdbcRowBlock::BytesPerRow(column, cursor.text_form);
+  }
+  const int rows = bound.empty() || cursor.reference
+                       ? 0
+                       : OdbcRowBlock::RowsFor(*cursor.statement, row_bytes, unbound);
+  if (rows == 0) {
+    for (ColumnReader& reader : cursor.columns) {
+      if (reader.source == ColumnSource::Bound) reader.source = ColumnSource::GetData;
+    }
+    return;
+  }
+  cursor.block =
+      std::make_unique<OdbcRowBlock>(*cursor.statement, std::move(bound), cursor.text_form, rows);
+  cursor.block_row = 0;
+}
+
 bool OracleDataSet::FetchRow() {
   Cursor& cursor = *cursor_;
   if (!cursor.statement) return false;
-  if (!cursor.statement->Fetch()) {
+  int row = 0;
+  if (cursor.block) {
+    if (cursor.block_row >= cursor.block->Rows()) {
+      if (!cursor.block->Fetch()) {
+        cursor.block.reset();
+        cursor.statement.reset();
+        return false;
+      }
+      cursor.block_row = 0;
+    }
+    row = cursor.block_row++;
+  } else if (!cursor.statement->Fetch()) {
     cursor.statement.reset();
     return false;
   }
   RowStore& rows = *cursor.rows;
-  std::string value;
   for (size_t index = 0; index < cursor.columns.size(); ++index) {
     const ColumnReader& reader = cursor.columns[index];
     const int column = static_cast<int>(index) + 1;
-    bool present = false;
-    if (!reader.needed) {
-      present = false;
-    } else if (reader.type == FieldType::Blob) {
-      present = cursor.statement->GetBinary(column, value);
-    } else if (reader.type == FieldType::DateTime && !cursor.dates_as_text) {
-      SQL_TIMESTAMP_STRUCT timestamp{};
-      present = cursor.statement->GetTimestamp(column, timestamp);
-      if (present) value = FormatDateTime(timestamp);
-    } else {
-      present = cursor.statement->GetText(column, value);
-      if (present && reader.type == FieldType::DateTime) value = NormaliseDateText(value);
-      if (present && (reader.type == FieldType::Integer || reader.type == FieldType::Number)) {
-        value = PlainNumber(value);
-      }
-      if (present && reader.type == FieldType::String && trim_string_fields_)
-        TrimTrailingBlanks(value);
-    }
-    if (present) {
-      rows.AddValue(value);
-    } else {
+    std::string_view text;
+    SQL_TIMESTAMP_STRUCT timestamp{};
+    char formatted[kDateTimeCapacity];
+    if (reader.source == ColumnSource::Unread) {
       rows.AddNull();
+    } else if (reader.source == ColumnSource::Bound) {
+      const bool is_timestamp = reader.type == FieldType::DateTime && !cursor.dates_as_text;
+      if (is_timestamp ? !cursor.block->Timestamp(row, reader.binding, timestamp)
+                       : !cursor.block->Text(row, reader.binding, text)) {
+        rows.AddNull();
+      } else if (is_timestamp) {
+        rows.AddValue(std::string_view(formatted, FormatDateTimeTo(timestamp, formatted)));
+      } else {
+        StoreValue(reader.type, text);
+      }
+    } else {
+      if (cursor.block) cursor.block->Position(row);
+      if (reader.type == FieldType::Blob) {
+        if (cursor.statement->GetBinary(column, cursor.scratch)) {
+          rows.AddValue(cursor.scratch);
+        } else {
+          rows.AddNull();
+        }
+      } else if (reader.type == FieldType::DateTime && !cursor.dates_as_text) {
+        if (cursor.statement->GetTimestamp(column, timestamp)) {
+          rows.AddValue(FormatDateTime(timestamp));
+        } else {
+          rows.AddNull();
+        }
+      } else if (cursor.statement->GetText(column, cursor.scratch, cursor.text_form)) {
+        StoreValue(reader.type, cursor.scratch);
+      } else {
+        rows.AddNull();
+      }
     }
   }
   rows.EndRow();
   return true;
+}
+
+void OracleDataSet::StoreValue(FieldType type, std::string_view text) {
+  Cursor& cursor = *cursor_;
+  if (cursor.reference) {
+    std::string value(text);
+    if (type == FieldType::DateTime) value = NormaliseDateText(value);
+    if (type == FieldType::Integer || type == FieldType::Number) value = PlainNumber(value);
+    if (type == FieldType::String && trim_string_fields_) TrimTrailingBlanks(value);
+    cursor.rows->AddValue(value);
+    return;
+  }
+  if (type == FieldType::DateTime) text = NormaliseDateTextView(text, cursor.converted);
+  if (type == FieldType::Integer || type == FieldType::Number) {
+    text = PlainNumberView(text, cursor.converted);
+  }
+  if (type == FieldType::String && trim_string_fields_) text = WithoutTrailingBlanks(text);
+  cursor.rows->AddValue(text);
 }
 
 void OracleDataSet::RowChanged() {

@@ -64,6 +64,13 @@ class OracleDataSet {
   void SetQueryAllRecords(bool value) { query_all_records_ = value; }
   bool TrimStringFields() const { return trim_string_fields_; }
   void SetTrimStringFields(bool value) { trim_string_fields_ = value; }
+  // Fetch rows through the reference path: every value read alone with
+  // SQLGetData as UTF-16 and put into its form by the general conversions.
+  // Off (the default), values come in the cheapest form that gives the same
+  // text: bound buffers holding blocks of rows, UTF-8 where the driver gives
+  // it, and values already in their form kept as they are. The reference
+  // path is what the fast one is checked against. Takes effect at open.
+  void SetReferenceFetch(bool value) { reference_fetch_ = value; }
   // Show the SQL-wait pointer while statements run (a no-op off Windows).
   void SetWaitPointer(bool value) { wait_pointer_ = value; }
 
@@ -104,8 +111,11 @@ class OracleDataSet {
   void BuildFields(const std::vector<ColumnDescription>& columns);
   void MatchDeclaredFields(const std::vector<ColumnDescription>& columns,
                            const std::vector<std::string>& names);
+  // Decides how each column is read and binds the row block.
+  void PlanColumns(const std::vector<ColumnDescription>& columns);
   // Fetches one more row into the cursor; false at the end of the rows.
   bool FetchRow();
+  void StoreValue(FieldType type, std::string_view text);
   // Loads the current row: calculated fields are computed here.
   void RowChanged();
 
@@ -118,6 +128,7 @@ class OracleDataSet {
   bool query_all_records_ = true;
   bool trim_string_fields_ = true;
   bool wait_pointer_ = false;
+  bool reference_fetch_ = false;
   bool active_ = false;
   std::unique_ptr<Cursor> cursor_;
 };

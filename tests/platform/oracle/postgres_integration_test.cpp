@@ -11,6 +11,7 @@
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
+#include "tests/platform/oracle/fetch_paths.h"
 #include "tests/support/postgres_server.h"
 
 namespace kavrelin::oracle {
@@ -271,6 +272,57 @@ TEST_F(PostgresSessionTest, AWriteCapableAccountChangesNoRow) {
   mode.SQL().Add("select current_setting('transaction_read_only') as ro");
   mode.Open();
   EXPECT_EQ(mode.FieldByName("RO").AsString(), "on");
+}
+
+// The fast fetch path (bound blocks of rows, UTF-8 text, timestamps as
+// structures) against the reference path: edge values of every type, and
+// long values anywhere in a block, which are read again after positioning.
+TEST_F(PostgresSessionTest, EdgeValuesReadTheSameOnBothFetchPaths) {
+  std::string long_text;
+  for (int count = 0; count < 90; ++count) long_text += "ğüşiöçİ";
+  std::string long_digits;
+  for (int count = 0; count < 12; ++count) long_digits += "1234567890";
+  store_->Execute(
+      "CREATE TABLE rapor.e_values (k INTEGER, n NUMERIC, i NUMERIC(10), t TIMESTAMP(0),"
+      " ts TIMESTAMP, d DATE, s VARCHAR(10), c CHAR(8), m TEXT, b BYTEA, r REAL,"
+      " f DOUBLE PRECISION, bi BIGINT, si SMALLINT);"
+      "INSERT INTO rapor.e_values VALUES"
+      " (1, 12.0, 0, '2024-01-05', '2024-01-05 10:30:15.25', '2024-01-05', 'Şükrü Çağ ',"
+      " 'ab', 'kısa', '\\x00ff10', 1.5, 0.1, 9223372036854775807, 32767),"
+      " (2, -0.50, -1, '2024-01-05 10:30:15', '0001-01-01 00:00:00', '9999-12-31', '   ',"
+      " 'İı', '', '\\x', -0, -1e300, -9223372036854775808, -32768),"
+      " (3, 0.000, 2147483647, '9999-12-31 23:59:59', '2024-02-29 23:59:59.999999', null, '',"
+      " '', null, null, 3.4e38, 1e-300, 0, 0),"
+      " (4, " +
+      long_digits + ", -2147483648, null, null, '0001-01-01', 'İşçiğüöçŞĞ', null, '" + long_text +
+      "', null, null, null, null, null),"
+      " (5, 1e-20, null, '1970-01-01 00:00:01', '2024-01-05 00:00:00', '2024-01-05', null,"
+      " 'tam sekz', 'son  ', '\\x41', 'NaN', 'Infinity', 1, 1),"
+      " (6, null, 7, '2000-02-29 12:00:00', null, null, 'İstanbul', null, null, null, null,"
+      " '-Infinity', null, null);"
+      "CREATE TABLE rapor.e_many AS SELECT x AS id, CASE WHEN x % 41 = 0 THEN " +
+      long_digits +
+      " ELSE x / 4.0 END AS tutar, timestamp '2024-01-05 10:00:00' + x * interval '7 minutes'"
+      " AS kayit, (CASE WHEN x % 37 = 0 THEN '" +
+      long_text +
+      "' WHEN x % 5 = 0 THEN NULL ELSE 'Üye ' || x || '  ' END)::varchar(1000) AS unvan,"
+      " CASE WHEN x % 7 = 0 THEN 'not ' || x END AS notlar FROM generate_series(1, 350) x;"
+      "GRANT SELECT ON rapor.e_values, rapor.e_many TO \"Rapor\";");
+  session_.LogOn();
+  FetchedRows values = ExpectSameOnBothPaths(session_, "select * from rapor.e_values order by k");
+  ASSERT_EQ(values.rows.size(), 6U);
+  EXPECT_EQ(values.rows[0][1].text, "12");
+  EXPECT_EQ(values.rows[0][6].text, "Şükrü Çağ");
+  EXPECT_EQ(values.rows[3][8].text, long_text);
+  ExpectSameOnBothPaths(session_, "select * from rapor.e_values order by k", false);
+  ExpectSameOnBothPaths(session_, "select * from rapor.e_many order by id");
+  ExpectSameOnBothPaths(session_, "select unvan, id, notlar from rapor.e_many order by id desc");
+  // Without a long column the rows come in blocks; long values are then
+  // read again at their row of the block.
+  ExpectSameOnBothPaths(session_, "select unvan, tutar, kayit, id from rapor.e_many order by id");
+  ExpectSameOnBothPaths(session_,
+                        "select k, n, i, t, ts, d, s, c, r, f, bi, si from rapor.e_values"
+                        " order by k");
 }
 
 }  // namespace

@@ -1,0 +1,273 @@
+// Fetch speed of OracleDataSet against the best plain C ODBC loop, in the
+// same run, on SQLite (StepAPI=1) and on PostgreSQL (psqlODBC,
+// UseDeclareFetch=1): 100,000 rows x 10 columns of integers, decimals,
+// dates (with and without a time) and Turkish text.
+//   - the raw loop binds every column with SQLBindCol to arrays of 100 rows
+//     and only adds up the lengths of the values, keeping nothing;
+//   - the dataset fetches every row into its rows (QueryAllRecords), on
+//     its fast path and on its reference path (value by value, as UTF-16).
+// Goal: dataset / raw <= 1.2 on both drivers. The medians of the
+// repetitions and their ratios are printed at the end; the exit status is
+// 1 when a ratio is over its goal. PostgreSQL is skipped, with the reason,
+// when the server cannot start.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/oracle/odbc_api.h"
+#include "platform/oracle/oracle_dataset.h"
+#include "platform/oracle/oracle_session.h"
+#include "tests/support/postgres_server.h"
+#include "tests/support/sqlite_store.h"
+
+namespace {
+
+using kavrelin::oracle::OracleDataSet;
+using kavrelin::oracle::OracleSession;
+
+constexpr int kRows = 100000;
+constexpr SQLULEN kArrayRows = 100;
+const char* const kQuery =
+    "select id, tutar, adet, oran, kayit, islem, unvan, sehir, adres, eposta from fetch100k";
+
+const char* const kSqliteTable =
+    "create table fetch100k (id NUMBER(10), tutar NUMBER(12,2), adet NUMBER(10), oran NUMBER,"
+    " kayit DATE, islem DATE, unvan VARCHAR2(60), sehir VARCHAR2(30), adres VARCHAR2(80),"
+    " eposta VARCHAR2(60));"
+    "insert into fetch100k with recursive c(x) as (select 1 union all select x + 1 from c"
+    " where x < 100000) select x, round(x * 1.37, 2), x % 977, x / 7.0,"
+    " date('2020-01-01', '+' || (x % 2000) || ' days'),"
+    " datetime('2020-01-01 08:30:00', '+' || (x * 37) || ' minutes'),"
+    " 'Üye kurum ' || x || ' Şirketi', case x % 3 when 0 then 'İstanbul' when 1 then 'Muğla'"
+    " else 'Çorum' end, 'Atatürk Cad. No ' || x || ' Çankaya', 'kisi' || x || '@ornek.org.tr'"
+    " from c";
+
+const char* const kPostgresTable =
+    "CREATE SCHEMA rapor; SET search_path = rapor;"
+    "CREATE TABLE fetch100k (id NUMERIC(10), tutar NUMERIC(12,2), adet NUMERIC(10),"
+    " oran NUMERIC, kayit TIMESTAMP(0), islem TIMESTAMP(0), unvan VARCHAR(60),"
+    " sehir VARCHAR(30), adres VARCHAR(80), eposta VARCHAR(60));"
+    "INSERT INTO fetch100k SELECT x, round(x * 1.37, 2), x % 977, x / 7.0,"
+    " date '2020-01-01' + (x % 2000), timestamp '2020-01-01 08:30:00' + x * interval '37 minutes',"
+    " 'Üye kurum ' || x || ' Şirketi', CASE x % 3 WHEN 0 THEN 'İstanbul' WHEN 1 THEN 'Muğla'"
+    " ELSE 'Çorum' END, 'Atatürk Cad. No ' || x || ' Çankaya', 'kisi' || x || '@ornek.org.tr'"
+    " FROM generate_series(1, 100000) x;"
+    "GRANT USAGE ON SCHEMA rapor TO \"Rapor\"; GRANT SELECT ON fetch100k TO \"Rapor\";";
+
+struct Store {
+  std::string dsn;
+  std::string user;
+  std::string password;
+};
+
+Store SqliteBenchStore() {
+  static kavrelin::testing::SqliteStore store("oracle_raw_fetch_bench");
+  static bool made = false;
+  if (!made) {
+    store.Execute("rapor", kSqliteTable);
+    made = true;
+  }
+  return Store{store.DataSourceName(), "", ""};
+}
+
+// Null, with the reason printed, when the server cannot start.
+const Store* PostgresBenchStore() {
+  static const Store* store = []() -> const Store* {
+    kavrelin::testing::PostgresServer* server = kavrelin::testing::PostgresServer::Shared();
+    if (server == nullptr) {
+      std::printf("PostgreSQL skipped: %s\n",
+                  kavrelin::testing::PostgresServer::StartFailure().c_str());
+      return nullptr;
+    }
+    server->Execute("postgres", "CREATE DATABASE fetch_bench;");
+    server->Execute("fetch_bench", kPostgresTable);
+    kavrelin::testing::RegisterOdbcDataSource(
+        "fetch_bench_pg", {{"Driver", "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"},
+                           {"Servername", "127.0.0.1"},
+                           {"Port", std::to_string(server->Port())},
+                           {"Database", "fetch_bench"},
+                           {"SSLmode", "disable"},
+                           {"UseDeclareFetch", "1"}});
+    return new Store{"fetch_bench_pg", server->ReportUser(), server->ReportPassword()};
+  }();
+  return store;
+}
+
+void Check(SQLRETURN result, const char* what) {
+  if (!SQL_SUCCEEDED(result)) {
+    std::fprintf(stderr, "raw loop: %s failed\n", what);
+    std::exit(2);
+  }
+}
+
+// A plain ODBC connection of the raw loop, made once as the dataset's
+// session is.
+struct RawConnection {
+  explicit RawConnection(const Store& store) {
+    Check(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment), "SQLAllocHandle");
+    Check(SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
+                        reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0),
+          "SQLSetEnvAttr");
+    Check(SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection), "SQLAllocHandle");
+    Check(SQLConnect(connection, Text(store.dsn), SQL_NTS, Text(store.user), SQL_NTS,
+                     Text(store.password), SQL_NTS),
+          "SQLConnect");
+  }
+  ~RawConnection() {
+    SQLDisconnect(connection);
+    SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+  }
+  static SQLCHAR* Text(const std::string& text) {
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+  }
+  SQLHENV environment = SQL_NULL_HENV;
+  SQLHDBC connection = SQL_NULL_HDBC;
+};
+
+// The raw loop: plain ODBC calls, every column bound to an array of
+// kArrayRows values, text as the driver's UTF-8, dates as the driver's own
+// form (text on SQLite, a timestamp structure on PostgreSQL).
+size_t RawFetch(RawConnection& raw, bool timestamps) {
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  Check(SQLAllocHandle(SQL_HANDLE_STMT, raw.connection, &statement), "SQLAllocHandle");
+  SQLULEN fetched = 0;
+  SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kArrayRows), 0);
+  SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+  Check(SQLExecDirect(statement, RawConnection::Text(kQuery), SQL_NTS), "SQLExecDirect");
+  constexpr size_t kColumns = 10;
+  constexpr size_t kWidths[kColumns] = {41, 41, 41, 41, 33, 33, 241, 121, 321, 241};
+  std::vector<std::vector<char>> buffers(kColumns);
+  std::vector<std::vector<SQLLEN>> indicators(kColumns, std::vector<SQLLEN>(kArrayRows));
+  for (size_t column = 0; column < kColumns; ++column) {
+    const bool date = timestamps && (column == 4 || column == 5);
+    const size_t width = date ? sizeof(SQL_TIMESTAMP_STRUCT) : kWidths[column];
+    buffers[column].resize(width * kArrayRows);
+    Check(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column + 1),
+                     date ? SQL_C_TYPE_TIMESTAMP : SQL_C_CHAR, buffers[column].data(),
+                     static_cast<SQLLEN>(width), indicators[column].data()),
+          "SQLBindCol");
+  }
+  size_t bytes = 0;
+  SQLRETURN result = SQL_SUCCESS;
+  while ((result = SQLFetch(statement)) != SQL_NO_DATA) {
+    Check(result, "SQLFetch");
+    for (size_t column = 0; column < kColumns; ++column) {
+      for (SQLULEN row = 0; row < fetched; ++row) {
+        if (indicators[column][row] > 0) bytes += static_cast<size_t>(indicators[column][row]);
+      }
+    }
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  return bytes;
+}
+
+void DataSetFetch(benchmark::State& state, const Store& store, bool reference) {
+  OracleSession session;
+  session.SetLogonDatabase(store.dsn);
+  session.SetLogonUsername(store.user);
+  session.SetLogonPassword(store.password);
+  session.LogOn();
+  OracleDataSet dataset(session, "bench");
+  dataset.SQL().Add(kQuery);
+  dataset.SetReferenceFetch(reference);
+  for (auto _ : state) {
+    dataset.Open();
+    if (dataset.RecordCount() != kRows) state.SkipWithError("wrong row count");
+    dataset.Close();
+  }
+}
+
+void BM_SqliteRaw(benchmark::State& state) {
+  RawConnection raw(SqliteBenchStore());
+  for (auto _ : state) benchmark::DoNotOptimize(RawFetch(raw, false));
+}
+void BM_SqliteDataSet(benchmark::State& state) { DataSetFetch(state, SqliteBenchStore(), false); }
+void BM_SqliteReference(benchmark::State& state) { DataSetFetch(state, SqliteBenchStore(), true); }
+
+void BM_PostgresRaw(benchmark::State& state) {
+  const Store* store = PostgresBenchStore();
+  if (store == nullptr) return state.SkipWithError("no PostgreSQL");
+  RawConnection raw(*store);
+  for (auto _ : state) benchmark::DoNotOptimize(RawFetch(raw, true));
+}
+void BM_PostgresDataSet(benchmark::State& state) {
+  const Store* store = PostgresBenchStore();
+  if (store == nullptr) return state.SkipWithError("no PostgreSQL");
+  DataSetFetch(state, *store, false);
+}
+void BM_PostgresReference(benchmark::State& state) {
+  const Store* store = PostgresBenchStore();
+  if (store == nullptr) return state.SkipWithError("no PostgreSQL");
+  DataSetFetch(state, *store, true);
+}
+
+constexpr int kRepetitions = 5;
+BENCHMARK(BM_SqliteRaw)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_SqliteDataSet)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_SqliteReference)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_PostgresRaw)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_PostgresDataSet)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+BENCHMARK(BM_PostgresReference)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+
+// Keeps the median of each benchmark's repetitions.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+          !run.error_occurred) {
+        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  double Median(const std::string& name) const {
+    auto found = medians_.find(name);
+    return found == medians_.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+};
+
+bool Ratio(const MedianReporter& reporter, const char* what, const std::string& measured,
+           const std::string& baseline, double goal) {
+  const double top = reporter.Median(measured);
+  const double bottom = reporter.Median(baseline);
+  if (top == 0 || bottom == 0) return true;  // not run (filtered or skipped)
+  const double ratio = top / bottom;
+  if (goal > 0) {
+    std::printf("%-52s %6.2fx (goal <= %.1fx) %s\n", what, ratio, goal,
+                ratio <= goal ? "ok" : "OVER");
+    return ratio <= goal;
+  }
+  std::printf("%-52s %6.2fx\n", what, ratio);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The raw loop reads the drivers' narrow text as UTF-8, as the layer does.
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  bool ok = true;
+  ok &= Ratio(reporter, "SQLite: dataset / raw C loop", "BM_SqliteDataSet", "BM_SqliteRaw", 1.2);
+  ok &= Ratio(reporter, "SQLite: reference path / raw C loop", "BM_SqliteReference", "BM_SqliteRaw",
+              0);
+  ok &= Ratio(reporter, "PostgreSQL: dataset / raw C loop", "BM_PostgresDataSet", "BM_PostgresRaw",
+              1.2);
+  ok &= Ratio(reporter, "PostgreSQL: reference path / raw C loop", "BM_PostgresReference",
+              "BM_PostgresRaw", 0);
+  return ok ? 0 : 1;
+}

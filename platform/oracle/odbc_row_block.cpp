@@ -1,0 +1,176 @@
+#include "platform/oracle/odbc_row_block.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "platform/oracle/odbc_diagnostics.h"
+#include "platform/sys/utf8.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+// A block is about this large whatever the width of a row, so an on-demand
+// dataset holds little beside its first row, and a full fetch makes few
+// calls. PostgreSQL's driver fetches 100 rows from its server cursor at a
+// time.
+constexpr size_t kBlockBytes = size_t{128} << 10;
+constexpr int kMostRows = 100;
+// Longer texts are bound at this length and re-read when a value is longer.
+constexpr size_t kLongestBoundCharacters = 512;
+constexpr size_t kUtf8BytesPerCharacter = 4;
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The next code point through the codec, with an overlong form (C0 AF for
+// "/") read as U+FFFD too: it is consumed whole, as a surrogate is.
+char32_t NextCharacter(std::string_view text, size_t& offset) {
+  const size_t start = offset;
+  const char32_t code_point = sys::NextCodePoint(text, offset);
+  const size_t shortest = code_point < 0x80      ? 1
+                          : code_point < 0x800   ? 2
+                          : code_point < 0x10000 ? 3
+                                                 : 4;
+  return offset - start > shortest ? kReplacement : code_point;
+}
+
+// Narrow text that is not well-formed UTF-8 gets U+FFFD for each bad byte
+// (see Repair): nothing malformed gets inside. ASCII is skipped eight bytes
+// at a time, and two-byte letters (Turkish ones are) inline.
+bool IsWellFormed(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t offset = 0;
+  while (offset < text.size()) {
+    if (offset + sizeof(uint64_t) <= text.size()) {
+      uint64_t word = 0;
+      std::memcpy(&word, bytes + offset, sizeof(word));
+      if ((word & kHighBits) == 0) {
+        offset += sizeof(word);
+        continue;
+      }
+    }
+    const unsigned char lead = bytes[offset];
+    if (lead < 0x80U) {
+      ++offset;
+    } else if (lead >= 0xC2U && lead <= 0xDFU && offset + 1 < text.size() &&
+               (bytes[offset + 1] & 0xC0U) == 0x80U) {
+      offset += 2;
+    } else if (NextCharacter(text, offset) == kReplacement) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void Repair(std::string_view text, std::string& out) {
+  std::string repaired;
+  size_t offset = 0;
+  while (offset < text.size()) sys::AppendUtf8(repaired, NextCharacter(text, offset));
+  out = std::move(repaired);
+}
+
+}  // namespace
+
+int OdbcRowBlock::RowsFor(OdbcStatement& statement, size_t row_bytes, bool unbound_columns) {
+  const SQLUINTEGER extensions = statement.GetDataExtensions();
+  if ((extensions & SQL_GD_BOUND) == 0) return 0;
+  if (unbound_columns) return (extensions & SQL_GD_ANY_COLUMN) != 0 ? 1 : 0;
+  if ((extensions & SQL_GD_BLOCK) == 0) return 1;
+  const size_t rows = kBlockBytes / std::max<size_t>(row_bytes, 1);
+  return static_cast<int>(std::clamp<size_t>(rows, 1, kMostRows));
+}
+
+size_t OdbcRowBlock::BytesPerRow(const BoundColumn& column, TextForm form) {
+  if (column.form == BoundForm::Timestamp) return sizeof(SQL_TIMESTAMP_STRUCT);
+  const size_t characters = std::clamp<size_t>(column.characters, 1, kLongestBoundCharacters);
+  if (form == TextForm::Wide) return (characters + 1) * sizeof(SQLWCHAR);
+  return (column.ascii ? characters : characters * kUtf8BytesPerCharacter) + 1;
+}
+
+OdbcRowBlock::OdbcRowBlock(OdbcStatement& statement, std::vector<BoundColumn> columns,
+                           TextForm form, int rows)
+    : statement_(statement), form_(form), rows_(static_cast<SQLULEN>(std::max(rows, 1))) {
+  status_.resize(rows_);
+  SQLHSTMT handle = statement_.Handle();
+  SQLRETURN result =
+      SQLSetStmtAttrW(handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows_), 0);
+  if (Succeeded(result)) {
+    result = SQLSetStmtAttrW(handle, SQL_ATTR_ROWS_FETCHED_PTR, &fetched_, 0);
+  }
+  if (Succeeded(result)) {
+    result = SQLSetStmtAttrW(handle, SQL_ATTR_ROW_STATUS_PTR, status_.data(), 0);
+  }
+  if (!Succeeded(result)) statement_.Fail(result, "The rows cannot be fetched");
+  buffers_.reserve(columns.size());
+  for (const BoundColumn& column : columns) {
+    Buffer& buffer = buffers_.emplace_back();
+    buffer.column = column;
+    buffer.unit_bytes = BytesPerRow(column, form_);
+    buffer.data.resize(buffer.unit_bytes * rows_);
+    buffer.indicators.resize(rows_);
+    const SQLSMALLINT c_type = column.form == BoundForm::Timestamp ? SQL_C_TYPE_TIMESTAMP
+                               : form_ == TextForm::Utf8           ? SQL_C_CHAR
+                                                                   : SQL_C_WCHAR;
+    result =
+        SQLBindCol(handle, static_cast<SQLUSMALLINT>(column.column), c_type, buffer.data.data(),
+                   static_cast<SQLLEN>(buffer.unit_bytes), buffer.indicators.data());
+    if (!Succeeded(result)) statement_.Fail(result, "A value cannot be read");
+  }
+}
+
+bool OdbcRowBlock::Fetch() {
+  fetched_ = 0;
+  positioned_ = -1;
+  SQLRETURN result = SQLFetch(statement_.Handle());
+  if (result == SQL_NO_DATA) return false;
+  // SQL_SUCCESS_WITH_INFO here is a value longer than its buffer, which
+  // Text reads again.
+  if (!Succeeded(result)) statement_.Fail(result, "The rows cannot be fetched");
+  return fetched_ > 0;
+}
+
+void OdbcRowBlock::Position(int row) {
+  if (rows_ == 1 || positioned_ == row) return;
+  SQLRETURN result = SQLSetPos(statement_.Handle(), static_cast<SQLSETPOSIROW>(row + 1),
+                               SQL_POSITION, SQL_LOCK_NO_CHANGE);
+  if (!Succeeded(result)) statement_.Fail(result, "A value cannot be read");
+  positioned_ = row;
+}
+
+bool OdbcRowBlock::Text(int row, size_t index, std::string_view& value) {
+  Buffer& buffer = buffers_[index];
+  const SQLLEN indicator = buffer.indicators[static_cast<size_t>(row)];
+  if (indicator == SQL_NULL_DATA) return false;
+  const unsigned char* data = buffer.data.data() + static_cast<size_t>(row) * buffer.unit_bytes;
+  const size_t terminator = form_ == TextForm::Utf8 ? 1 : sizeof(SQLWCHAR);
+  if (indicator == SQL_NO_TOTAL || indicator < 0 ||
+      static_cast<size_t>(indicator) > buffer.unit_bytes - terminator) {
+    Position(row);
+    if (!statement_.GetText(buffer.column.column, text_, form_)) return false;
+    if (form_ == TextForm::Utf8 && !IsWellFormed(text_)) Repair(text_, text_);
+    value = text_;
+    return true;
+  }
+  if (form_ == TextForm::Wide) {
+    text_ = FromWide(reinterpret_cast<const SQLWCHAR*>(data),
+                     static_cast<size_t>(indicator) / sizeof(SQLWCHAR));
+    value = text_;
+    return true;
+  }
+  value = std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(indicator));
+  if (!IsWellFormed(value)) {
+    Repair(value, text_);
+    value = text_;
+  }
+  return true;
+}
+
+bool OdbcRowBlock::Timestamp(int row, size_t index, SQL_TIMESTAMP_STRUCT& value) const {
+  const Buffer& buffer = buffers_[index];
+  if (buffer.indicators[static_cast<size_t>(row)] == SQL_NULL_DATA) return false;
+  std::memcpy(&value, buffer.data.data() + static_cast<size_t>(row) * buffer.unit_bytes,
+              sizeof(value));
+  return true;
+}
+
+}  // namespace kavrelin::oracle

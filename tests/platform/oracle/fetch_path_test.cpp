@@ -1,0 +1,136 @@
+// The fast fetch path against the reference path on the SQLite store: a
+// table of edge values per field type, and a result of many rows whose long
+// values fall anywhere in a block.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/oracle/oracle_dataset.h"
+#include "platform/oracle/oracle_session.h"
+#include "tests/platform/oracle/fetch_paths.h"
+#include "tests/support/sqlite_store.h"
+
+namespace kavrelin::oracle {
+namespace {
+
+std::string Repeat(const std::string& text, int count) {
+  std::string result;
+  for (int index = 0; index < count; ++index) result += text;
+  return result;
+}
+
+class FetchPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string long_digits = Repeat("1234567890", 6);
+    const std::string long_text = Repeat("ğüşiöçİ", 60);
+    store_.Execute(
+        "rapor",
+        "create table e_number (k INTEGER, v NUMBER);"
+        "insert into e_number values (1, '12'), (2, 12.0), (3, '1.2E1'), (4, '012'),"
+        " (5, -0.5), (6, '-0'), (7, -0.0), (8, 0.000), (9, 1e-7), (10, 1e300),"
+        " (11, 9223372036854775807), (12, -9223372036854775808), (13, '12,50'), (14, 'abc'),"
+        " (15, ''), (16, null), (17, '" +
+            long_digits + "'), (18, '" + long_text +
+            "'), (19, 0.1 + 0.2), (20, 137.0), (21, ' 12'), (22, '1,5.0'), (23, 1.5),"
+            " (24, -123.456), (25, '-.50'), (26, '+7'), (27, 100);"
+            "create table e_integer (k INTEGER, v NUMBER(10));"
+            "insert into e_integer values (1, 0), (2, -1), (3, 2147483647), (4, '007'),"
+            " (5, 'abc'), (6, null), (7, 2.5), (8, -2147483648);"
+            "create table e_date (k INTEGER, v DATE);"
+            "insert into e_date values (1, '2024-01-05'), (2, '2024-01-05 00:00:00'),"
+            " (3, '2024-01-05T10:30'), (4, '2024-01-05 10:30:15.250'),"
+            " (5, '2024-01-05T10:30:15'), (6, '2024-13-05'), (7, '05.01.2024'),"
+            " (8, '+024-01-05'), (9, '2024-01-05 10:30:15.'), (10, '" +
+            Repeat("2024-01-05 ", 10) +
+            "'), (11, null), (12, ''), (13, '9999-12-31 23:59:60'), (14, '0000-01-01'),"
+            " (15, '2024-02-30 24:00:00'), (16, ' 2024-01-05'), (17, '2024-01-05 10:30'),"
+            " (18, '2024-01-05 10:30:15Z'), (19, 20240105), (20, '2024-1-5');"
+            "create table e_text (k INTEGER, v VARCHAR2(10));"
+            "insert into e_text values (1, 'Şükrü Çağ   '), (2, '" +
+            long_text +
+            "'), (3, '   '), (4, ''), (5, null), (9, 'a' || char(9) || 'b '),"
+            " (11, 'İı Ğğ Öö Üü Şş Çç'), (12, 42), (13, 1.5);"
+            "create table e_malformed (k INTEGER, v VARCHAR2(10));"
+            "insert into e_malformed values (1, cast(x'C328' as text)),"
+            " (2, cast(x'C59E61E282' as text)), (3, cast(x'EDA080' as text)),"
+            " (4, cast(x'F4908080' as text)), (5, cast(x'C0AF' as text)),"
+            " (6, char(119070) || ' nota'), (7, 'ok');"
+            "create table e_memo (k INTEGER, v CLOB);"
+            "insert into e_memo values (1, '" +
+            Repeat("Şablon satırı\n", 800) +
+            "'), (2, ''), (3, null), (4, 'son  ');"
+            "create table e_blob (k INTEGER, v BLOB);"
+            "insert into e_blob values (1, x'00FF10'), (2, zeroblob(5000)), (3, null), (4, x'');");
+    store_.Execute(
+        "rapor",
+        "create table many (id NUMBER(10), tutar NUMBER, kayit DATE, unvan VARCHAR2(12),"
+        " notlar CLOB);"
+        "insert into many with recursive c(x) as (select 1 union all select x + 1 from c"
+        " where x < 350) select x, case when x % 41 = 0 then '" +
+            long_digits +
+            "' else x / 4.0 end,"
+            " case when x % 3 = 0 then '2024-01-05' else '2024-01-05 10:' || (10 + x % 50) ||"
+            " ':00' end, case when x % 37 = 0 then '" +
+            long_text +
+            "' when x % 5 = 0 then null else 'Üye ' || x || '  ' end,"
+            " case when x % 7 = 0 then 'not ' || x end from c");
+    session_.SetLogonDatabase(store_.DataSourceName());
+    session_.LogOn();
+  }
+
+  testing::SqliteStore store_;
+  OracleSession session_;
+};
+
+TEST_F(FetchPathTest, EdgeValuesOfEveryTypeReadTheSameOnBothPaths) {
+  for (const char* table : {"e_number", "e_integer", "e_date", "e_text", "e_memo", "e_blob"}) {
+    const std::string sql = std::string("select k, v from ") + table + " order by k";
+    FetchedRows rows = ExpectSameOnBothPaths(session_, sql);
+    EXPECT_GT(rows.rows.size(), 3U) << table;
+    ExpectSameOnBothPaths(session_, sql, false);
+  }
+  // A few of the reference values, so that both paths cannot agree on a
+  // wrong one.
+  FetchedRows numbers = FetchThrough(session_,
+                                     "select v from e_number where k in (3, 7, 13, 20)"
+                                     " order by k",
+                                     false, true, true);
+  ASSERT_EQ(numbers.rows.size(), 4U);
+  EXPECT_EQ(numbers.rows[0][0].text, "12");
+  EXPECT_EQ(numbers.rows[1][0].text, "0");
+  EXPECT_EQ(numbers.rows[2][0].text, "12.5");
+  EXPECT_EQ(numbers.rows[3][0].text, "137");
+  FetchedRows texts = FetchThrough(session_, "select v from e_text where k = 1", false, true, true);
+  ASSERT_EQ(texts.rows.size(), 1U);
+  EXPECT_EQ(texts.rows[0][0].text, "Şükrü Çağ");
+}
+
+// Text that the store holds as malformed UTF-8. The reference path gets it
+// through the driver manager's conversion, which mangles it (the whole value
+// read as Latin-1, a byte dropped, a code point past U+10FFFF folded to
+// U+10000, an overlong "/" lost); the fast path reads the driver's UTF-8 and
+// gives U+FFFD for each malformed sequence, as the library's codec does.
+TEST_F(FetchPathTest, MalformedTextGetsReplacementCharactersOnTheFastPath) {
+  const std::string replacement = "\xEF\xBF\xBD";
+  FetchedRows rows =
+      FetchThrough(session_, "select v from e_malformed order by k", false, true, true);
+  const std::vector<std::string> expected = {replacement + "(",
+                                             "Şa" + replacement + replacement,
+                                             replacement,  // an encoded surrogate
+                                             replacement,  // beyond U+10FFFF
+                                             replacement,  // an overlong "/"
+                                             "\xF0\x9D\x84\x9E nota",
+                                             "ok"};
+  ASSERT_EQ(rows.rows.size(), expected.size());
+  for (size_t row = 0; row < expected.size(); ++row)
+    EXPECT_EQ(rows.rows[row][0].text, expected[row]) << "row " << row;
+}
+
+TEST_F(FetchPathTest, LongValuesAnywhereInABlockReadWhole) {
+  ExpectSameOnBothPaths(session_, "select * from many order by id");
+  ExpectSameOnBothPaths(session_, "select id, unvan, tutar, kayit from many order by id desc");
+}
+
+}  // namespace
+}  // namespace kavrelin::oracle
