@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace kavrelin::oracle {
 namespace {
 
@@ -57,6 +60,59 @@ TEST(FieldValueTest, TrimsTrailingBlanksOnly) {
   std::string blanks = "   ";
   TrimTrailingBlanks(blanks);
   EXPECT_EQ(blanks, "");
+}
+
+// The fetch path's forms give what the general ones give, for every text
+// made of the characters that matter, up to five long, and for dates one
+// step off their form.
+TEST(FieldValueTest, FastFormsAgreeWithTheGeneralOnes) {
+  const std::string alphabet = "0-.19e,+ ";
+  std::vector<std::string> texts = {""};
+  for (size_t length = 1, first = 0; length <= 5; ++length) {
+    const size_t last = texts.size();
+    for (size_t index = first; index < last; ++index) {
+      for (char ch : alphabet) texts.push_back(texts[index] + ch);
+    }
+    first = last;
+  }
+  std::string scratch;
+  for (const std::string& text : texts) {
+    ASSERT_EQ(PlainNumberView(text, scratch), PlainNumber(text)) << "'" << text << "'";
+  }
+  const char* const dates[] = {"2024-01-05",
+                               "2024-01-05 00:00:00",
+                               "2024-01-05T00:00:00",
+                               "2024-01-05 10:30:15",
+                               "2024-01-05T10:30:15",
+                               "2024-01-05 10:30:15.",
+                               "2024-01-05 10:30:15.250",
+                               "2024-01-05 10:30:15x",
+                               "2024-01-05 10:30",
+                               "2024-00-05",
+                               "2024-12-32",
+                               "2024-01-05 24:00:00",
+                               "2024-01-05 23:60:00",
+                               "2024-01-05 23:59:60",
+                               "0000-01-01",
+                               "+024-01-05",
+                               " 2024-01-05",
+                               "2024-1-05",
+                               "2024-01-05 ",
+                               "2024-01-05 1:30:00",
+                               "2024-01-05T10:30:15.25Z",
+                               "",
+                               "2024/01/05"};
+  for (const char* date : dates) {
+    ASSERT_EQ(NormaliseDateTextView(date, scratch), NormaliseDateText(date)) << date;
+  }
+  SQL_TIMESTAMP_STRUCT stamps[] = {{2024, 1, 5, 0, 0, 0, 0},  {2024, 1, 5, 10, 30, 15, 250},
+                                   {0, 1, 1, 0, 0, 1, 0},     {9999, 12, 31, 23, 59, 59, 0},
+                                   {-44, 3, 15, 12, 0, 0, 0}, {12000, 1, 1, 0, 0, 0, 0},
+                                   {2024, 100, 5, 0, 0, 0, 0}};
+  for (const SQL_TIMESTAMP_STRUCT& stamp : stamps) {
+    char out[kDateTimeCapacity];
+    EXPECT_EQ(std::string(out, FormatDateTimeTo(stamp, out)), FormatDateTime(stamp));
+  }
 }
 
 }  // namespace
