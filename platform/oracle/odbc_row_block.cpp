@@ -87,7 +87,7 @@ size_t OdbcRowBlock::BytesPerRow(const BoundColumn& column, TextForm form) {
   return (column.ascii ? characters : characters * kUtf8BytesPerCharacter) + 1;
 }
 
-OdbcRowBlock::OdbcRowBlock(OdbcStatement& statement, std::vector<BoundColumn> columns,
+OdbcRowBlock::OdbcRowBlock(OdbcStatement& statement, const std::vector<BoundColumn>& columns,
                            TextForm form, int rows)
     : statement_(statement), form_(form), rows_(static_cast<SQLULEN>(std::max(rows, 1))) {
   status_.resize(rows_);
@@ -108,9 +108,12 @@ OdbcRowBlock::OdbcRowBlock(OdbcStatement& statement, std::vector<BoundColumn> co
     buffer.unit_bytes = BytesPerRow(column, form_);
     buffer.data.resize(buffer.unit_bytes * rows_);
     buffer.indicators.resize(rows_);
-    const SQLSMALLINT c_type = column.form == BoundForm::Timestamp ? SQL_C_TYPE_TIMESTAMP
-                               : form_ == TextForm::Utf8           ? SQL_C_CHAR
-                                                                   : SQL_C_WCHAR;
+    SQLSMALLINT c_type = SQL_C_WCHAR;
+    if (column.form == BoundForm::Timestamp) {
+      c_type = SQL_C_TYPE_TIMESTAMP;
+    } else if (form_ == TextForm::Utf8) {
+      c_type = SQL_C_CHAR;
+    }
     result =
         SQLBindCol(handle, static_cast<SQLUSMALLINT>(column.column), c_type, buffer.data.data(),
                    static_cast<SQLLEN>(buffer.unit_bytes), buffer.indicators.data());
@@ -131,7 +134,7 @@ bool OdbcRowBlock::Fetch() {
 
 void OdbcRowBlock::Position(int row) {
   if (rows_ == 1 || positioned_ == row) return;
-  SQLRETURN result = SQLSetPos(statement_.Handle(), static_cast<SQLSETPOSIROW>(row + 1),
+  SQLRETURN result = SQLSetPos(statement_.Handle(), static_cast<SQLSETPOSIROW>(row) + 1,
                                SQL_POSITION, SQL_LOCK_NO_CHANGE);
   if (!Succeeded(result)) statement_.Fail(result, "A value cannot be read");
   positioned_ = row;

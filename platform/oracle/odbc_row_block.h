@@ -36,7 +36,8 @@ class OdbcRowBlock {
 
   // Binds the columns for blocks of `rows` rows (from RowsFor). The statement
   // must outlive the block; throws OracleError with the driver's message.
-  OdbcRowBlock(OdbcStatement& statement, std::vector<BoundColumn> columns, TextForm form, int rows);
+  OdbcRowBlock(OdbcStatement& statement, const std::vector<BoundColumn>& columns, TextForm form,
+               int rows);
   OdbcRowBlock(const OdbcRowBlock&) = delete;
   OdbcRowBlock& operator=(const OdbcRowBlock&) = delete;
 

@@ -322,8 +322,7 @@ void OracleDataSet::PlanColumns(const std::vector<ColumnDescription>& columns) {
     }
     return;
   }
-  cursor.block =
-      std::make_unique<OdbcRowBlock>(*cursor.statement, std::move(bound), cursor.text_form, rows);
+  cursor.block = std::make_unique<OdbcRowBlock>(*cursor.statement, bound, cursor.text_form, rows);
   cursor.block_row = 0;
 }
 
