@@ -1,6 +1,7 @@
 #include "platform/oracle/oracle_dataset.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/oracle/column_type.h"
 #include "platform/oracle/dataset_cursor.h"
@@ -11,6 +12,7 @@
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
 #include "platform/oracle/sql_lexer.h"
+#include "platform/oracle/sqlite_literals.h"
 #include "platform/oracle/sqlite_store_guard.h"
 #include "platform/oracle/wait_cursor.h"
 #include "platform/sys/ascii_case.h"
@@ -204,8 +206,23 @@ void OracleDataSet::Execute() {
   }
   session_.BeforeQuery();
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());
-  statement->Prepare(adapted.sql);
-  BindVariables(*statement, adapted.markers, variables_);
+  // SQLite streams only a statement without parameters (see sqlite_literals.h).
+  std::optional<std::string> with_literals;
+  if (session_.SessionDialect() == Dialect::SQLite && !reference_fetch_ &&
+      !adapted.markers.empty()) {
+    with_literals = SqliteTextWithLiterals(adapted, variables_, NarrowOdbcTextIsUtf8());
+  }
+  if (with_literals) {
+    statement->Prepare(*with_literals);
+    for (int column = 1; with_literals && column <= statement->ColumnCount(); ++column) {
+      if (SqliteTypesByValue(statement->Describe(column))) with_literals.reset();
+    }
+    if (!with_literals) statement = std::make_unique<OdbcStatement>(session_.Connection());
+  }
+  if (!with_literals) {
+    statement->Prepare(adapted.sql);
+    BindVariables(*statement, adapted.markers, variables_);
+  }
   statement->Execute();
   std::vector<ColumnDescription> columns;
   const int column_count = statement->ColumnCount();

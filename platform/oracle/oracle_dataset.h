@@ -64,12 +64,14 @@ class OracleDataSet {
   void SetQueryAllRecords(bool value) { query_all_records_ = value; }
   bool TrimStringFields() const { return trim_string_fields_; }
   void SetTrimStringFields(bool value) { trim_string_fields_ = value; }
-  // Fetch rows through the reference path: every value read alone with
-  // SQLGetData as UTF-16 and put into its form by the general conversions.
-  // Off (the default), values come in the cheapest form that gives the same
-  // text: bound buffers holding blocks of rows, UTF-8 where the driver gives
-  // it, and values already in their form kept as they are. The reference
-  // path is what the fast one is checked against. Takes effect at open.
+  // Open and fetch through the reference path: variables bound as
+  // parameters, every value read alone with SQLGetData as UTF-16 and put
+  // into its form by the general conversions. Off (the default), values
+  // come in the cheapest form that gives the same text: bound buffers
+  // holding blocks of rows, UTF-8 where the driver gives it, values already
+  // in their form kept as they are, and on SQLite variables written into the
+  // text as literals, so that the result streams. The reference path is
+  // what the fast one is checked against. Takes effect at open.
   void SetReferenceFetch(bool value) { reference_fetch_ = value; }
   // Show the SQL-wait pointer while statements run (a no-op off Windows).
   void SetWaitPointer(bool value) { wait_pointer_ = value; }

@@ -3,10 +3,17 @@
 // values fall anywhere in a block.
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <optional>
 #include <string>
 
+#include "platform/oracle/odbc_locale.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_session.h"
+#include "platform/oracle/sqlite_literals.h"
 #include "tests/platform/oracle/fetch_paths.h"
 #include "tests/support/sqlite_store.h"
 
@@ -112,6 +119,10 @@ TEST_F(FetchPathTest, EdgeValuesOfEveryTypeReadTheSameOnBothPaths) {
 // U+10000, an overlong "/" lost); the fast path reads the driver's UTF-8 and
 // gives U+FFFD for each malformed sequence, as the library's codec does.
 TEST_F(FetchPathTest, MalformedTextGetsReplacementCharactersOnTheFastPath) {
+  if (!NarrowOdbcTextIsUtf8()) {
+    GTEST_SKIP() << "text is read as UTF-16 here (Windows), through the same conversion as the"
+                    " reference path";
+  }
   const std::string replacement = "\xEF\xBF\xBD";
   FetchedRows rows =
       FetchThrough(session_, "select v from e_malformed order by k", false, true, true);
@@ -131,6 +142,103 @@ TEST_F(FetchPathTest, LongValuesAnywhereInABlockReadWhole) {
   ExpectSameOnBothPaths(session_, "select * from many order by id");
   ExpectSameOnBothPaths(session_, "select id, unvan, tutar, kayit from many order by id desc");
 }
+
+// On SQLite the fast path writes variables into the text as literals; each
+// query must mean what it means with the values bound.
+TEST_F(FetchPathTest, VariablesAsLiteralsMeanWhatBoundValuesMean) {
+  struct Values {
+    std::optional<int> number;
+    std::optional<std::string> text;
+  };
+  const Values values[] = {{0, "1"},
+                           {-5, "it's"},
+                           {2147483647, "Şükrü Çağ"},
+                           {-2147483648, "--x /* ? */"},
+                           {std::nullopt, std::nullopt},
+                           {7, ""},
+                           {1, "  12 "},
+                           {2, "'; select 1; --"},
+                           {3, std::string("a\0b", 3)},   // bound: no literal holds a NUL
+                           {4, "\xF0\x9D\x84\x9E nota"},  // bound: beyond 16 bits
+                           {5, "%ı%"}};
+  const char* const queries[] = {
+      "select typeof(:N) as tn, :N as n, :N+1 as p, 5-:N as d, -:N as m, typeof(:S) as ts,"
+      " :S as s, :S || 'x' as c, length(:S) as l, :S = '1' as e, :S = 1 as e1, :S > 5 as g,"
+      " coalesce(:N, 'yok') as z from e_integer where k = 1",
+      "select k, v from e_integer where v = :N or v = :S or :N is null order by k",
+      "select k, v from e_number where v > :N order by k limit :N",
+      "select k, v from e_integer order by :N, k",
+      "select count(*) as n, :N as g from e_text where v like :S group by :N",
+      "select k from e_text where v = :S or k in (:N, :N + 1) order by k",
+      // Columns of their own, so that the values go into the text as
+      // literals, and the value's type and affinity tested where it is used.
+      "select k, v from e_text where typeof(:N) = 'integer' and k = 1"
+      " or typeof(:S) = 'text' and k = 2 or length(:S) = k or v = :S || '' order by k",
+      "select k, v from e_number where v = :N - 1 or v = -:N or v = :S or v < :S order by k",
+      "select k, v from e_integer where v between :N and :S or :N is null and k = 6 order by k"};
+  for (const Values& value : values) {
+    auto setup = [&value](OracleDataSet& dataset) {
+      dataset.DeclareVariable("N", VariableType::Integer);
+      dataset.DeclareVariable("S", VariableType::String);
+      if (value.number) dataset.SetVariable("N", *value.number);
+      if (value.text) dataset.SetVariable("S", *value.text);
+    };
+    for (const char* query : queries) ExpectSameOnBothPaths(session_, query, true, setup);
+  }
+}
+
+TEST(SqliteLiteralTest, TextQuotedByTheStoreRuleOrLeftToBinding) {
+  EXPECT_EQ(SqliteTextLiteral("it's", false), "'it''s'");
+  EXPECT_EQ(SqliteTextLiteral("a'", false), "'a'''");
+  EXPECT_EQ(SqliteTextLiteral("Şükrü", true), "'Şükrü'");
+  EXPECT_EQ(SqliteTextLiteral("Şükrü", false), std::nullopt);  // a code page on the way
+  EXPECT_EQ(SqliteTextLiteral(std::string("a\0b", 3), true), std::nullopt);
+  EXPECT_EQ(SqliteTextLiteral("\xF0\x9D\x84\x9E", true), std::nullopt);
+  VariableList variables;
+  variables.Declare("N", VariableType::Integer);
+  variables.Set("N", -5);
+  PositionalStatement statement{"select x-? from t where y = '?'", {"N"}};
+  EXPECT_EQ(SqliteTextWithLiterals(statement, variables, true),
+            "select x- (-5+0)  from t where y = '?'");
+  for (const char* text : {"select ?, ? from t", "select [a?] from t", "select @p, ? from t",
+                           "select $p, ? from t", "select `?` from t"}) {
+    EXPECT_EQ(SqliteTextWithLiterals(PositionalStatement{text, {"N"}}, variables, true),
+              std::nullopt)
+        << text;
+  }
+  EXPECT_EQ(SqliteTextWithLiterals(PositionalStatement{"select ?", {"M"}}, variables, true),
+            std::nullopt);  // undeclared: binding reports it
+}
+
+#if defined(__GLIBC__)
+// An on-demand dataset whose query binds a member number holds its first
+// row at open, not the whole result: the heap after the open stays small
+// on the fast path, while binding the value makes the SQLite driver read
+// every row at execute.
+TEST_F(FetchPathTest, ABoundQueryStreamsOnDemand) {
+  store_.Execute("rapor",
+                 "create table buyuk (kurumno NUMBER(10), unvan VARCHAR2(200));"
+                 "insert into buyuk with recursive c(x) as (select 1 union all select x + 1"
+                 " from c where x < 40000) select x % 10, printf('%.150d', x) from c");
+  auto heap_after_open = [this](bool reference) {
+    OracleDataSet dataset(session_, "Ora_Buyuk");
+    dataset.SetQueryAllRecords(false);
+    dataset.SetReferenceFetch(reference);
+    dataset.SQL().Add("select unvan from buyuk where kurumno <> :KURUMNO");
+    dataset.DeclareVariable("KURUMNO", VariableType::Integer);
+    dataset.SetVariable("KURUMNO", 10);
+    malloc_trim(0);
+    const size_t before = mallinfo2().uordblks;
+    dataset.Open();
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_EQ(dataset.RecordCount(), 1);
+    return after > before ? after - before : 0;
+  };
+  constexpr size_t kResultBytes = size_t{40000} * 150;
+  EXPECT_LT(heap_after_open(false), kResultBytes / 20);
+  EXPECT_GT(heap_after_open(true), kResultBytes / 2);  // the measure sees a whole read
+}
+#endif
 
 }  // namespace
 }  // namespace kavrelin::oracle

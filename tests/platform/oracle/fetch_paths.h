@@ -1,16 +1,19 @@
-// Reads a query through the dataset's reference fetch path (every value
-// alone, as UTF-16, through the general conversions) and through its fast
-// path (bound row blocks, UTF-8 where the driver gives it, values already in
-// their form kept), fetching all rows and on demand, and expects the same
-// fields, nulls and texts from each.
+// Reads a query through the dataset's reference path (variables bound,
+// every value alone, as UTF-16, through the general conversions) and
+// through its fast path (variables as literals on SQLite, bound row blocks,
+// UTF-8 where the driver gives it, values already in their form kept),
+// fetching all rows and on demand, and expects the same fields, nulls and
+// texts from each.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/oracle/oracle_dataset.h"
+#include "platform/oracle/oracle_error.h"
 
 namespace kavrelin::oracle {
 
@@ -21,20 +24,30 @@ struct FetchedValue {
 };
 
 struct FetchedRows {
+  std::string error;  // the OracleError of the open, if it failed
   std::vector<std::string> names;
   std::vector<FieldType> types;
   std::vector<std::vector<FetchedValue>> rows;
 };
 
+// Declares and sets a query's variables.
+using DataSetSetup = std::function<void(OracleDataSet&)>;
+
 inline FetchedRows FetchThrough(OracleSession& session, const std::string& sql, bool reference,
-                                bool all_records, bool trim) {
+                                bool all_records, bool trim, const DataSetSetup& setup = {}) {
   OracleDataSet dataset(session, "paths");
   dataset.SQL().Add(sql);
+  if (setup) setup(dataset);
   dataset.SetReferenceFetch(reference);
   dataset.SetQueryAllRecords(all_records);
   dataset.SetTrimStringFields(trim);
-  dataset.Open();
   FetchedRows fetched;
+  try {
+    dataset.Open();
+  } catch (const OracleError& error) {
+    fetched.error = error.what();
+    return fetched;
+  }
   for (int index = 0; index < dataset.FieldCount(); ++index) {
     fetched.names.push_back(dataset.Fields(index).FieldName());
     fetched.types.push_back(dataset.Fields(index).DataType());
@@ -51,10 +64,11 @@ inline FetchedRows FetchThrough(OracleSession& session, const std::string& sql, 
 
 // The reference rows, for further checks by the caller.
 inline FetchedRows ExpectSameOnBothPaths(OracleSession& session, const std::string& sql,
-                                         bool trim = true) {
-  const FetchedRows reference = FetchThrough(session, sql, true, true, trim);
+                                         bool trim = true, const DataSetSetup& setup = {}) {
+  const FetchedRows reference = FetchThrough(session, sql, true, true, trim, setup);
   for (bool all_records : {true, false}) {
-    const FetchedRows fast = FetchThrough(session, sql, false, all_records, trim);
+    const FetchedRows fast = FetchThrough(session, sql, false, all_records, trim, setup);
+    EXPECT_EQ(fast.error, reference.error) << sql;
     EXPECT_EQ(fast.names, reference.names) << sql;
     EXPECT_EQ(fast.types, reference.types) << sql;
     EXPECT_EQ(fast.rows.size(), reference.rows.size()) << sql;
