@@ -1,11 +1,15 @@
-// Fetch speed and memory of OracleDataSet against a raw ODBC fetch loop over
-// the same SQLite store, measured in the same run:
-//   - 100,000 rows x 10 columns: OracleDataSet (fetch all) / raw loop <= 1.5;
-//   - on demand, open + first row: 1,000,000 rows / 1,000 rows <= 2, and the
-//     heap after the open does not grow with the table;
+// Streaming and memory of OracleDataSet over a SQLite store (StepAPI=1),
+// each against a baseline measured in the same run:
+//   - on demand, open + first row, 1,000,000 rows / 1,000 rows <= 2, for a
+//     query without variables and for one with the member bound
+//     (:KURUMNO), and the heap after the open does not grow with the table;
+//     the bound query on the reference path (values bound as parameters,
+//     which makes the driver read the whole result) is shown beside it;
+//   - reading an 8 MiB CLOB / a 1 MiB one <= 10 (linear, not quadratic);
 //   - the peak memory of a full fetch <= 2 x the raw data size.
-// The figures and ratios are printed at the end; the exit status is 1 when a
-// ratio is over its limit.
+// Fetch speed against a raw C loop is oracle_raw_fetch_bench. The figures
+// and ratios are printed at the end; the exit status is 1 when a ratio is
+// over its limit.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -34,7 +38,7 @@ constexpr int kFetchRows = 100000;
 constexpr int kLargeRows = 1000000;
 constexpr int kSmallRows = 1000;
 const char* const kFetchQuery = "select * from fetch100k";
-const std::string kFolder = std::string(KAVRELIN_BENCH_DIR) + "/oracle-store";
+const std::string kFolder = std::string(KAVRELIN_BENCH_DIR) + "/oracle-store-2";
 
 void CheckSqlite(int result, sqlite3* db) {
   if (result != SQLITE_OK && result != SQLITE_DONE) {
@@ -74,6 +78,27 @@ void CreateTable(sqlite3* db, const char* name, int rows) {
   CheckSqlite(sqlite3_exec(db, "commit", nullptr, nullptr, nullptr), db);
 }
 
+constexpr size_t kMebibyte = size_t{1} << 20;
+
+// Two template-sized texts of Turkish lines, 1 MiB and 8 MiB.
+void CreateClobs(sqlite3* db) {
+  CheckSqlite(sqlite3_exec(db, "create table sablon (id NUMBER(10), metin CLOB)", nullptr, nullptr,
+                           nullptr),
+              db);
+  sqlite3_stmt* insert = nullptr;
+  CheckSqlite(sqlite3_prepare_v2(db, "insert into sablon values (?, ?)", -1, &insert, nullptr), db);
+  for (int mebibytes : {1, 8}) {
+    std::string text;
+    for (int line = 0; text.size() < static_cast<size_t>(mebibytes) * kMebibyte; ++line)
+      text += "Şablon satırı " + std::to_string(line) + ": ğüşıöç İĞÜŞÖÇ\n";
+    sqlite3_bind_int(insert, 1, mebibytes);
+    sqlite3_bind_text(insert, 2, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    CheckSqlite(sqlite3_step(insert), db);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+}
+
 std::string PrepareStore() {
   const std::string file = kFolder + "/rapor.db";
   if (!std::filesystem::exists(file)) {
@@ -83,6 +108,7 @@ std::string PrepareStore() {
     CreateTable(db, "fetch100k", kFetchRows);
     CreateTable(db, "large1m", kLargeRows);
     CreateTable(db, "small1k", kSmallRows);
+    CreateClobs(db);
     sqlite3_close(db);
     std::filesystem::rename(file + ".new", file);
   }
@@ -117,9 +143,76 @@ long StatusKilobytes(const char* key) {
   return 0;
 }
 
-// The raw loop: every value read as UTF-16 text through SQLGetData, as the
-// driver gives it, without keeping it.
-size_t RawFetch(const std::string& sql) {
+std::map<std::string, double> g_seconds;
+
+void OnDemandFirstRow(benchmark::State& state, const char* table, bool bound, bool reference) {
+  OracleDataSet dataset(Session(), "bench");
+  dataset.SetQueryAllRecords(false);
+  dataset.SetReferenceFetch(reference);
+  if (bound) {
+    dataset.SQL().Add(std::string("select * from ") + table + " where id >= :KURUMNO");
+    dataset.DeclareVariable("KURUMNO", VariableType::Integer);
+    dataset.SetVariable("KURUMNO", 0);
+  } else {
+    dataset.SQL().Add(std::string("select * from ") + table);
+  }
+  size_t heap_growth = 0;
+  for (auto _ : state) {
+    size_t before = HeapInUse();
+    dataset.Open();
+    benchmark::DoNotOptimize(dataset.FieldByName("T1").AsString());
+    heap_growth = HeapInUse() - before;
+    dataset.Close();
+  }
+  state.counters["heap_bytes_after_open"] = static_cast<double>(heap_growth);
+}
+
+void BM_OnDemandFirstRow1M(benchmark::State& state) {
+  OnDemandFirstRow(state, "large1m", false, false);
+}
+void BM_OnDemandFirstRow1K(benchmark::State& state) {
+  OnDemandFirstRow(state, "small1k", false, false);
+}
+void BM_BoundFirstRow1M(benchmark::State& state) {
+  OnDemandFirstRow(state, "large1m", true, false);
+}
+void BM_BoundFirstRow1K(benchmark::State& state) {
+  OnDemandFirstRow(state, "small1k", true, false);
+}
+void BM_BoundFirstRow1MReference(benchmark::State& state) {
+  OnDemandFirstRow(state, "large1m", true, true);
+}
+
+void ReadClob(benchmark::State& state, int mebibytes, bool reference) {
+  OracleDataSet dataset(Session(), "sablon");
+  dataset.SetReferenceFetch(reference);
+  dataset.SQL().Add("select metin from sablon where id = " + std::to_string(mebibytes));
+  for (auto _ : state) {
+    dataset.Open();
+    if (dataset.FieldByName("METIN").AsString().size() < static_cast<size_t>(mebibytes) * kMebibyte)
+      state.SkipWithError("short CLOB");
+    dataset.Close();
+  }
+}
+
+void BM_Clob1MiB(benchmark::State& state) { ReadClob(state, 1, false); }
+void BM_Clob8MiB(benchmark::State& state) { ReadClob(state, 8, false); }
+void BM_Clob1MiBReference(benchmark::State& state) { ReadClob(state, 1, true); }
+void BM_Clob8MiBReference(benchmark::State& state) { ReadClob(state, 8, true); }
+
+BENCHMARK(BM_OnDemandFirstRow1M)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OnDemandFirstRow1K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundFirstRow1M)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundFirstRow1K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoundFirstRow1MReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clob1MiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clob8MiB)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clob1MiBReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Clob8MiBReference)->Unit(benchmark::kMicrosecond);
+
+// The raw data size: every value read as text, kept nowhere.
+size_t RawBytes(const std::string& sql) {
+  UnicodeConversionScope conversion;
   OdbcStatement statement(Session().Connection());
   statement.Prepare(sql);
   statement.Execute();
@@ -133,48 +226,6 @@ size_t RawFetch(const std::string& sql) {
   }
   return bytes;
 }
-
-std::map<std::string, double> g_seconds;
-size_t g_raw_bytes = 0;
-
-void BM_RawOdbcFetch(benchmark::State& state) {
-  UnicodeConversionScope conversion;
-  for (auto _ : state) g_raw_bytes = RawFetch(kFetchQuery);
-  state.counters["rows"] = kFetchRows;
-}
-
-void BM_OracleDataSetFetchAll(benchmark::State& state) {
-  OracleDataSet dataset(Session(), "bench");
-  dataset.SQL().Add(kFetchQuery);
-  for (auto _ : state) {
-    dataset.Open();
-    benchmark::DoNotOptimize(dataset.RecordCount());
-    dataset.Close();
-  }
-}
-
-void OnDemandFirstRow(benchmark::State& state, const char* table) {
-  OracleDataSet dataset(Session(), "bench");
-  dataset.SetQueryAllRecords(false);
-  dataset.SQL().Add(std::string("select * from ") + table);
-  size_t heap_growth = 0;
-  for (auto _ : state) {
-    size_t before = HeapInUse();
-    dataset.Open();
-    benchmark::DoNotOptimize(dataset.FieldByName("T1").AsString());
-    heap_growth = HeapInUse() - before;
-    dataset.Close();
-  }
-  state.counters["heap_bytes_after_open"] = static_cast<double>(heap_growth);
-}
-
-void BM_OnDemandFirstRow1M(benchmark::State& state) { OnDemandFirstRow(state, "large1m"); }
-void BM_OnDemandFirstRow1K(benchmark::State& state) { OnDemandFirstRow(state, "small1k"); }
-
-BENCHMARK(BM_RawOdbcFetch)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_OracleDataSetFetchAll)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_OnDemandFirstRow1M)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_OnDemandFirstRow1K)->Unit(benchmark::kMicrosecond);
 
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
@@ -224,26 +275,46 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   bool ok = true;
-  if (g_seconds.count("BM_RawOdbcFetch") && g_seconds.count("BM_OracleDataSetFetchAll")) {
-    ok &= Check("100k x 10 fetch: OracleDataSet / raw ODBC loop",
-                g_seconds["BM_OracleDataSetFetchAll"] / g_seconds["BM_RawOdbcFetch"], 1.5);
+  auto ratio = [](const char* top, const char* bottom) {
+    return g_seconds.count(top) && g_seconds.count(bottom) ? g_seconds[top] / g_seconds[bottom]
+                                                           : 0.0;
+  };
+  auto heap = [&reporter](const std::string& name) {
+    return reporter.Counter(name + "/heap_bytes_after_open");
+  };
+  for (const char* kind : {"OnDemand", "Bound"}) {
+    const std::string large = std::string("BM_") + kind + "FirstRow1M";
+    const std::string small = std::string("BM_") + kind + "FirstRow1K";
+    if (!g_seconds.count(large) || !g_seconds.count(small)) continue;
+    std::printf("%s open + first row heap: 1M rows %.0f bytes, 1k rows %.0f bytes\n", kind,
+                heap(large), heap(small));
+    ok &= Check((std::string(kind) + " open + first row: 1,000,000 / 1,000 rows").c_str(),
+                ratio(large.c_str(), small.c_str()), 2.0);
+    ok &= Check((std::string(kind) + " heap after open: 1M / 1k rows").c_str(),
+                heap(small) > 0 ? heap(large) / heap(small) : heap(large), 2.0);
   }
-  if (g_seconds.count("BM_OnDemandFirstRow1M") && g_seconds.count("BM_OnDemandFirstRow1K")) {
-    ok &= Check("on demand open + first row: 1,000,000 / 1,000 rows",
-                g_seconds["BM_OnDemandFirstRow1M"] / g_seconds["BM_OnDemandFirstRow1K"], 2.0);
-    double large = reporter.Counter("BM_OnDemandFirstRow1M/heap_bytes_after_open");
-    double small = reporter.Counter("BM_OnDemandFirstRow1K/heap_bytes_after_open");
-    std::printf("on demand heap after open: 1M rows %.0f bytes, 1k rows %.0f bytes\n", large,
-                small);
-    ok &= Check("on demand heap after open: 1M / 1k rows", small > 0 ? large / small : large, 2.0);
+  if (g_seconds.count("BM_BoundFirstRow1M") && g_seconds.count("BM_OnDemandFirstRow1M")) {
+    ok &= Check("bound / literal open + first row, 1M rows",
+                ratio("BM_BoundFirstRow1M", "BM_OnDemandFirstRow1M"), 2.0);
+    ok &= Check("bound / literal open + first row, 1k rows",
+                ratio("BM_BoundFirstRow1K", "BM_OnDemandFirstRow1K"), 2.0);
   }
-  if (g_raw_bytes == 0) {
-    UnicodeConversionScope conversion;
-    g_raw_bytes = RawFetch(kFetchQuery);
+  if (g_seconds.count("BM_BoundFirstRow1MReference")) {
+    std::printf("reference path, bound, 1M rows: open + first row %.1f ms, heap %.0f MB\n",
+                g_seconds["BM_BoundFirstRow1MReference"] / 1000.0,
+                heap("BM_BoundFirstRow1MReference") / 1e6);
   }
+  if (g_seconds.count("BM_Clob8MiB") && g_seconds.count("BM_Clob1MiB")) {
+    ok &= Check("CLOB read: 8 MiB / 1 MiB", ratio("BM_Clob8MiB", "BM_Clob1MiB"), 10.0);
+  }
+  if (g_seconds.count("BM_Clob8MiBReference") && g_seconds.count("BM_Clob1MiBReference")) {
+    ok &= Check("CLOB read, reference path: 8 MiB / 1 MiB",
+                ratio("BM_Clob8MiBReference", "BM_Clob1MiBReference"), 10.0);
+  }
+  const size_t raw_bytes = RawBytes(kFetchQuery);
   long peak = FullFetchPeakKilobytes();
-  std::printf("full fetch: raw data %zu bytes, peak resident growth %ld KiB\n", g_raw_bytes, peak);
+  std::printf("full fetch: raw data %zu bytes, peak resident growth %ld KiB\n", raw_bytes, peak);
   ok &= Check("full fetch peak memory / raw data size",
-              static_cast<double>(peak) * 1024.0 / static_cast<double>(g_raw_bytes), 2.0);
+              static_cast<double>(peak) * 1024.0 / static_cast<double>(raw_bytes), 2.0);
   return ok ? 0 : 1;
 }

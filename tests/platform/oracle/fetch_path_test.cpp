@@ -3,7 +3,9 @@
 // values fall anywhere in a block.
 #include <gtest/gtest.h>
 
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#elif defined(__GLIBC__)
 #include <malloc.h>
 #endif
 
@@ -210,7 +212,16 @@ TEST(SqliteLiteralTest, TextQuotedByTheStoreRuleOrLeftToBinding) {
             std::nullopt);  // undeclared: binding reports it
 }
 
-#if defined(__GLIBC__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__GLIBC__)
+size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  malloc_trim(0);
+  return mallinfo2().uordblks;
+#endif
+}
+
 // An on-demand dataset whose query binds a member number holds its first
 // row at open, not the whole result: the heap after the open stays small
 // on the fast path, while binding the value makes the SQLite driver read
@@ -227,10 +238,9 @@ TEST_F(FetchPathTest, ABoundQueryStreamsOnDemand) {
     dataset.SQL().Add("select unvan from buyuk where kurumno <> :KURUMNO");
     dataset.DeclareVariable("KURUMNO", VariableType::Integer);
     dataset.SetVariable("KURUMNO", 10);
-    malloc_trim(0);
-    const size_t before = mallinfo2().uordblks;
+    const size_t before = HeapInUse();
     dataset.Open();
-    const size_t after = mallinfo2().uordblks;
+    const size_t after = HeapInUse();
     EXPECT_EQ(dataset.RecordCount(), 1);
     return after > before ? after - before : 0;
   };
