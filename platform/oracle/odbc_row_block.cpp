@@ -71,6 +71,12 @@ void Repair(std::string_view text, std::string& out) {
 
 }  // namespace
 
+std::string_view WellFormedUtf8(std::string_view text, std::string& scratch) {
+  if (IsWellFormed(text)) return text;
+  Repair(text, scratch);
+  return scratch;
+}
+
 int OdbcRowBlock::RowsFor(OdbcStatement& statement, size_t row_bytes, bool unbound_columns) {
   const SQLUINTEGER extensions = statement.GetDataExtensions();
   if ((extensions & SQL_GD_BOUND) == 0) return 0;

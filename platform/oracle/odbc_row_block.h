@@ -14,6 +14,11 @@
 
 namespace kavrelin::oracle {
 
+// `text` when it is well-formed UTF-8, else its repair in `scratch`: U+FFFD
+// for each malformed sequence (an overlong form included), as the codec
+// reads it. Narrow text from a driver passes here before it is kept.
+std::string_view WellFormedUtf8(std::string_view text, std::string& scratch);
+
 // How one bound column is read.
 enum class BoundForm { Text, Timestamp };
 

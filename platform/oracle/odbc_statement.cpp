@@ -110,19 +110,19 @@ bool OdbcStatement::GetText(int column, std::string& value, TextForm form) {
 
 namespace {
 
-// Reads one value into `text` (a basic_string of `Unit`) with SQLGetData,
-// growing the buffer to the length the driver reports; false for null.
+// Reads one value into `buffer` with SQLGetData, growing it to the length
+// the driver reports; false for null. `length` is in units.
 template <typename Unit>
 bool ReadWhole(OdbcStatement& statement, int column, SQLSMALLINT c_type,
-               std::basic_string<Unit>& text) {
+               OdbcStatement::Buffer<Unit>& buffer, size_t& length) {
   size_t used = 0;
   size_t room = kChunkCharacters;
   for (;;) {
-    text.resize(used + room);  // room includes the terminator the driver writes
+    buffer.Reserve(used + room, used);  // room includes the terminator the driver writes
     const auto capacity = static_cast<SQLLEN>(room * sizeof(Unit));
     SQLLEN indicator = 0;
     SQLRETURN result = SQLGetData(statement.Handle(), static_cast<SQLUSMALLINT>(column), c_type,
-                                  text.data() + used, capacity, &indicator);
+                                  buffer.data.get() + used, capacity, &indicator);
     if (result == SQL_NO_DATA) break;
     if (!Succeeded(result)) statement.Fail(result, "A value cannot be read");
     if (indicator == SQL_NULL_DATA) return false;
@@ -138,20 +138,31 @@ bool ReadWhole(OdbcStatement& statement, int column, SQLSMALLINT c_type,
                             : static_cast<size_t>(indicator) / sizeof(Unit) - (room - 1) + 1;
     room = std::max<size_t>(rest, 2);
   }
-  text.resize(used);
+  length = used;
   return true;
 }
 
 }  // namespace
 
 bool OdbcStatement::GetWideText(int column, std::string& value) {
-  if (!ReadWhole(*this, column, SQL_C_WCHAR, wide_)) return false;
-  value = FromWide(wide_);
+  size_t length = 0;
+  if (!ReadWhole(*this, column, SQL_C_WCHAR, wide_, length)) return false;
+  value = FromWide(wide_.data.get(), length);
   return true;
 }
 
 bool OdbcStatement::GetNarrowText(int column, std::string& value) {
-  return ReadWhole(*this, column, SQL_C_CHAR, value);
+  std::string_view text;
+  if (!GetUtf8View(column, text)) return false;
+  value.assign(text);
+  return true;
+}
+
+bool OdbcStatement::GetUtf8View(int column, std::string_view& value) {
+  size_t length = 0;
+  if (!ReadWhole(*this, column, SQL_C_CHAR, narrow_, length)) return false;
+  value = std::string_view(narrow_.data.get(), length);
+  return true;
 }
 
 bool OdbcStatement::GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value) {

@@ -6,9 +6,12 @@
 // every call, so reading it in small chunks costs the square of its size).
 #pragma once
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/oracle/odbc_text.h"
 
@@ -53,6 +56,9 @@ class OdbcStatement {
   // The column's value of the current row; false when it is null. Columns
   // are read in increasing order, each once.
   bool GetText(int column, std::string& value, TextForm form = TextForm::Wide);
+  // The driver's narrow text, without a copy: valid until the next read.
+  // Not checked: see WellFormedUtf8.
+  bool GetUtf8View(int column, std::string_view& value);
   bool GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value);
   bool GetBinary(int column, std::string& value);
   void CloseCursor() noexcept;
@@ -61,6 +67,23 @@ class OdbcStatement {
   SQLUINTEGER GetDataExtensions();
   SQLHSTMT Handle() const { return statement_; }
   [[noreturn]] void Fail(SQLRETURN result, const char* fallback);
+
+  // A read buffer that keeps its memory for the next value and is not
+  // cleared when it grows.
+  template <typename Unit>
+  struct Buffer {
+    std::unique_ptr<Unit[]> data;
+    size_t capacity = 0;
+    // At least `units`, keeping the first `keep`.
+    void Reserve(size_t units, size_t keep) {
+      if (units <= capacity) return;
+      const size_t grown = std::max(units, capacity * 2);
+      auto larger = std::make_unique_for_overwrite<Unit[]>(grown);
+      if (keep > 0) std::copy(data.get(), data.get() + keep, larger.get());
+      data = std::move(larger);
+      capacity = grown;
+    }
+  };
 
  private:
   bool GetWideText(int column, std::string& value);
@@ -71,7 +94,8 @@ class OdbcStatement {
   std::deque<WideText> text_parameters_;
   std::deque<SQLINTEGER> integer_parameters_;
   std::deque<SQLLEN> indicators_;
-  WideText wide_;
+  Buffer<SQLWCHAR> wide_;
+  Buffer<char> narrow_;
 };
 
 }  // namespace kavrelin::oracle

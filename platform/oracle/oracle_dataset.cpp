@@ -394,6 +394,12 @@ bool OracleDataSet::FetchRow() {
         } else {
           rows.AddNull();
         }
+      } else if (cursor.text_form == TextForm::Utf8) {
+        if (cursor.statement->GetUtf8View(column, text)) {
+          StoreValue(reader.type, WellFormedUtf8(text, cursor.scratch));
+        } else {
+          rows.AddNull();
+        }
       } else if (cursor.statement->GetText(column, cursor.scratch, cursor.text_form)) {
         StoreValue(reader.type, cursor.scratch);
       } else {

@@ -17,44 +17,51 @@ constexpr size_t kAlignment = alignof(uint32_t);
 
 }  // namespace
 
-RowStore::RowStore(int column_count) : column_count_(column_count) {
+RowStore::RowStore(int column_count)
+    : column_count_(column_count),
+      offsets_size_(static_cast<size_t>(column_count) * sizeof(uint32_t)) {
   pending_offsets_.reserve(static_cast<size_t>(column_count));
 }
 
 void RowStore::AddValue(std::string_view value) {
-  if (pending_data_.size() + value.size() >= kNullBit)
-    throw OracleError("A row is too large to be read");
-  pending_data_.append(value);
-  pending_offsets_.push_back(static_cast<uint32_t>(pending_data_.size()));
+  if (row_data_ + value.size() >= kNullBit) throw OracleError("A row is too large to be read");
+  Reserve(value.size());
+  if (!value.empty()) std::memcpy(row_ + offsets_size_ + row_data_, value.data(), value.size());
+  row_data_ += value.size();
+  pending_offsets_.push_back(static_cast<uint32_t>(row_data_));
 }
 
 void RowStore::AddNull() {
-  pending_offsets_.push_back(static_cast<uint32_t>(pending_data_.size()) | kNullBit);
+  pending_offsets_.push_back(static_cast<uint32_t>(row_data_) | kNullBit);
 }
 
 void RowStore::EndRow() {
-  const size_t offsets_size = pending_offsets_.size() * sizeof(uint32_t);
-  char* record = Allocate(offsets_size + pending_data_.size());
-  std::memcpy(record, pending_offsets_.data(), offsets_size);
-  if (!pending_data_.empty())
-    std::memcpy(record + offsets_size, pending_data_.data(), pending_data_.size());
-  rows_.push_back(record);
+  Reserve(0);
+  if (offsets_size_ > 0) std::memcpy(row_, pending_offsets_.data(), offsets_size_);
+  rows_.push_back(row_);
+  block_used_ = static_cast<size_t>(row_ - blocks_.back().get()) + offsets_size_ + row_data_;
+  row_ = nullptr;
+  row_data_ = 0;
   pending_offsets_.clear();
-  pending_data_.clear();
 }
 
-char* RowStore::Allocate(size_t size) {
-  size_t aligned_used = (block_used_ + kAlignment - 1) / kAlignment * kAlignment;
-  if (blocks_.empty() || aligned_used + size > block_size_) {
-    size_t next = blocks_.empty() ? kFirstBlockSize : std::min(block_size_ * 2, kLargestBlockSize);
-    block_size_ = std::max(size, next);
-    // Blocks are filled, never resized, so records keep their addresses.
-    blocks_.push_back(std::make_unique_for_overwrite<char[]>(block_size_));
-    aligned_used = 0;
+void RowStore::Reserve(size_t size) {
+  const size_t needed = offsets_size_ + row_data_ + size;
+  if (row_ == nullptr && !blocks_.empty()) {
+    const size_t aligned_used = (block_used_ + kAlignment - 1) / kAlignment * kAlignment;
+    if (aligned_used + needed <= block_size_) row_ = blocks_.back().get() + aligned_used;
   }
-  char* record = blocks_.back().get() + aligned_used;
-  block_used_ = aligned_used + size;
-  return record;
+  if (row_ != nullptr && static_cast<size_t>(row_ - blocks_.back().get()) + needed <= block_size_) {
+    return;
+  }
+  size_t next = blocks_.empty() ? kFirstBlockSize : std::min(block_size_ * 2, kLargestBlockSize);
+  // Blocks are filled, never resized, so records keep their addresses.
+  auto block = std::make_unique_for_overwrite<char[]>(std::max(needed, next));
+  if (row_ != nullptr && row_data_ > 0)
+    std::memcpy(block.get() + offsets_size_, row_ + offsets_size_, row_data_);
+  block_size_ = std::max(needed, next);
+  blocks_.push_back(std::move(block));
+  row_ = blocks_.back().get();
 }
 
 uint32_t RowStore::Offset(int row, size_t index) const {

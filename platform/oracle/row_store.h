@@ -1,7 +1,8 @@
 // RowStore: the fetched rows of a dataset, as UTF-8 text. Each row is one
 // record in a large block: the end offset of every value (the top bit marks
 // a null), then the values. Four bytes per value beside the data itself keep
-// a full fetch close to the size of the data.
+// a full fetch close to the size of the data. Values are written straight
+// into the record, so a long one (a template) is copied once.
 #pragma once
 
 #include <cstdint>
@@ -31,11 +32,15 @@ class RowStore {
 
  private:
   uint32_t Offset(int row, size_t index) const;
-  char* Allocate(size_t size);
+  // Makes room for `size` more bytes of the row being built, moving it to
+  // a new block when the current one is full.
+  void Reserve(size_t size);
 
   int column_count_;
+  size_t offsets_size_;
   std::vector<uint32_t> pending_offsets_;
-  std::string pending_data_;
+  char* row_ = nullptr;  // the record being built, in the last block
+  size_t row_data_ = 0;  // bytes of its values so far
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t block_used_ = 0;
   size_t block_size_ = 0;

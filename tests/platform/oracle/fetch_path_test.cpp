@@ -60,11 +60,12 @@ class FetchPathTest : public ::testing::Test {
             long_text +
             "'), (3, '   '), (4, ''), (5, null), (9, 'a' || char(9) || 'b '),"
             " (11, 'İı Ğğ Öö Üü Şş Çç'), (12, 42), (13, 1.5);"
-            "create table e_malformed (k INTEGER, v VARCHAR2(10));"
-            "insert into e_malformed values (1, cast(x'C328' as text)),"
+            "create table e_malformed (k INTEGER, v VARCHAR2(10), m CLOB);"
+            "insert into e_malformed (k, v) values (1, cast(x'C328' as text)),"
             " (2, cast(x'C59E61E282' as text)), (3, cast(x'EDA080' as text)),"
             " (4, cast(x'F4908080' as text)), (5, cast(x'C0AF' as text)),"
             " (6, char(119070) || ' nota'), (7, 'ok');"
+            "update e_malformed set m = v;"
             "create table e_memo (k INTEGER, v CLOB);"
             "insert into e_memo values (1, '" +
             Repeat("Şablon satırı\n", 800) +
@@ -127,7 +128,7 @@ TEST_F(FetchPathTest, MalformedTextGetsReplacementCharactersOnTheFastPath) {
   }
   const std::string replacement = "\xEF\xBF\xBD";
   FetchedRows rows =
-      FetchThrough(session_, "select v from e_malformed order by k", false, true, true);
+      FetchThrough(session_, "select v, m from e_malformed order by k", false, true, true);
   const std::vector<std::string> expected = {replacement + "(",
                                              "Şa" + replacement + replacement,
                                              replacement,  // an encoded surrogate
@@ -136,8 +137,10 @@ TEST_F(FetchPathTest, MalformedTextGetsReplacementCharactersOnTheFastPath) {
                                              "\xF0\x9D\x84\x9E nota",
                                              "ok"};
   ASSERT_EQ(rows.rows.size(), expected.size());
-  for (size_t row = 0; row < expected.size(); ++row)
-    EXPECT_EQ(rows.rows[row][0].text, expected[row]) << "row " << row;
+  for (size_t row = 0; row < expected.size(); ++row) {
+    EXPECT_EQ(rows.rows[row][0].text, expected[row]) << "row " << row;  // a bound buffer
+    EXPECT_EQ(rows.rows[row][1].text, expected[row]) << "row " << row;  // read with SQLGetData
+  }
 }
 
 TEST_F(FetchPathTest, LongValuesAnywhereInABlockReadWhole) {
