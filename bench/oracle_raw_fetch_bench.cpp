@@ -6,8 +6,8 @@
 //     and only adds up the lengths of the values, keeping nothing;
 //   - the dataset fetches every row into its rows (QueryAllRecords), on
 //     its fast path and on its reference path (value by value, as UTF-16).
-// Goal: dataset / raw <= 1.2 on both drivers. The medians of the
-// repetitions and their ratios are printed at the end; the exit status is
+// Goal: dataset / raw <= 1.2 on both drivers. The medians of interleaved
+// rounds and their ratios are printed at the end; the exit status is
 // 1 when a ratio is over its goal. PostgreSQL is skipped, with the reason,
 // when the server cannot start.
 #include <benchmark/benchmark.h>
@@ -208,33 +208,53 @@ void BM_PostgresReference(benchmark::State& state) {
   DataSetFetch(state, *store, true);
 }
 
-constexpr int kRepetitions = 5;
-BENCHMARK(BM_SqliteRaw)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_SqliteDataSet)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_SqliteReference)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_PostgresRaw)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_PostgresDataSet)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
-BENCHMARK(BM_PostgresReference)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions);
+// Interleaved rounds: every benchmark runs once per round, in turn, so a
+// change in the machine's load weighs on all of them alike; the medians of
+// the rounds are compared.
+constexpr int kRounds = 7;
+constexpr int kIterationsPerRound = 3;
 
-// Keeps the median of each benchmark's repetitions.
+void RegisterRounds() {
+  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+      {"BM_SqliteRaw", BM_SqliteRaw},
+      {"BM_SqliteDataSet", BM_SqliteDataSet},
+      {"BM_SqliteReference", BM_SqliteReference},
+      {"BM_PostgresRaw", BM_PostgresRaw},
+      {"BM_PostgresDataSet", BM_PostgresDataSet},
+      {"BM_PostgresReference", BM_PostgresReference}};
+  for (int round = 0; round < kRounds; ++round) {
+    for (const auto& [name, function] : benchmarks) {
+      benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(round)).c_str(),
+                                   function)
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(kIterationsPerRound);
+    }
+  }
+}
+
+// Keeps the time of each round of each benchmark, by its name without the
+// round.
 class MedianReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-          !run.error_occurred) {
-        medians_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
+      if (run.error_occurred) continue;
+      std::string name = run.run_name.str();
+      name = name.substr(0, name.find("/round:"));
+      rounds_[name].push_back(run.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
   double Median(const std::string& name) const {
-    auto found = medians_.find(name);
-    return found == medians_.end() ? 0 : found->second;
+    auto found = rounds_.find(name);
+    if (found == rounds_.end() || found->second.empty()) return 0;
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
   }
 
  private:
-  std::map<std::string, double> medians_;
+  std::map<std::string, std::vector<double>> rounds_;
 };
 
 bool Ratio(const MedianReporter& reporter, const char* what, const std::string& measured,
@@ -244,11 +264,11 @@ bool Ratio(const MedianReporter& reporter, const char* what, const std::string& 
   if (top == 0 || bottom == 0) return true;  // not run (filtered or skipped)
   const double ratio = top / bottom;
   if (goal > 0) {
-    std::printf("%-52s %6.2fx (goal <= %.1fx) %s\n", what, ratio, goal,
-                ratio <= goal ? "ok" : "OVER");
+    std::printf("%-44s %8.1f ms / %8.1f ms = %5.2fx (goal <= %.1fx) %s\n", what, top, bottom, ratio,
+                goal, ratio <= goal ? "ok" : "OVER");
     return ratio <= goal;
   }
-  std::printf("%-52s %6.2fx\n", what, ratio);
+  std::printf("%-44s %8.1f ms / %8.1f ms = %5.2fx\n", what, top, bottom, ratio);
   return true;
 }
 
@@ -258,6 +278,7 @@ int main(int argc, char** argv) {
   // The raw loop reads the drivers' narrow text as UTF-8, as the layer does.
   std::setlocale(LC_CTYPE, "C.UTF-8");
   benchmark::Initialize(&argc, argv);
+  RegisterRounds();
   MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

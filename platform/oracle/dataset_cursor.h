@@ -39,6 +39,7 @@ struct OracleDataSet::Cursor {
   TextForm text_form = TextForm::Wide;
   bool reference = false;  // the general forms only (see SetReferenceFetch)
   std::string scratch;     // a value being read
+  std::string checked;     // its repair, where narrow text was not well-formed UTF-8
   std::string converted;   // its plain form, where it is not that already
   std::unique_ptr<RowStore> rows = std::make_unique<RowStore>();
   int current = 0;

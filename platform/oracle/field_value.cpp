@@ -203,6 +203,18 @@ size_t FormatDateTimeTo(const SQL_TIMESTAMP_STRUCT& value, char (&out)[kDateTime
   return 19;
 }
 
+bool PlainNumberIfPrefix(std::string_view text, std::string_view& result) {
+  size_t length = 0;
+  if (!PlainNumberPrefix(text, length)) return false;
+  result = text.substr(0, length);
+  return true;
+}
+
+bool NormaliseCanonicalDateText(std::string_view text, std::string_view& result,
+                                std::string& scratch) {
+  return NormaliseCanonicalDate(text, result, scratch);
+}
+
 std::string_view PlainNumberView(std::string_view text, std::string& scratch) {
   size_t length = 0;
   if (PlainNumberPrefix(text, length)) return text.substr(0, length);

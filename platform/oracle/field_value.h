@@ -36,6 +36,12 @@ std::string_view WithoutTrailingBlanks(std::string_view text);
 // `text` and `scratch` are.
 std::string_view PlainNumberView(std::string_view text, std::string& scratch);
 std::string_view NormaliseDateTextView(std::string_view text, std::string& scratch);
+// Their first steps: true, with the result, for a value already in its
+// form or one step from it (which is ASCII); false for any other text,
+// which the functions above then read.
+bool PlainNumberIfPrefix(std::string_view text, std::string_view& result);
+bool NormaliseCanonicalDateText(std::string_view text, std::string_view& result,
+                                std::string& scratch);
 
 // FormatDateTime into `out`; returns the number of characters written.
 constexpr size_t kDateTimeCapacity = 64;

@@ -34,21 +34,12 @@ char32_t NextCharacter(std::string_view text, size_t& offset) {
 }
 
 // Narrow text that is not well-formed UTF-8 gets U+FFFD for each bad byte
-// (see Repair): nothing malformed gets inside. ASCII is skipped eight bytes
-// at a time, and two-byte letters (Turkish ones are) inline.
+// (see Repair): nothing malformed gets inside. ASCII and two-byte letters
+// (Turkish ones are) are read inline, the rest through the codec.
 bool IsWellFormed(std::string_view text) {
-  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t offset = 0;
   while (offset < text.size()) {
-    if (offset + sizeof(uint64_t) <= text.size()) {
-      uint64_t word = 0;
-      std::memcpy(&word, bytes + offset, sizeof(word));
-      if ((word & kHighBits) == 0) {
-        offset += sizeof(word);
-        continue;
-      }
-    }
     const unsigned char lead = bytes[offset];
     if (lead < 0x80U) {
       ++offset;
@@ -156,7 +147,6 @@ bool OdbcRowBlock::Text(int row, size_t index, std::string_view& value) {
       static_cast<size_t>(indicator) > buffer.unit_bytes - terminator) {
     Position(row);
     if (!statement_.GetText(buffer.column.column, text_, form_)) return false;
-    if (form_ == TextForm::Utf8 && !IsWellFormed(text_)) Repair(text_, text_);
     value = text_;
     return true;
   }
@@ -167,10 +157,6 @@ bool OdbcRowBlock::Text(int row, size_t index, std::string_view& value) {
     return true;
   }
   value = std::string_view(reinterpret_cast<const char*>(data), static_cast<size_t>(indicator));
-  if (!IsWellFormed(value)) {
-    Repair(value, text_);
-    value = text_;
-  }
   return true;
 }
 

@@ -51,8 +51,9 @@ class OdbcRowBlock {
   int Rows() const { return static_cast<int>(fetched_); }
 
   // The value of bound column `index` (into the constructor's list) in row
-  // `row` of the block; false for null. The text is UTF-8 and stays valid
-  // until the next call or Fetch.
+  // `row` of the block; false for null. The text stays valid until the next
+  // call or Fetch; narrow text is as the driver gives it, for the caller to
+  // check with WellFormedUtf8 where it is not plainly ASCII.
   bool Text(int row, size_t index, std::string_view& value);
   bool Timestamp(int row, size_t index, SQL_TIMESTAMP_STRUCT& value) const;
   // Makes `row` the statement's current row, for SQLGetData of the

@@ -396,7 +396,7 @@ bool OracleDataSet::FetchRow() {
         }
       } else if (cursor.text_form == TextForm::Utf8) {
         if (cursor.statement->GetUtf8View(column, text)) {
-          StoreValue(reader.type, WellFormedUtf8(text, cursor.scratch));
+          StoreValue(reader.type, text);
         } else {
           rows.AddNull();
         }
@@ -421,11 +421,28 @@ void OracleDataSet::StoreValue(FieldType type, std::string_view text) {
     cursor.rows->AddValue(value);
     return;
   }
-  if (type == FieldType::DateTime) text = NormaliseDateTextView(text, cursor.converted);
-  if (type == FieldType::Integer || type == FieldType::Number) {
-    text = PlainNumberView(text, cursor.converted);
+  // Narrow text comes as the driver gave it: a value already in its form
+  // is ASCII and needs no check, any other is checked before it is read.
+  const bool unchecked = cursor.text_form == TextForm::Utf8;
+  std::string_view formed;
+  if (type == FieldType::DateTime) {
+    if (NormaliseCanonicalDateText(text, formed, cursor.converted)) {
+      text = formed;
+    } else {
+      if (unchecked) text = WellFormedUtf8(text, cursor.checked);
+      text = NormaliseDateTextView(text, cursor.converted);
+    }
+  } else if (type == FieldType::Integer || type == FieldType::Number) {
+    if (PlainNumberIfPrefix(text, formed)) {
+      text = formed;
+    } else {
+      if (unchecked) text = WellFormedUtf8(text, cursor.checked);
+      text = PlainNumberView(text, cursor.converted);
+    }
+  } else {
+    if (unchecked) text = WellFormedUtf8(text, cursor.checked);
+    if (type == FieldType::String && trim_string_fields_) text = WithoutTrailingBlanks(text);
   }
-  if (type == FieldType::String && trim_string_fields_) text = WithoutTrailingBlanks(text);
   cursor.rows->AddValue(text);
 }
 

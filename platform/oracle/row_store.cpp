@@ -12,56 +12,44 @@ namespace {
 // (a full fetch of many rows), doubling each time.
 constexpr size_t kFirstBlockSize = size_t{16} << 10;
 constexpr size_t kLargestBlockSize = size_t{1} << 20;
-constexpr uint32_t kNullBit = 0x80000000U;
 constexpr size_t kAlignment = alignof(uint32_t);
 
 }  // namespace
 
 RowStore::RowStore(int column_count)
     : column_count_(column_count),
-      offsets_size_(static_cast<size_t>(column_count) * sizeof(uint32_t)) {
-  pending_offsets_.reserve(static_cast<size_t>(column_count));
-}
-
-void RowStore::AddValue(std::string_view value) {
-  if (row_data_ + value.size() >= kNullBit) throw OracleError("A row is too large to be read");
-  Reserve(value.size());
-  if (!value.empty()) std::memcpy(row_ + offsets_size_ + row_data_, value.data(), value.size());
-  row_data_ += value.size();
-  pending_offsets_.push_back(static_cast<uint32_t>(row_data_));
-}
-
-void RowStore::AddNull() {
-  pending_offsets_.push_back(static_cast<uint32_t>(row_data_) | kNullBit);
-}
+      offsets_size_(static_cast<size_t>(column_count) * sizeof(uint32_t)) {}
 
 void RowStore::EndRow() {
-  Reserve(0);
-  if (offsets_size_ > 0) std::memcpy(row_, pending_offsets_.data(), offsets_size_);
+  if (row_ == nullptr) Reserve(0);
   rows_.push_back(row_);
   block_used_ = static_cast<size_t>(row_ - blocks_.back().get()) + offsets_size_ + row_data_;
   row_ = nullptr;
   row_data_ = 0;
-  pending_offsets_.clear();
+  room_ = 0;
+  column_ = 0;
 }
 
 void RowStore::Reserve(size_t size) {
+  if (row_data_ + size >= kNullBit) throw OracleError("A row is too large to be read");
   const size_t needed = offsets_size_ + row_data_ + size;
   if (row_ == nullptr && !blocks_.empty()) {
     const size_t aligned_used = (block_used_ + kAlignment - 1) / kAlignment * kAlignment;
     if (aligned_used + needed <= block_size_) row_ = blocks_.back().get() + aligned_used;
   }
-  if (row_ != nullptr && static_cast<size_t>(row_ - blocks_.back().get()) + needed <= block_size_) {
-    return;
+  char* block_end = blocks_.empty() ? nullptr : blocks_.back().get() + block_size_;
+  if (row_ == nullptr || row_ + needed > block_end) {
+    const size_t next =
+        blocks_.empty() ? kFirstBlockSize : std::min(block_size_ * 2, kLargestBlockSize);
+    // Blocks are filled, never resized, so records keep their addresses.
+    auto block = std::make_unique_for_overwrite<char[]>(std::max(needed, next));
+    if (row_ != nullptr) std::memcpy(block.get(), row_, offsets_size_ + row_data_);
+    block_size_ = std::max(needed, next);
+    blocks_.push_back(std::move(block));
+    row_ = blocks_.back().get();
+    block_end = row_ + block_size_;
   }
-  size_t next = blocks_.empty() ? kFirstBlockSize : std::min(block_size_ * 2, kLargestBlockSize);
-  // Blocks are filled, never resized, so records keep their addresses.
-  auto block = std::make_unique_for_overwrite<char[]>(std::max(needed, next));
-  if (row_ != nullptr && row_data_ > 0)
-    std::memcpy(block.get() + offsets_size_, row_ + offsets_size_, row_data_);
-  block_size_ = std::max(needed, next);
-  blocks_.push_back(std::move(block));
-  row_ = blocks_.back().get();
+  room_ = static_cast<size_t>(block_end - (row_ + offsets_size_ + row_data_));
 }
 
 uint32_t RowStore::Offset(int row, size_t index) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,25 +23,42 @@ class RowStore {
   int ColumnCount() const { return column_count_; }
   int RowCount() const { return static_cast<int>(rows_.size()); }
 
-  // Builds the next row: exactly ColumnCount() values, then EndRow.
-  void AddValue(std::string_view value);
-  void AddNull();
+  // Builds the next row: exactly ColumnCount() values, then EndRow. Throws
+  // OracleError for a row of 2 GiB or more.
+  void AddValue(std::string_view value) {
+    if (row_ == nullptr || value.size() > room_) Reserve(value.size());
+    if (!value.empty()) std::memcpy(row_ + offsets_size_ + row_data_, value.data(), value.size());
+    row_data_ += value.size();
+    room_ -= value.size();
+    SetOffset(static_cast<uint32_t>(row_data_));
+  }
+  void AddNull() {
+    if (row_ == nullptr) Reserve(0);
+    SetOffset(static_cast<uint32_t>(row_data_) | kNullBit);
+  }
   void EndRow();
 
   std::string_view Value(int row, int column) const;
   bool IsNull(int row, int column) const;
 
  private:
+  static constexpr uint32_t kNullBit = 0x80000000U;
+
   uint32_t Offset(int row, size_t index) const;
-  // Makes room for `size` more bytes of the row being built, moving it to
-  // a new block when the current one is full.
+  void SetOffset(uint32_t offset) {
+    std::memcpy(row_ + column_ * sizeof(uint32_t), &offset, sizeof(offset));
+    ++column_;
+  }
+  // Makes room for `size` more bytes of the row being built, starting it
+  // or moving it to a new block when the current one is full.
   void Reserve(size_t size);
 
   int column_count_;
   size_t offsets_size_;
-  std::vector<uint32_t> pending_offsets_;
-  char* row_ = nullptr;  // the record being built, in the last block
+  char* row_ = nullptr;  // the record being built (offsets, then values), in the last block
   size_t row_data_ = 0;  // bytes of its values so far
+  size_t room_ = 0;      // bytes left after them in the block
+  size_t column_ = 0;    // values so far
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t block_used_ = 0;
   size_t block_size_ = 0;
