@@ -208,8 +208,7 @@ void OracleDataSet::Execute() {
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());
   // SQLite streams only a statement without parameters (see sqlite_literals.h).
   std::optional<std::string> with_literals;
-  if (session_.SessionDialect() == Dialect::SQLite && !reference_fetch_ &&
-      !adapted.markers.empty()) {
+  if (dialect == Dialect::SQLite && !reference_fetch_ && !adapted.markers.empty()) {
     with_literals = SqliteTextWithLiterals(adapted, variables_, NarrowOdbcTextIsUtf8());
   }
   if (with_literals) {
