@@ -4,15 +4,7 @@
 # project(VERSION), the one place the version is set.
 include(GNUInstallDirs)
 
-# The fonts the library draws with (platform/render/font_catalog.cpp): the
-# Windows zip carries them beside Kavrelin.dll; the Debian package depends
-# on fonts-dejavu-core instead of copying them.
-set(KAVRELIN_FONT_DIR /usr/share/fonts/truetype/dejavu)
-set(KAVRELIN_SHIPPED_FONTS
-  DejaVuSans.ttf DejaVuSans-Bold.ttf DejaVuSans-Oblique.ttf DejaVuSans-BoldOblique.ttf
-  DejaVuSerif.ttf DejaVuSerif-Bold.ttf DejaVuSerif-Italic.ttf DejaVuSerif-BoldItalic.ttf
-  DejaVuSansMono.ttf DejaVuSansMono-Bold.ttf DejaVuSansMono-Oblique.ttf
-  DejaVuSansMono-BoldOblique.ttf)
+# The fonts (KAVRELIN_SHIPPED_FONTS) are listed in cmake/KavrelinFonts.cmake.
 
 set(CPACK_PACKAGE_NAME kavrelin)
 set(CPACK_PACKAGE_VENDOR "Kavrelin")
@@ -27,8 +19,7 @@ if(WIN32)
   # and the notices, as an administrator copies them.
   install(TARGETS kavrelin RUNTIME DESTINATION . LIBRARY DESTINATION . ARCHIVE EXCLUDE_FROM_ALL)
   install(TARGETS kavrelin_tool RUNTIME DESTINATION .)
-  list(TRANSFORM KAVRELIN_SHIPPED_FONTS PREPEND "${KAVRELIN_FONT_DIR}/" OUTPUT_VARIABLE font_files)
-  install(FILES ${font_files} DESTINATION .)
+  install(FILES ${KAVRELIN_SHIPPED_FONT_FILES} DESTINATION .)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in"
                  "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY NEWLINE_STYLE WIN32)
   install(FILES "${PROJECT_BINARY_DIR}/packaging/README.txt" DESTINATION .)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/render/gdi_object_win32.h"
+#include "platform/render/shipped_fonts.h"
 #include "platform/sys/wide_text_win32.h"
 
 namespace kavrelin::render {
@@ -197,6 +198,7 @@ int GdiPixelsY(const GdiTarget& target, int micrometres) {
 }
 
 void DrawPageGdi(HDC dc, const Page& page, const GdiTarget& target) {
+  EnsureShippedFonts();
   int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
   for (const RectShape& rect : page.rects) DrawRect(dc, rect, target);

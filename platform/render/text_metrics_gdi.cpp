@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "platform/render/font_cache.h"
+#include "platform/render/shipped_fonts.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
 
@@ -54,7 +55,7 @@ class GdiFonts {
   }
 
  private:
-  GdiFonts() : dc_(CreateCompatibleDC(nullptr)) {}
+  GdiFonts() : dc_(CreateCompatibleDC(nullptr)) { EnsureShippedFonts(); }
 
   void Make(const Font& font, GdiFont& made) {
     const std::u16string family = sys::Utf8ToUtf16(font.family);

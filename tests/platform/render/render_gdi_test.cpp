@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/render/shipped_fonts.h"
+
 namespace kavrelin::render {
 namespace {
 
@@ -111,6 +113,13 @@ TEST(RenderGdiTest, TextAndLinesDrawInsideTheirBoxesOnly) {
   EXPECT_EQ(canvas.DarkIn(0, 90, 600, 140), 0) << "nothing between the text and the line";
   EXPECT_GT(canvas.DarkIn(20, 148, 420, 153), 300) << "the line, 40 mm long";
   EXPECT_EQ(canvas.DarkIn(440, 0, 600, 300), 0) << "nothing right of the boxes";
+}
+
+// The build puts the twelve DejaVu files beside this program, as it does
+// beside Kavrelin.dll; the first use adds them for the process, once.
+TEST(RenderGdiTest, TheShippedFontsBesideTheModuleAreLoadedOnce) {
+  EXPECT_EQ(EnsureShippedFonts(), 12);
+  EXPECT_EQ(EnsureShippedFonts(), 12) << "the same answer, nothing added twice";
 }
 
 // The first row with at least a quarter pixel's worth of ink, or -1.
