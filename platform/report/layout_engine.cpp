@@ -42,10 +42,13 @@ class LayoutPass final : public ValueSource {
     body_top_um_ = page.margin_top_um;
     footer_top_um_ = page.PageHeightUm() - page.margin_bottom_um -
                      (template_.page_footer ? template_.page_footer->height_um : 0);
-    for (std::size_t level = 0; level < template_.groups.size(); ++level)
+    for (std::size_t level = 0; level < template_.groups.size(); ++level) {
+      AddAggregates(template_.groups[level].header.get(), level);
       AddAggregates(template_.groups[level].footer.get(), level);
-    AddAggregates(template_.summary.get(), 0);
-    AddAggregates(template_.page_footer.get(), 0);
+    }
+    for (const Band* band : {template_.title.get(), template_.detail.get(), template_.summary.get(),
+                             template_.page_footer.get()})
+      AddAggregates(band, 0);
   }
 
   int PagesMade() const { return page_number_; }
@@ -186,17 +189,30 @@ class LayoutPass final : public ValueSource {
   struct AggregateSlot {
     const Component* component;
     DBPipeline* pipeline;
-    std::size_t group_level;  // the group whose footer holds it
+    std::size_t group_level;      // the group whose footer holds it
+    const SubReport* sub_report;  // the sub-report whose footer holds it, or null
   };
 
-  void AddAggregates(const Band* band, std::size_t group_level) {
+  // The aggregates of a band and of the footers of its sub-reports, at any depth.
+  void AddAggregates(const Band* band, std::size_t group_level,
+                     const SubReport* sub_report = nullptr) {
     if (!band) return;
     for (const Component& component : band->components) {
+      if (const SubReport* inner = component.sub_report.get()) {
+        for (const Band* part : {inner->header.get(), inner->detail.get()})
+          AddAggregates(part, group_level);
+        AddAggregates(inner->footer.get(), group_level, inner);
+      }
       if (component.kind != ComponentKind::Aggregate) continue;
       aggregate_index_.emplace(&component, slots_.size());
-      slots_.push_back({&component, Pipeline(component.pipeline), group_level});
+      slots_.push_back({&component, Pipeline(component.pipeline), group_level, sub_report});
       totals_.emplace_back();
     }
+  }
+
+  void ResetSubReportAggregates(const SubReport& sub_report) {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+      if (slots_[slot].sub_report == &sub_report) totals_[slot] = Accumulator();
   }
 
   // Adds the current row of a pipeline whose row has just been printed.
@@ -415,6 +431,7 @@ class LayoutPass final : public ValueSource {
     view.First();
     SkipToMatch(view, links);
     if (view.Eof()) return;  // no rows: the sub-report prints nothing
+    ResetSubReportAggregates(sub_report);
     reading_.push_back(pipeline);
     if (sub_report.header) PlaceBand(*sub_report.header, left_offset_um);
     for (; !view.Eof(); view.Next(), SkipToMatch(view, links)) {

@@ -295,6 +295,7 @@ class TreeReader {
         place_ = BandPlace::Other;
         sub_report->header = OptionalBand(reader, "header", depth + 1);
         sub_report->detail = OptionalBand(reader, "detail", depth + 1);
+        place_ = BandPlace::SubReportFooter;
         sub_report->footer = OptionalBand(reader, "footer", depth + 1);
         place_ = outer;
         component.sub_report = std::move(sub_report);
@@ -313,7 +314,9 @@ class TreeReader {
   // at the end of a page, after the report.
   void ReadAggregate(const ObjectReader& reader, Component& component, const std::string& where) {
     if (place_ == BandPlace::Other)
-      Fail(where, "an aggregate prints only in a group footer, the summary or the page footer");
+      Fail(where,
+           "an aggregate prints only in a group footer, the summary, the page footer or a "
+           "sub-report's footer");
     component.function = static_cast<AggregateFunction>(
         reader.Choice("function", {"count", "sum", "avg", "min", "max"}, -1));
     if (!reader.Find("function")) Fail(where, "\"function\" is missing");
@@ -324,6 +327,14 @@ class TreeReader {
     const AggregateReset fallback = place_ == BandPlace::GroupFooter  ? AggregateReset::Group
                                     : place_ == BandPlace::PageFooter ? AggregateReset::Page
                                                                       : AggregateReset::Report;
+    if (place_ == BandPlace::SubReportFooter) {
+      // It counts the rows of each printing of its sub-report.
+      if (reader.Find("reset"))
+        Fail(reader.Where("reset"), "an aggregate in a sub-report's footer has no reset");
+      component.reset = AggregateReset::SubReport;
+      component.display_format = reader.Text("display_format");
+      return;
+    }
     component.reset = static_cast<AggregateReset>(
         reader.Choice("reset", {"group", "page", "report"}, static_cast<int>(fallback)));
     if (component.reset == AggregateReset::Group && place_ != BandPlace::GroupFooter)
@@ -387,7 +398,7 @@ class TreeReader {
 
   // Where the band being read prints, for the components that may print
   // only in some bands.
-  enum class BandPlace { Other, GroupFooter, Summary, PageFooter };
+  enum class BandPlace { Other, GroupFooter, Summary, PageFooter, SubReportFooter };
 
   std::size_t component_count_ = 0;
   BandPlace place_ = BandPlace::Other;
@@ -454,7 +465,8 @@ json ComponentToJson(const Component& component) {
     value["function"] = kFunctions[static_cast<int>(component.function)];
     value["pipeline"] = component.pipeline;
     if (!component.field.empty()) value["field"] = component.field;
-    value["reset"] = kResets[static_cast<int>(component.reset)];
+    if (component.reset != AggregateReset::SubReport)
+      value["reset"] = kResets[static_cast<int>(component.reset)];
   }
   if (!component.display_format.empty()) value["display_format"] = component.display_format;
   if (component.sub_report) {

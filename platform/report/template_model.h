@@ -36,9 +36,10 @@ enum class ComponentKind {
 
 // An aggregate's function over the values of a field (null values left out;
 // a count without a field counts rows), and when it starts again from
-// nothing: at each group of the footer it prints in, each page, or never.
+// nothing: at each group of the footer it prints in, each page, never, or
+// (in a sub-report's footer) each time that sub-report prints.
 enum class AggregateFunction { Count, Sum, Average, Minimum, Maximum };
-enum class AggregateReset { Group, Page, Report };
+enum class AggregateReset { Group, Page, Report, SubReport };
 
 enum class SystemVariableKind {
   PageNumber,

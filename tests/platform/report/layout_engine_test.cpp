@@ -273,13 +273,47 @@ TEST(AggregateTest, PageTotalsStartAgainOnEachPage) {
   EXPECT_NE(document.pages[1].PlainText().find("4.50 30\n"), std::string::npos);
 }
 
+TEST(AggregateTest, ASubReportFooterTotalsEachPrintingOfItsSubReport) {
+  InMemoryDataViewFake members{{{"KURUMNO", ValueKind::Number}}, {}};
+  InMemoryDataViewFake shares{{{"KURUMNO", ValueKind::Number}, {"HISSE", ValueKind::Number}}, {}};
+  members.SetRows({{"1"}, {"2"}, {"3"}});
+  shares.SetRows({{"1", "60.5"}, {"2", "100"}, {"1", "39.5"}});
+  DBPipeline main{"Pip_Rapor", &members};
+  DBPipeline partners{"ortaklar", &shares};
+  Report report;
+  report.MainPipeline = &main;
+  report.AddPipeline(&main);
+  report.AddPipeline(&partners);
+  const std::string footer_totals =
+      R"({"kind": "aggregate", "function": "sum", "pipeline": "ortaklar", "field": "HISSE",
+          "display_format": "0.00", "width_um": 30000, "height_um": 5000},
+         {"kind": "aggregate", "function": "count", "pipeline": "ortaklar", "left_um": 40000,
+          "width_um": 30000, "height_um": 5000})";
+  report.LoadFromBytes(R"({"kavrelin_template": 1, "detail": {"height_um": 5000, "components": [)" +
+                       Field("Pip_Rapor", "KURUMNO") +
+                       R"(, {"kind": "subreport", "pipeline": "ortaklar", "top_um": 5000,
+           "links": [{"master": "KURUMNO", "detail": "KURUMNO"}], "detail": )" +
+                       BandOf(5000, Field("ortaklar", "HISSE")) + R"(, "footer": )" +
+                       BandOf(5000, footer_totals) + "}]}, \"summary\": " +
+                       BandOf(5000, Aggregate("count", "", 0, R"(, "reset": "report")")) + "}");
+  const std::string again =
+      SaveTemplateText(LoadTemplate(SaveTemplateText(report.CurrentTemplate())));
+  EXPECT_EQ(again.find("\"reset\": \"report\""), again.rfind("\"reset\": \"report\""));
+  EXPECT_EQ(report.Generate().pages.at(0).PlainText(),
+            "1\n60.5\n39.5\n100.00 2\n2\n100\n100.00 1\n3\n3\n");
+}
+
 TEST(AggregateTest, AggregatesOutsideTheirBandsAreRefused) {
   const struct {
     std::string bands;
     std::string detail;
   } refused[] = {
       {R"("detail": {"components": [)" + Aggregate("sum", "X", 0) + "]}",
-       "an aggregate prints only in a group footer, the summary or the page footer"},
+       "an aggregate prints only in a group footer, the summary, the page footer or a "
+       "sub-report's footer"},
+      {R"("summary": {"components": [{"kind": "subreport", "pipeline": "adresler", "footer": {"components": [)" +
+           Aggregate("sum", "X", 0, R"(, "reset": "page")") + "]}}]}",
+       "an aggregate in a sub-report's footer has no reset"},
       {R"("summary": {"components": [)" + Aggregate("sum", "X", 0, R"(, "reset": "group")") + "]}",
        "\"group\" is only for an aggregate in a group footer"},
       {R"("summary": {"components": [)" + Aggregate("avg", "", 0) + "]}", "\"field\" is missing"},
