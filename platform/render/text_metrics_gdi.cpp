@@ -8,9 +8,9 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "platform/render/font_cache.h"
+#include "platform/render/gdi_object_win32.h"
 #include "platform/render/shipped_fonts.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
@@ -20,17 +20,8 @@ namespace {
 
 constexpr int kMeasureHeight = 2048;  // pixels per em while measuring
 
-struct FontFree {
-  void operator()(HFONT font) const { DeleteObject(font); }
-};
-struct DcFree {
-  void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using FontOwner = std::unique_ptr<std::remove_pointer_t<HFONT>, FontFree>;
-using DcOwner = std::unique_ptr<std::remove_pointer_t<HDC>, DcFree>;
-
 struct GdiFont {
-  FontOwner handle;
+  std::unique_ptr<GdiObject<HFONT>> handle;
   double um_per_pixel = 0;
   FontExtents extents;
 };
@@ -55,21 +46,21 @@ class GdiFonts {
   }
 
  private:
-  GdiFonts() : dc_(CreateCompatibleDC(nullptr)) { EnsureShippedFonts(); }
+  GdiFonts() : dc_(nullptr) { EnsureShippedFonts(); }
 
   void Make(const Font& font, GdiFont& made) {
     const std::u16string family = sys::Utf8ToUtf16(font.family);
     // A negative height asks for the em height rather than the cell height.
-    made.handle.reset(CreateFontW(-kMeasureHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                                  font.italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                  OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                  DEFAULT_PITCH, reinterpret_cast<LPCWSTR>(family.c_str())));
+    made.handle = std::make_unique<GdiObject<HFONT>>(CreateFontW(
+        -kMeasureHeight, 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic ? TRUE : FALSE,
+        FALSE, FALSE, DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+        DEFAULT_PITCH, reinterpret_cast<LPCWSTR>(family.c_str())));
     const double em_um = font.size_tenths_pt / 10.0 * kMicrometresPerPoint;
     made.um_per_pixel = em_um / kMeasureHeight;
     TEXTMETRICW metrics{};
-    if (dc_ && made.handle) {
-      SelectObject(dc_.get(), made.handle.get());
-      GetTextMetricsW(dc_.get(), &metrics);
+    if (dc_.Get() && made.handle->Get()) {
+      const SelectedObject selected(dc_.Get(), made.handle->Get());
+      GetTextMetricsW(dc_.Get(), &metrics);
     }
     made.extents.ascent_um = static_cast<int>(std::lround(metrics.tmAscent * made.um_per_pixel));
     made.extents.descent_um = static_cast<int>(std::lround(metrics.tmDescent * made.um_per_pixel));
@@ -80,15 +71,15 @@ class GdiFonts {
     sys::AppendUtf8(text, code_point);
     const std::u16string wide = sys::Utf8ToUtf16(text);
     SIZE size{};
-    if (dc_ && entry.font.handle) {
-      SelectObject(dc_.get(), entry.font.handle.get());
-      GetTextExtentPoint32W(dc_.get(), reinterpret_cast<LPCWSTR>(wide.c_str()),
+    if (dc_.Get() && entry.font.handle->Get()) {
+      const SelectedObject selected(dc_.Get(), entry.font.handle->Get());
+      GetTextExtentPoint32W(dc_.Get(), reinterpret_cast<LPCWSTR>(wide.c_str()),
                             static_cast<int>(wide.size()), &size);
     }
     return size.cx * entry.font.um_per_pixel;
   }
 
-  DcOwner dc_;  // made before the fonts, freed after them
+  MemoryDc dc_;  // made before the fonts, freed after them (none is selected then)
   Cache cache_;
 };
 
