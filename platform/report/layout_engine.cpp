@@ -164,10 +164,16 @@ class LayoutPass final : public ValueSource {
   std::string DeferredCount(SystemVariableKind kind, const std::string& display_format) {
     if (deferred_mark_.empty()) {
       std::random_device random;
-      deferred_mark_ = "\x01" + std::to_string(random()) + std::to_string(random()) + ":";
+      // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+      // about a literal followed by operator+.
+      deferred_mark_.assign(1, '\x01');
+      deferred_mark_.append(std::to_string(random())).append(std::to_string(random()));
+      deferred_mark_.push_back(':');
     }
     deferred_.push_back({kind, display_format, page_number_});
-    return deferred_mark_ + std::to_string(deferred_.size() - 1) + "\x02";
+    std::string mark = deferred_mark_;
+    mark.append(std::to_string(deferred_.size() - 1)).push_back('\x02');
+    return mark;
   }
 
   void FillPageCounts(std::string& text) const {
