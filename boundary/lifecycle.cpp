@@ -144,7 +144,10 @@ int32_t RaporlaOnCheckedInstances(const char* kurumno, int32_t sqlid, int32_t it
     ui::ShowMessage(kRunErrorMessage);
     return 1;
   }
-  return raporla(*dm_DLLRapor, *Form1, HostTextToUtf8(kurumno), sqlid, itemid);
+  const std::string member = HostTextToUtf8(kurumno);
+  const sys::DiagnosticContext context("member " + member + ", sql " + std::to_string(sqlid) +
+                                       ", item " + std::to_string(itemid));
+  return raporla(*dm_DLLRapor, *Form1, member, sqlid, itemid);
 }
 
 }  // namespace kavrelin

@@ -10,6 +10,17 @@ endif()
 add_library(kavrelin_json INTERFACE)
 target_include_directories(kavrelin_json SYSTEM INTERFACE "${KAVRELIN_JSON_DIR}")
 
+# CLI11 (libcli11-dev), header-only, parses the kavrelin command's options in
+# both builds; the same folder holds the link to its headers.
+if(NOT EXISTS /usr/include/CLI/CLI.hpp)
+  message(FATAL_ERROR "CLI11 is missing: install libcli11-dev (scripts/setup)")
+endif()
+if(NOT EXISTS "${KAVRELIN_JSON_DIR}/CLI")
+  file(CREATE_LINK /usr/include/CLI "${KAVRELIN_JSON_DIR}/CLI" SYMBOLIC)
+endif()
+add_library(kavrelin_cli11 INTERFACE)
+target_include_directories(kavrelin_cli11 SYSTEM INTERFACE "${KAVRELIN_JSON_DIR}")
+
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(KV_ODBC REQUIRED IMPORTED_TARGET odbc)

@@ -17,7 +17,21 @@ constexpr const char* kServerNameValue = "ServerName";
 
 }  // namespace
 
+// The log file is named before anything else is read, so that a registry
+// failure reaches it too. Settings that cannot be read are written to the
+// platform's sink here, and fail the logon later, in Connect1.
+void Tdm_DLLRapor::ConfigureDiagnosticLog() {
+  try {
+    if (!registry_) registry_ = sys::CreateRegistry();
+    const sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
+    if (!settings.log_file.empty()) sys::SetDiagnosticFile(settings.log_file);
+  } catch (const std::exception& error) {
+    sys::Diagnostic(std::string("the settings could not be read: ") + error.what());
+  }
+}
+
 int Tdm_DLLRapor::Connectrpr() {
+  ConfigureDiagnosticLog();
   // A server name that cannot be read would otherwise leave the export as
   // an exception; the host gets 0, no message and no logon attempt.
   try {
@@ -79,8 +93,8 @@ int Tdm_DLLRapor::Connect1() {
 // The guarded part of Connect1: the report account, the logon (whose
 // after-logon handler opens the store's datasets) and the two definitions.
 void Tdm_DLLRapor::LogOnAndReadDefinitions() {
+  if (!registry_) registry_ = sys::CreateRegistry();
   sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
-  if (!settings.log_file.empty()) sys::SetDiagnosticFile(settings.log_file);
   euOracleSession.SetLogonUsername(settings.report_user_name);
   // Moved, not copied: the session wipes it once the logon call returns.
   euOracleSession.SetLogonPassword(std::move(settings.report_password));

@@ -119,6 +119,7 @@ class Tdm_DLLRapor {
   std::string AdresParametre;
 
  private:
+  void ConfigureDiagnosticLog();
   void LogOnAndReadDefinitions();
   void SetUpDataSets();
   void SetUpDetailDataSets();

@@ -5,6 +5,7 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "elledll/form1.h"
+#include "platform/report/template_error.h"
 #include "platform/sys/diagnostic_log.h"
 #include "platform/ui/toolkit.h"
 #include "report/address_filter.h"
@@ -100,7 +101,8 @@ int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
     RunGuarded(data_module, form, kurumno, sqlid, itemid, debug);
   } catch (const std::exception& error) {
     sys::Diagnostic(std::string("report run (sqlid ") + std::to_string(sqlid) + ", item " +
-                    std::to_string(itemid) + ") failed at " + RunStage() + ": " + error.what());
+                    std::to_string(itemid) + ") failed at " + RunStage() + ": " +
+                    engine::ErrorText(error));
     ui::ShowMessage(kRunErrorMessage);
   } catch (...) {
     sys::Diagnostic("report run failed at " + RunStage() + " with an unknown error");

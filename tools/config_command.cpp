@@ -1,48 +1,100 @@
-// kavrelin config: the report account settings from the command line. The
-// password is read from standard input, never from the command line, where
-// other users could see it in the process list.
+// kavrelin config: the report account settings from the command line. Only
+// what is given changes. The password is read from standard input, never
+// from the command line, where other users could see it in the process list.
 #include "tools/config_command.h"
 
+#include <cstdio>
 #include <iostream>
 
-#include "platform/sys/secret.h"
+#include "tools/command_line.h"
+#include "tools/exit_codes.h"
 #include "tools/store_command.h"
 
 namespace kavrelin::tools {
 namespace {
 
-constexpr int kUsage = 2;
+constexpr const char* kHelp =
+    "usage: kavrelin config [--user NAME] [--password-stdin | --clear-password]\n"
+    "                       [--log-file PATH | --no-log-file]\n"
+    "       kavrelin config --show\n\n"
+    "Changes the report account settings given, and only those; the others keep\n"
+    "their stored values. --show prints them, the password only as set or not set.\n\n"
+    "  --user NAME       the report account's user name (default \"Rapor\")\n"
+    "  --password-stdin  the password: the first line of standard input\n"
+    "  --clear-password  removes the stored password\n"
+    "  --log-file PATH   the diagnostic log file, where the library writes the\n"
+    "                    errors it does not show (never a password)\n"
+    "  --no-log-file     removes the log file setting\n"
+    "  --show            prints the stored settings\n\n";
 
-void PrintUsage(std::FILE* out) {
-  std::fputs("usage: kavrelin config [--user NAME] [--password-stdin] [--log-file PATH]\n\n", out);
-  PrintSettingsPlace(out);
+bool HasLineBreak(const std::optional<std::string>& text) {
+  return text && text->find_first_of("\r\n") != std::string::npos;
+}
+
+int Show() {
+  const StoredSettings stored = ReadStoredSettings();
+  std::printf("settings in %s\n", stored.place.c_str());
+  std::printf("  ReportUserName  %s\n",
+              stored.user ? stored.user->c_str() : "(not set: \"Rapor\")");
+  std::printf("  ReportPassword  %s\n", stored.password_set ? "set" : "not set");
+  std::printf("  LogFile         %s\n", stored.log_file ? stored.log_file->c_str() : "(none)");
+  return kSuccess;
 }
 
 }  // namespace
 
 int RunConfigCommand(const Arguments& arguments) {
-  ReportAccountSettings settings{sys::kDefaultReportUserName, std::nullopt, ""};
+  auto app = NewCommandLine("config");
+  SettingsChange change;
+  std::string user;
+  std::string log_file;
   bool password_from_stdin = false;
-  for (size_t index = 0; index < arguments.size(); ++index) {
-    if (arguments[index] == "--user" && index + 1 < arguments.size()) {
-      settings.user = arguments[++index];
-    } else if (arguments[index] == "--log-file" && index + 1 < arguments.size()) {
-      settings.log_file = arguments[++index];
-    } else if (arguments[index] == "--password-stdin") {
-      password_from_stdin = true;
-    } else {
-      PrintUsage(arguments[index] == "--help" ? stdout : stderr);
-      return arguments[index] == "--help" ? 0 : kUsage;
+  bool no_log_file = false;
+  bool show = false;
+  CLI::Option* user_option = app->add_option("--user", user);
+  CLI::Option* password_option = app->add_flag("--password-stdin", password_from_stdin);
+  CLI::Option* clear_option = app->add_flag("--clear-password", change.clear_password);
+  CLI::Option* log_option = app->add_option("--log-file", log_file);
+  CLI::Option* no_log_option = app->add_flag("--no-log-file", no_log_file);
+  password_option->excludes(clear_option);
+  log_option->excludes(no_log_option);
+  app->add_flag("--show", show)
+      ->excludes(user_option, password_option, clear_option, log_option, no_log_option);
+  const std::string help = kHelp + SettingsPlaceHelp() + "\n" + kExitCodeHelp;
+  if (const auto answered = ParseOrAnswer(*app, arguments, "config", help)) return *answered;
+  try {
+    if (show) return Show();
+    if (!user_option->count() && !password_from_stdin && !change.clear_password &&
+        !log_option->count() && !no_log_file) {
+      std::fprintf(stderr,
+                   "kavrelin config: nothing to change; give a setting, or --show "
+                   "(see kavrelin config --help)\n");
+      return kUsage;
     }
+    if (user_option->count()) change.user = user;
+    if (log_option->count()) change.log_file = log_file;
+    if (no_log_file) change.log_file = std::string();
+    if (password_from_stdin) {
+      std::string password;
+      if (!std::getline(std::cin, password)) {
+        std::fprintf(stderr, "kavrelin config: --password-stdin: standard input held no line\n");
+        return kUsage;
+      }
+      // A line typed or piped on Windows ends in CR LF: the CR is no part of it.
+      if (!password.empty() && password.back() == '\r') password.pop_back();
+      change.password = password;
+    }
+    if (HasLineBreak(change.user) || HasLineBreak(change.log_file)) {
+      std::fprintf(stderr, "kavrelin config: a setting must be one line\n");
+      return kUsage;
+    }
+    const std::string place = ApplySettings(change);
+    std::printf("settings changed in %s\n", place.c_str());
+    return kSuccess;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin config: %s\n", error.what());
+    return kFailed;
   }
-  if (password_from_stdin) {
-    std::string password;
-    std::getline(std::cin, password);
-    // A line typed or piped on Windows ends in CR LF: the CR is no part of it.
-    if (!password.empty() && password.back() == '\r') password.pop_back();
-    settings.password = password;
-  }
-  return WriteSettings(settings);
 }
 
 }  // namespace kavrelin::tools

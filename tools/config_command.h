@@ -1,26 +1,39 @@
-// kavrelin config's platform half: where the report account settings go and
-// how they are written there (config_command_posix.cpp: the owner-only
-// settings file; config_command_win32.cpp: the library's registry key). The
-// command line is read once, in config_command.cpp.
+// kavrelin config's platform half: where the report account settings are
+// kept and how they are read and changed there (config_command_posix.cpp:
+// the owner-only settings file; config_command_win32.cpp: the library's
+// registry key). The command line is read once, in config_command.cpp.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 
 namespace kavrelin::tools {
 
-struct ReportAccountSettings {
-  std::string user;
-  std::optional<std::string> password;  // set with --password-stdin
-  std::string log_file;                 // empty: none written
+// What one "kavrelin config" changes; everything else stays as stored.
+struct SettingsChange {
+  std::optional<std::string> user;
+  std::optional<std::string> password;  // from --password-stdin
+  bool clear_password = false;
+  std::optional<std::string> log_file;  // empty: the log file setting removed
 };
 
-// The lines of --help after the usage line: where the settings go.
-void PrintSettingsPlace(std::FILE* out);
+// What is stored, for --show. The password itself is never read back.
+struct StoredSettings {
+  std::string place;  // the file or the registry key
+  std::optional<std::string> user;
+  bool password_set = false;
+  std::optional<std::string> log_file;
+};
 
-// Writes settings and says where on standard output, or why not on standard
-// error. The result is the command's exit code.
-int WriteSettings(const ReportAccountSettings& settings);
+// The lines of --help after the options: where the settings go.
+std::string SettingsPlaceHelp();
+
+// Applies change to the stored settings. Throws std::runtime_error saying
+// where and why when they cannot be read or written; nothing is changed then.
+// Returns where they are kept.
+std::string ApplySettings(const SettingsChange& change);
+
+// Reads the stored settings; throws std::runtime_error.
+StoredSettings ReadStoredSettings();
 
 }  // namespace kavrelin::tools

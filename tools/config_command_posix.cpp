@@ -1,70 +1,92 @@
-// kavrelin config on Linux: writes the owner-only settings file
-// (KAVRELIN_SETTINGS, else ~/.config/kavrelin/settings).
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdlib>
+// kavrelin config on Linux: the owner-only settings file, at the one path
+// the library reads too (sys::SettingsFilePath). The file is rewritten
+// atomically with mode 600; lines it does not set (comments, other
+// settings) are kept as they are.
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
 
+#include "platform/sys/atomic_file.h"
+#include "platform/sys/settings_file.h"
 #include "tools/config_command.h"
 
 namespace kavrelin::tools {
 namespace {
 
-std::string SettingsPath() {
-  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0')
-    return path;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
-    return std::string(config) + "/kavrelin/settings";
-  }
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : ".") + "/.config/kavrelin/settings";
+constexpr const char* kHeader = "# Kavrelin report account (kavrelin config)";
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream file(path, std::ios::binary);
+  for (std::string line; std::getline(file, line);) lines.push_back(line);
+  return lines;
 }
 
-bool HasLineBreak(const std::string& text) {
-  return text.find_first_of("\r\n") != std::string::npos;
+bool IsSetting(const std::string& line, const std::string& name) {
+  return line.compare(0, name.size() + 1, name + "=") == 0;
+}
+
+// Sets name to value (nullopt: removes it) in lines, in place of its first
+// line; a new setting goes at the end.
+void Set(std::vector<std::string>& lines, const std::string& name,
+         const std::optional<std::string>& value) {
+  std::vector<std::string> kept;
+  bool placed = false;
+  for (const std::string& line : lines) {
+    if (!IsSetting(line, name)) {
+      kept.push_back(line);
+    } else if (value && !placed) {
+      kept.push_back(name + "=" + *value);
+      placed = true;
+    }
+  }
+  if (value && !placed) kept.push_back(name + "=" + *value);
+  lines = std::move(kept);
 }
 
 }  // namespace
 
-void PrintSettingsPlace(std::FILE* out) {
-  std::fputs(
-      "Writes the report account settings to the owner-only settings file\n"
-      "($KAVRELIN_SETTINGS, else ~/.config/kavrelin/settings, mode 600).\n"
-      "With --password-stdin the password is the first line of standard input.\n",
-      out);
+std::string SettingsPlaceHelp() {
+  return "The settings are kept in an owner-only file, readable by this user alone\n"
+         "(mode 600, as .pgpass is): $KAVRELIN_SETTINGS, else\n"
+         "$XDG_CONFIG_HOME/kavrelin/settings, else ~/.config/kavrelin/settings. The\n"
+         "library refuses the file when others may read it.\n";
 }
 
-int WriteSettings(const ReportAccountSettings& settings) {
-  if (HasLineBreak(settings.user) || HasLineBreak(settings.log_file)) {
-    std::fprintf(stderr, "kavrelin config: a setting must be one line\n");
-    return 2;
+std::string ApplySettings(const SettingsChange& change) {
+  std::string path = sys::SettingsFilePath();
+  // Refuses a file that others can read or another user owns, as the
+  // library does, before anything of it is kept.
+  sys::ReadSettingsFile(path);
+  std::vector<std::string> lines = ReadLines(path);
+  if (lines.empty()) lines.push_back(kHeader);
+  if (change.user) Set(lines, "ReportUserName", change.user);
+  if (change.password) Set(lines, "ReportPassword", change.password);
+  if (change.clear_password) Set(lines, "ReportPassword", std::nullopt);
+  if (change.log_file) {
+    Set(lines, "LogFile",
+        change.log_file->empty() ? std::nullopt : std::optional<std::string>(change.log_file));
   }
-  const std::filesystem::path path = SettingsPath();
+  std::string content;
+  for (const std::string& line : lines) content += line + "\n";
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  // Created with mode 600 from the start, so the password is never readable
-  // by others, not even for a moment.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
-  if (fd < 0 || fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
-    if (fd >= 0) close(fd);
-    std::fprintf(stderr, "kavrelin config: cannot write %s\n", path.c_str());
-    return 1;
-  }
-  std::string content =
-      "# Kavrelin report account (kavrelin config)\nReportUserName=" + settings.user + "\n";
-  if (settings.password) content += "ReportPassword=" + *settings.password + "\n";
-  if (!settings.log_file.empty()) content += "LogFile=" + settings.log_file + "\n";
-  const bool written =
-      write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-  close(fd);
-  if (!written) {
-    std::fprintf(stderr, "kavrelin config: cannot write %s\n", path.c_str());
-    return 1;
-  }
-  std::printf("settings written to %s\n", path.c_str());
-  return 0;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
+  sys::WriteContentAtomically(path, content, true);
+  return path;
+}
+
+StoredSettings ReadStoredSettings() {
+  StoredSettings settings;
+  settings.place = sys::SettingsFilePath();
+  const auto entries = sys::ReadSettingsFile(settings.place);
+  if (const auto user = entries.find("ReportUserName"); user != entries.end())
+    settings.user = user->second;
+  settings.password_set = entries.count("ReportPassword") != 0;
+  if (const auto log = entries.find("LogFile"); log != entries.end())
+    settings.log_file = log->second;
+  return settings;
 }
 
 }  // namespace kavrelin::tools

@@ -72,10 +72,18 @@ void BatchProgress::Report(const BatchReport& report, const ReportOutcome& outco
   if (outcome.result == ReportResult::Made) ++made_;
   if (outcome.result == ReportResult::NoReport) ++no_report_;
   if (outcome.result == ReportResult::Failed) ++failed_;
-  if (!lines_) return;
-  std::fprintf(stderr, "[%zu/%zu] member %s, item %d: %s%s\n", done_, total_, report.member.c_str(),
-               report.item_id, outcome.result == ReportResult::Failed ? "failed: " : "",
-               outcome.text.c_str());
+  if (outcome.result == ReportResult::NotWritten) ++not_written_;
+  const bool failed =
+      outcome.result == ReportResult::Failed || outcome.result == ReportResult::NotWritten;
+  const std::string line = "member " + report.member + ", item " + std::to_string(report.item_id) +
+                           ": " + (failed ? "failed: " : "") + outcome.text;
+  if (outcome.result != ReportResult::Made) failures_.push_back(line);
+  if (lines_) {
+    std::fprintf(stderr, "[%zu/%zu] %s\n", done_, total_, line.c_str());
+  } else if (outcome.result != ReportResult::Made) {
+    // A single report says what became of it too.
+    std::fprintf(stderr, "kavrelin render: %s\n", line.c_str());
+  }
 }
 
 void BatchProgress::Lost(const BatchReport& report) {
@@ -85,9 +93,16 @@ void BatchProgress::Lost(const BatchReport& report) {
 void BatchProgress::Summary() const {
   if (!lines_) return;
   std::fprintf(stderr,
-               "kavrelin render: %zu of %zu reports run: %zu made, %zu without a report, %zu "
-               "failed; %zu already written, skipped\n",
-               done_, total_, made_, no_report_, failed_, skipped_);
+               "kavrelin render: made %zu of %zu reports (%zu run: %zu without a report, %zu "
+               "failed, %zu not written; %zu already written, skipped)\n",
+               made_, total_, done_, no_report_, failed_, not_written_, skipped_);
+  for (const std::string& failure : failures_) std::fprintf(stderr, "  %s\n", failure.c_str());
+}
+
+int BatchProgress::ExitCode() const {
+  if (not_written_ > 0) return kOutputNotWritten;
+  if (failed_ > 0 || no_report_ > 0 || done_ < total_) return kReportNotProduced;
+  return kSuccess;
 }
 
 bool RunSession(const std::vector<BatchReport>& reports, const std::function<std::size_t()>& next,
@@ -108,7 +123,7 @@ int RunBatch(const std::vector<BatchReport>& reports, std::size_t skipped, int j
   BatchProgress progress(reports.size(), skipped, several);
   if (skipped > 0)
     std::fprintf(stderr, "kavrelin render: %zu reports already written, skipped\n", skipped);
-  int code = kLoggedOn;
+  int code = kSuccess;
   if (reports.empty()) {
     // Nothing left to do: no logon.
   } else if (jobs > 1 && reports.size() > 1) {
@@ -126,7 +141,7 @@ int RunBatch(const std::vector<BatchReport>& reports, std::size_t skipped, int j
     }
   }
   progress.Summary();
-  if (code == kLoggedOn && progress.Failed() > 0) code = kReportsFailed;
+  if (code == kSuccess) code = progress.ExitCode();
   return code;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/exit_codes.h"
 #include "tools/report_options.h"
 
 namespace kavrelin::tools {
@@ -37,7 +38,8 @@ std::vector<BatchReport> PlanBatch(const ReportOptions& options);
 bool AlreadyWritten(const BatchReport& report);
 
 // What became of one report.
-enum class ReportResult { Made, NoReport, Failed };
+// NotWritten: made, but a file of it could not be written.
+enum class ReportResult { Made, NoReport, Failed, NotWritten };
 struct ReportOutcome {
   ReportResult result = ReportResult::Failed;
   std::string text;  // for the progress line
@@ -52,9 +54,10 @@ struct BatchSession {
 
 // Runs reports with jobs sessions (jobs > 1: worker processes, each logging
 // on by itself), printing progress and the summary to standard error. The
-// result is the command's exit code: kLoggedOn when every report ran (with or
-// without a report made), kLogonFailed when no session could log on,
-// kReportsFailed when some report could not be made or written.
+// result is the command's exit code (exit_codes.h): kSuccess when every
+// report was made and written, kLogonFailed when no session could log on,
+// kOutputNotWritten when a file could not be written, else
+// kReportNotProduced when some report was not made.
 // several: the whole list (before sharding) holds more than one report, so
 // progress lines and the summary are printed.
 int RunBatch(const std::vector<BatchReport>& reports, std::size_t skipped, int jobs, bool several,
@@ -68,14 +71,19 @@ class BatchProgress {
       : total_(total), skipped_(skipped), lines_(lines) {}
   void Report(const BatchReport& report, const ReportOutcome& outcome);
   void Lost(const BatchReport& report);  // a worker stopped during it
+  // "made N of M reports", the counts, and one line per report that failed.
   void Summary() const;
-  std::size_t Failed() const { return failed_; }
+  std::size_t Failed() const { return failed_ + no_report_ + not_written_; }
+  std::size_t NotWritten() const { return not_written_; }
   std::size_t Done() const { return done_; }
+  // The exit code for reports that all ran.
+  int ExitCode() const;
 
  private:
   std::size_t total_, skipped_;
   bool lines_;
-  std::size_t done_ = 0, made_ = 0, no_report_ = 0, failed_ = 0;
+  std::size_t done_ = 0, made_ = 0, no_report_ = 0, failed_ = 0, not_written_ = 0;
+  std::vector<std::string> failures_;
 };
 
 // Runs the reports from index next() on in one session, passing each outcome

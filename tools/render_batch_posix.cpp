@@ -48,7 +48,7 @@ std::string OutcomeLine(std::size_t index, const ReportOutcome& outcome) {
 
 [[noreturn]] void RunWorker(const std::vector<BatchReport>& reports, const BatchSession& session,
                             std::atomic<std::size_t>& next, int pipe_out) {
-  int code = kLoggedOn;
+  int code = kSuccess;
   try {
     const bool logged_on = RunSession(
         reports, [&] { return next.fetch_add(1); }, session,
@@ -62,7 +62,7 @@ std::string OutcomeLine(std::size_t index, const ReportOutcome& outcome) {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin render: worker %d: %s\n", static_cast<int>(getpid()),
                  error.what());
-    code = kReportsFailed;
+    code = kReportNotProduced;
   }
   std::fflush(nullptr);
   _exit(code);  // the parent's copies of static objects are not ours to destroy
@@ -177,7 +177,7 @@ int RunInWorkers(const std::vector<BatchReport>& reports, int jobs, const BatchS
                  children.size());
   for (std::size_t index = 0; index < reports.size(); ++index)
     if (!reported[index]) progress.Lost(reports[index]);
-  return kLoggedOn;
+  return kSuccess;
 }
 
 }  // namespace kavrelin::tools

@@ -13,6 +13,7 @@
 #include "platform/render/document_writer.h"
 #include "platform/render/text_metrics.h"
 #include "platform/ui/toolkit_scripted.h"
+#include "tools/exit_codes.h"
 #include "tools/render_batch.h"
 #include "tools/report_command.h"
 #include "tools/report_options.h"
@@ -28,9 +29,8 @@ constexpr const char* kHelp =
 Produces reports without a terminal, in this process or in --jobs worker
 processes: each logs on once (Connectrpr), runs raporla for every member and item, then Kapat. Dialogs and
 message boxes are answered from the answers file (every dialog is closed
-unanswered without one); message boxes are printed to standard error. The
-exit code is 0 when the logon succeeded, 1 when it failed, 2 for a wrong
-command line, 3 when some report could not be made or written.
+unanswered without one); message boxes are printed to standard error.
+Every option also takes the form --option=value.
 
   --member N      a member number; repeatable
   --members FILE  member numbers, one a line (# starts a comment line)
@@ -51,13 +51,10 @@ command line, 3 when some report could not be made or written.
 
 Every file is written under a temporary name beside it and renamed when
 complete, so an existing output is a whole one. With more than one report a
-progress line per report and a summary go to standard error.
+progress line per report goes to standard error, and the run ends with
+"made N of M reports" and the reports that failed. A report that was not
+made or a file that was not written makes the exit code non-zero.
 )";
-
-ui::Answers LoadAnswers(const std::string& path) {
-  if (path.empty()) return ui::Answers{};
-  return ui::LoadAnswersFile(path);
-}
 
 void PrintMessages(const ui::ScriptedToolkit& scripted) {
   for (const std::string& message : scripted.Messages())
@@ -95,14 +92,13 @@ ReportOutcome RenderOne(const ui::Answers& answers, const ReportOptions& options
     outcome = {ReportResult::Failed, error.what()};
   }
   PrintMessages(scripted);
-  if (!write_error.empty()) outcome = {ReportResult::Failed, write_error};
-  if (outcome.result != ReportResult::Failed && scripted.PreviewCount() > 0)
+  if (!write_error.empty()) outcome = {ReportResult::NotWritten, write_error};
+  if (outcome.result == ReportResult::NoReport && scripted.PreviewCount() > 0)
     outcome = {ReportResult::Made, "report made" + written};
   return outcome;
 }
 
-int RenderAll(const ReportOptions& options) {
-  const ui::Answers answers = LoadAnswers(options.answers_file);
+int RenderAll(const ReportOptions& options, const ui::Answers& answers) {
   std::vector<BatchReport> reports = PlanBatch(options);
   std::size_t skipped = 0;
   if (options.resume) {
@@ -138,12 +134,20 @@ int RenderAll(const ReportOptions& options) {
 }  // namespace
 
 int RunRenderCommand(const Arguments& arguments) {
+  ReportCommandLine command_line("render", true);
   ReportOptions options;
-  if (const auto answered = ParseOrAnswer(arguments, true, "render", kHelp, options)) {
+  if (const auto answered = command_line.ParseOrAnswer(arguments, kHelp, options)) {
     return *answered;
   }
+  ui::Answers answers;
   try {
-    return RenderAll(options);
+    if (!options.answers_file.empty()) answers = ui::LoadAnswersFile(options.answers_file);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin render: %s\n", error.what());
+    return kUsage;
+  }
+  try {
+    return RenderAll(options, answers);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin render: %s\n", error.what());
     return kLogonFailed;

@@ -1,11 +1,14 @@
 #include "tools/report_options.h"
 
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 
 #include "platform/sys/ascii_case.h"
+#include "tools/command_line.h"
+#include "tools/exit_codes.h"
 #include "tools/render_batch.h"
 
 namespace kavrelin::tools {
@@ -51,8 +54,6 @@ void Check(const ReportOptions& options, bool allow_several_members, bool sql_gi
   }
   if (!sql_given) throw UsageError("--sql is required");
   if (options.item_ids.empty()) throw UsageError("--item is required");
-  if (!allow_several_members && options.out_files.size() > 1)
-    throw UsageError("one --out per report command");
   for (const std::string& out_file : options.out_files) {
     if (!IsPreviewFileName(out_file)) throw UsageError("--out must name a .pdf, .png or .txt file");
   }
@@ -84,50 +85,102 @@ bool IsPreviewFileName(const std::string& path) {
   return extension == ".pdf" || extension == ".png" || extension == ".txt";
 }
 
-ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_members) {
-  ReportOptions options;
-  bool sql_given = false;
-  for (size_t index = 0; index < arguments.size(); ++index) {
-    const std::string& option = arguments[index];
-    if (option == "--help" || option == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (option == "--resume" && allow_several_members) {
-      options.resume = true;
-      continue;
-    }
-    if (index + 1 >= arguments.size())
-      throw UsageError("unknown option or missing value: " + option);
-    const std::string& value = arguments[++index];
-    if (option == "--member") {
-      options.members.push_back(value);
-    } else if (option == "--members" && allow_several_members) {
-      for (std::string& member : ReadMemberList(value))
-        options.members.push_back(std::move(member));
-    } else if (option == "--sql") {
-      options.sql_id = ParseInteger(option, value);
-      sql_given = true;
-    } else if (option == "--item") {
-      options.item_ids.push_back(ParseInteger(option, value));
-    } else if (option == "--answers") {
-      options.answers_file = value;
-    } else if (option == "--out") {
-      options.out_files.push_back(value);
-    } else if (option == "--jobs" && allow_several_members) {
-      options.jobs = ParseInteger(option, value);
-      if (options.jobs < 1) throw UsageError("--jobs needs a number of processes from 1 up");
-    } else if (option == "--shard" && allow_several_members) {
-      options.shard = ParseShard(value);
-      options.resume = true;
-    } else if (option == "--library" && !allow_several_members) {
-      options.library_path = value;
-    } else {
-      throw UsageError("unknown option: " + option);
-    }
+struct ReportCommandLine::Values {
+  std::vector<std::string> members;
+  std::vector<std::string> member_files;
+  std::string sql;
+  std::vector<std::string> items;
+  std::string answers_file;
+  std::vector<std::string> out_files;
+  std::string library_path;
+  std::string jobs;
+  std::string shard;
+  bool resume = false;
+};
+
+ReportCommandLine::ReportCommandLine(std::string command, bool batch)
+    : command_(std::move(command)),
+      batch_(batch),
+      app_(NewCommandLine(command_)),
+      values_(std::make_unique<Values>()) {
+  const auto repeatable = [](CLI::Option* option) {
+    option->expected(1)->allow_extra_args(false)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+  };
+  repeatable(app_->add_option("--member", values_->members));
+  if (batch_) repeatable(app_->add_option("--members", values_->member_files));
+  app_->add_option("--sql", values_->sql);
+  repeatable(app_->add_option("--item", values_->items));
+  app_->add_option("--answers", values_->answers_file);
+  if (batch_) {
+    repeatable(app_->add_option("--out", values_->out_files));
+    app_->add_option("--jobs", values_->jobs);
+    app_->add_option("--shard", values_->shard);
+    app_->add_flag("--resume", values_->resume);
+  } else {
+    app_->add_option("--out", values_->out_files)->expected(1)->allow_extra_args(false);
+    app_->add_option("--library", values_->library_path);
   }
-  Check(options, allow_several_members, sql_given);
+}
+
+ReportCommandLine::~ReportCommandLine() = default;
+
+ReportOptions ReportCommandLine::Parse(const Arguments& arguments) {
+  *values_ = Values{};
+  ReportOptions options;
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app_->parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    options.help = true;
+    return options;
+  } catch (const CLI::ParseError& error) {
+    throw UsageError(UsageReason(*app_, error));
+  }
+  options.members = values_->members;
+  for (const std::string& file : values_->member_files) {
+    for (std::string& member : ReadMemberList(file)) options.members.push_back(std::move(member));
+  }
+  const bool sql_given = !values_->sql.empty();
+  if (sql_given) options.sql_id = ParseInteger("--sql", values_->sql);
+  for (const std::string& item : values_->items)
+    options.item_ids.push_back(ParseInteger("--item", item));
+  options.answers_file = values_->answers_file;
+  options.out_files = values_->out_files;
+  options.library_path = values_->library_path;
+  if (!values_->jobs.empty()) {
+    options.jobs = ParseInteger("--jobs", values_->jobs);
+    if (options.jobs < 1) throw UsageError("--jobs needs a number of processes from 1 up");
+  }
+  if (!values_->shard.empty()) {
+    options.shard = ParseShard(values_->shard);
+    options.resume = true;
+  }
+  if (values_->resume) options.resume = true;
+  Check(options, batch_, sql_given);
   return options;
+}
+
+std::optional<int> ReportCommandLine::ParseOrAnswer(const Arguments& arguments, const char* help,
+                                                    ReportOptions& options) {
+  try {
+    options = Parse(arguments);
+  } catch (const UsageError& error) {
+    return UsageFailure(command_, error.what());
+  }
+  if (options.help) {
+    std::fputs(help, stdout);
+    std::fputs(AnswersFileHelp(), stdout);
+    std::fputs("\n", stdout);
+    std::fputs(kExitCodeHelp, stdout);
+    return kSuccess;
+  }
+  return std::nullopt;
+}
+
+ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_members) {
+  return ReportCommandLine(allow_several_members ? "render" : "report", allow_several_members)
+      .Parse(arguments);
 }
 
 std::string PreviewFileFor(const std::string& out_file, bool several, const std::string& member,
@@ -142,22 +195,6 @@ std::string PreviewFileFor(const std::string& out_file, bool several, const std:
     if (!std::isalnum(static_cast<unsigned char>(character))) character = '_';
   }
   return stem + "-" + safe_member + "-" + std::to_string(item_id) + extension;
-}
-
-std::optional<int> ParseOrAnswer(const Arguments& arguments, bool allow_several_members,
-                                 const char* command, const char* help, ReportOptions& options) {
-  try {
-    options = ParseReportOptions(arguments, allow_several_members);
-  } catch (const UsageError& error) {
-    std::fprintf(stderr, "kavrelin %s: %s\n\n%s", command, error.what(), help);
-    return kUsage;
-  }
-  if (options.help) {
-    std::fputs(help, stdout);
-    std::fputs(AnswersFileHelp(), stdout);
-    return 0;
-  }
-  return std::nullopt;
 }
 
 }  // namespace kavrelin::tools

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,14 +12,11 @@
 
 #include "tools/command.h"
 
-namespace kavrelin::tools {
+namespace CLI {
+class App;
+}
 
-// The exit codes of both subcommands.
-constexpr int kLoggedOn = 0;
-constexpr int kLogonFailed = 1;
-constexpr int kUsage = 2;
-// render: the logon succeeded, but some report could not be made or written.
-constexpr int kReportsFailed = 3;
+namespace kavrelin::tools {
 
 // A share of a render batch: shard index of count (index from 1).
 struct Shard {
@@ -26,7 +24,7 @@ struct Shard {
   int count = 1;
 };
 
-// A command line that cannot be used; the text says why.
+// A command line that cannot be used; the text says why, in one line.
 class UsageError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -45,19 +43,39 @@ struct ReportOptions {
   bool help = false;
 };
 
-// Parses the arguments after the subcommand's name. In batch form (render)
-// --members FILE (one member number a line; blank lines and lines starting
-// with # skipped) and several --member and --out are accepted; otherwise
-// (report) --library. Throws UsageError.
-ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_members);
+// The command line of report (one member, --library) or render (batch:
+// several --member, --members FILE with one member number a line, blank
+// lines and lines starting with # skipped, several --out, --jobs N,
+// --shard K/N, --resume). A file that adds
+// options of its own (render's worker options) adds them to App() before
+// Parse.
+class ReportCommandLine {
+ public:
+  ReportCommandLine(std::string command, bool batch);
+  ~ReportCommandLine();
+  ReportCommandLine(const ReportCommandLine&) = delete;
+  ReportCommandLine& operator=(const ReportCommandLine&) = delete;
 
-// ParseReportOptions for the subcommand command ("report", "render") whose
-// --help text is help. A wrong command line (the reason and help on standard
-// error, kUsage) and --help (help and the answers file's, on standard output,
-// 0) are answered here: the result is then the exit code to end with, and
-// nullopt when the command goes on with options.
-std::optional<int> ParseOrAnswer(const Arguments& arguments, bool allow_several_members,
-                                 const char* command, const char* help, ReportOptions& options);
+  CLI::App& App() { return *app_; }
+  // Parses and checks; throws UsageError. --help sets options.help.
+  ReportOptions Parse(const Arguments& arguments);
+  // Parse, with a wrong command line (one line on standard error, kUsage)
+  // and --help (help and the answers file's, on standard output, 0)
+  // answered here: the result is then the exit code to end with, and
+  // nullopt when the command goes on with options.
+  std::optional<int> ParseOrAnswer(const Arguments& arguments, const char* help,
+                                   ReportOptions& options);
+
+ private:
+  struct Values;
+  std::string command_;
+  bool batch_;
+  std::unique_ptr<CLI::App> app_;
+  std::unique_ptr<Values> values_;
+};
+
+// ReportCommandLine(batch).Parse(arguments); throws UsageError.
+ReportOptions ParseReportOptions(const Arguments& arguments, bool allow_several_members);
 
 // The file a preview goes to when a batch writes several: the base file when
 // there is one report, else "<stem>-<member>-<item><extension>".

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "platform/report/template_loader.h"
+#include "tools/command_line.h"
+#include "tools/exit_codes.h"
 #include "tools/report_library_module.h"
 #include "tools/store_command.h"
 #include "tools/store_database.h"
@@ -27,13 +29,13 @@ std::string DefaultStoreSource() {
   return KAVRELIN_STORE_SOURCE_DIR;
 }
 
-void PrintUsage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: kavrelin store init DIR [--scripts STORE_SOURCE]\n\n"
-               "Builds the demo report store in DIR (rapor.db, adr.db, uye.db) from the\n"
-               "schema, seed and template files of STORE_SOURCE (default: %s)\n"
-               "and prints the ODBC data source entry to put into odbc.ini.\n",
-               DefaultStoreSource().c_str());
+constexpr const char* kDataSource = "KavrelinDemo";
+
+std::string Help() {
+  return "usage: kavrelin store init DIR [--scripts STORE_SOURCE]\n\n"
+         "Builds the demo report store in DIR (rapor.db, adr.db, uye.db) from the\n"
+         "schema, seed and template files of STORE_SOURCE (default: " +
+         DefaultStoreSource() + ")\nand prints the ODBC data source entry to put into odbc.ini.\n";
 }
 
 // The templates of store/templates, named <ITEM_ID>-<name>.json, by item id.
@@ -77,7 +79,7 @@ int Init(const fs::path& target, const fs::path& source) {
     if (fs::exists(target / (std::string(schema) + ".db"))) {
       std::fprintf(stderr, "kavrelin store: %s already holds a store (%s.db); remove it first\n",
                    target.c_str(), schema);
-      return 1;
+      return kFailed;
     }
   }
   try {
@@ -85,42 +87,34 @@ int Init(const fs::path& target, const fs::path& source) {
   } catch (const std::exception& failure) {
     for (const char* schema : kSchemas) fs::remove(target / (std::string(schema) + ".db"), error);
     std::fprintf(stderr, "kavrelin store: %s\n", failure.what());
-    return 1;
+    return kFailed;
   }
   const fs::path database = fs::absolute(target / "rapor.db");
   std::printf(
-      "Store built in %s.\n\nODBC data source (odbc.ini):\n\n[Kavrelin]\nDescription = Kavrelin "
+      "Store built in %s.\n\nODBC data source (odbc.ini):\n\n[%s]\nDescription = Kavrelin "
       "demo report store\n"
       "Driver      = %s\nDatabase    = %s\n"
       // Without StepAPI the driver reads a whole result when it executes.
       "StepAPI     = 1\n\nThen point ServerName (HKLM\\SOFTWARE\\VELMORA\\APP, "
       "or the .reg file in "
-      "KAVRELIN_REGISTRY) at Kavrelin.\n",
-      target.c_str(), kDriver, database.c_str());
+      "KAVRELIN_REGISTRY) at %s.\n",
+      target.c_str(), kDataSource, kDriver, database.c_str(), kDataSource);
   return 0;
 }
 
 }  // namespace
 
 int RunStoreCommand(const Arguments& arguments) {
-  if (arguments.empty() || arguments[0] == "--help" || arguments[0] == "-h") {
-    PrintUsage(arguments.empty() ? stderr : stdout);
-    return arguments.empty() ? 2 : 0;
-  }
-  fs::path source = DefaultStoreSource();
-  std::vector<std::string> positional;
-  for (size_t index = 0; index < arguments.size(); ++index) {
-    if (arguments[index] == "--scripts" && index + 1 < arguments.size()) {
-      source = arguments[++index];
-    } else {
-      positional.push_back(arguments[index]);
-    }
-  }
-  if (positional.size() != 2 || positional[0] != "init") {
-    PrintUsage(stderr);
-    return 2;
-  }
-  return Init(positional[1], source);
+  auto app = NewCommandLine("store");
+  std::vector<std::string> words;
+  std::string source = DefaultStoreSource();
+  app->add_option("words", words);
+  app->add_option("--scripts", source);
+  if (const auto answered = ParseOrAnswer(*app, arguments, "store", Help())) return *answered;
+  if (words.empty() || words[0] != "init")
+    return UsageFailure("store", "usage: kavrelin store init DIR");
+  if (words.size() != 2) return UsageFailure("store", "usage: kavrelin store init DIR");
+  return Init(words[1], source);
 }
 
 }  // namespace kavrelin::tools

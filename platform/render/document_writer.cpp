@@ -19,6 +19,8 @@ void WriteTextFile(const std::string& text, const std::string& path) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("Cannot write the file " + path);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  // A full disk shows only when the buffer goes out: the close is checked.
+  out.close();
   if (!out) throw std::runtime_error("Cannot write the file " + path);
 }
 

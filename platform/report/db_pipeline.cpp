@@ -4,6 +4,7 @@
 
 #include "platform/report/name_match.h"
 #include "platform/report/report_error.h"
+#include "platform/sys/diagnostic_log.h"
 
 namespace kavrelin::engine {
 
@@ -34,7 +35,10 @@ void DBPipeline::OpenForReport() {
   if (!OpenDataSource) throw ReportError(kCannotGenerateReport + UserName);
   try {
     data_view_->Open();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    // The user sees the engine's own text; the database's reason is for
+    // the administrator.
+    sys::Diagnostic("pipeline " + UserName + " could not be opened: " + error.what());
     throw ReportError(kCannotGenerateReport + UserName);
   }
   if (!data_view_->Active()) throw ReportError(kCannotGenerateReport + UserName);

@@ -10,6 +10,7 @@
 #include "platform/report/template_error.h"
 #include "platform/report/template_loader.h"
 #include "platform/report/template_model.h"
+#include "platform/sys/diagnostic_log.h"
 #include "platform/ui/toolkit.h"
 
 namespace kavrelin::engine {
@@ -84,7 +85,8 @@ void Report::LoadFromDatabase(const std::string& name) {
   if (!view) throw ReportError(kErrorReadingTemplate);
   try {
     if (!view->Active()) view->Open();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    sys::Diagnostic("the template's pipeline could not be opened: " + std::string(error.what()));
     throw ReportError(kErrorReadingTemplate);
   }
   const int name_index = pipeline->FieldIndex(DatabaseSettings.name_field);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/report/name_match.h"
+#include "platform/sys/diagnostic_log.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -15,7 +16,8 @@ bool OpenQuietly(DBPipeline* pipeline) {
   if (!pipeline || !pipeline->View()) return false;
   try {
     if (!pipeline->View()->Active()) pipeline->View()->Open();
-  } catch (const std::exception&) {
+  } catch (const std::exception& error) {
+    sys::Diagnostic("pipeline " + pipeline->UserName + " could not be opened: " + error.what());
     return false;
   }
   return pipeline->View()->Active();

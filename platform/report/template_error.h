@@ -3,6 +3,7 @@
 // writing templates by hand, what exactly was wrong.
 #pragma once
 
+#include <exception>
 #include <string>
 
 #include "platform/report/report_error.h"
@@ -24,5 +25,14 @@ class TemplateFormatError : public ReportError {
  private:
   std::string detail_;
 };
+
+// An error's text for a log or a person: what(), and for a template error
+// also its detail ("Invalid Template Format: template.detail.components[2].
+// font.size_pt: must lie between 1 and 400").
+inline std::string ErrorText(const std::exception& error) {
+  const auto* format_error = dynamic_cast<const TemplateFormatError*>(&error);
+  if (format_error == nullptr || format_error->Detail().empty()) return error.what();
+  return std::string(error.what()) + ": " + format_error->Detail();
+}
 
 }  // namespace kavrelin::engine

@@ -1,9 +1,13 @@
 #include "platform/sys/atomic_file.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <system_error>
+
+#include "platform/sys/atomic_file_platform.h"
 
 namespace kavrelin::sys {
 namespace {
@@ -17,6 +21,18 @@ std::string RandomSuffix() {
     for (int digit = 0; digit < 8; ++digit, value >>= 4) suffix += kDigits[value & 0xF];
   }
   return suffix;
+}
+
+// The writer's text, naming path instead of the temporary, with the
+// system's reason (a full disk, no rights) when the writer gave none.
+std::string Explained(std::string message, const std::string& temporary, const std::string& path,
+                      int system_error) {
+  const std::size_t found = message.find(temporary);
+  if (found == std::string::npos) return message;
+  message.replace(found, temporary.size(), path);
+  if (message.size() == found + path.size() && system_error != 0)
+    message += std::string(": ") + std::strerror(system_error);
+  return message;
 }
 
 }  // namespace
@@ -36,24 +52,32 @@ void WriteFileAtomically(const std::string& path,
   const std::string temporary = TemporaryPathBeside(path);
   std::error_code ignored;
   try {
+    errno = 0;
     write(temporary);
   } catch (const std::runtime_error& failure) {
+    const int system_error = errno;
     std::filesystem::remove(temporary, ignored);
     // The user asked for path; a message naming the temporary would puzzle.
-    std::string message = failure.what();
-    const std::size_t found = message.find(temporary);
-    if (found == std::string::npos) throw;
-    throw std::runtime_error(message.replace(found, temporary.size(), path));
+    const std::string message = failure.what();
+    if (message.find(temporary) == std::string::npos) throw;
+    throw std::runtime_error(Explained(message, temporary, path, system_error));
   } catch (...) {
     std::filesystem::remove(temporary, ignored);
     throw;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
+  const std::string failure = FlushAndRename(temporary, path);
+  if (!failure.empty()) {
     std::filesystem::remove(temporary, ignored);
-    throw std::runtime_error("Cannot write the file " + path + ": " + error.message());
+    throw std::runtime_error("Cannot write the file " + path + ": " + failure);
   }
+}
+
+void WriteContentAtomically(const std::string& path, std::string_view content, bool owner_only) {
+  WriteFileAtomically(path, [&](const std::string& temporary) {
+    const std::string failure = WriteNewFile(temporary, content, owner_only);
+    if (!failure.empty())
+      throw std::runtime_error("Cannot write the file " + temporary + ": " + failure);
+  });
 }
 
 }  // namespace kavrelin::sys

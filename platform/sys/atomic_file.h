@@ -1,22 +1,32 @@
 // Writing a file so that it is either whole or absent: the content goes to a
 // temporary file beside the target (same folder, so the same file system),
-// which is renamed over the target only once it is complete. A reader, or a
-// batch that looks for outputs already written, never sees half a file.
+// which is flushed to the disk and renamed over the target only once it is
+// complete. A reader, or a batch that looks for outputs already written,
+// never sees half a file, and a full disk leaves no partial one.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kavrelin::sys {
 
-// Calls write with the temporary path, then renames that file to path
-// (replacing an existing one). The temporary keeps path's extension, so
-// writers that pick a format by extension still work. When write throws or
-// the rename fails, the temporary is removed and std::runtime_error (or
-// write's own exception, the temporary's name in its text replaced by
-// path) is thrown; path is then left as it was.
+// Calls write with the temporary path, then flushes that file to the disk
+// and renames it to path (replacing an existing one). The temporary keeps
+// path's extension, so writers that pick a format by extension still work.
+// When write throws or the rename fails, the temporary is removed and
+// std::runtime_error (or write's own exception, the temporary's name in its
+// text replaced by path, and the system's reason added when it had none) is
+// thrown; path is then left as it was.
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(const std::string& temporary_path)>& write);
+
+// The whole of content in path, atomically. owner_only: the file is readable
+// by this user alone from the moment it exists (mode 600 on Linux), for
+// files that hold a secret. Throws std::runtime_error ("Cannot write the
+// file <path>: <reason>").
+void WriteContentAtomically(const std::string& path, std::string_view content,
+                            bool owner_only = false);
 
 // The temporary name used for path: ".<name>.part-<random><extension>" in
 // path's folder. Hidden, and never a name a batch output has.

@@ -1,6 +1,7 @@
 // The log file part of the diagnostic sink, shared by both builds.
 #include "platform/sys/diagnostic_log.h"
 
+#include <ctime>
 #include <fstream>
 #include <mutex>
 
@@ -21,16 +22,30 @@ std::string& FilePath() {
   return path;
 }
 
+std::string& Context() {
+  static std::string context;
+  return context;
+}
+
+// "2026-12-23T23:30:01Z": UTC, so lines from hosts in other zones sort.
+std::string Timestamp() {
+  const std::time_t now = std::time(nullptr);
+  const std::tm* utc = std::gmtime(&now);  // under Lock()
+  char text[32] = "";
+  if (utc != nullptr) std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", utc);
+  return text;
+}
+
 }  // namespace
 
 void Diagnostic(const std::string& text) {
   try {
-    const std::string line = "Kavrelin: " + text;
-    WriteDiagnosticToPlatform(line);
     std::lock_guard<std::mutex> guard(Lock());
+    const std::string line = "Kavrelin: " + (Context().empty() ? "" : Context() + ": ") + text;
+    WriteDiagnosticToPlatform(line);
     if (FilePath().empty()) return;
     std::ofstream file = OpenDiagnosticFile(FilePath());
-    if (file) file << line << '\n';
+    if (file) file << Timestamp() << ' ' << line << '\n';
   } catch (...) {
     // A diagnostic that cannot be written is dropped: it must never turn
     // into a failure of the operation that reported it.
@@ -41,6 +56,23 @@ void SetDiagnosticFile(const std::string& path) {
   try {
     std::lock_guard<std::mutex> guard(Lock());
     FilePath() = path;
+  } catch (...) {
+  }
+}
+
+DiagnosticContext::DiagnosticContext(const std::string& context) {
+  try {
+    std::lock_guard<std::mutex> guard(Lock());
+    previous_ = Context();
+    Context() = context;
+  } catch (...) {
+  }
+}
+
+DiagnosticContext::~DiagnosticContext() {
+  try {
+    std::lock_guard<std::mutex> guard(Lock());
+    Context() = std::move(previous_);
   } catch (...) {
   }
 }

@@ -1,6 +1,6 @@
 // Settings and secrets on Linux: the environment (KAVRELIN_REPORT_USER,
 // KAVRELIN_REPORT_PASSWORD, KAVRELIN_LOG_FILE) over an owner-only settings
-// file (KAVRELIN_SETTINGS, else ~/.config/kavrelin/settings) of
+// file (sys::SettingsFilePath) of
 // "Name=Value" lines. A file that anyone but its owner may read, or that
 // another user owns, is refused.
 #include <fcntl.h>
@@ -14,22 +14,12 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/sys/diagnostic_log.h"
 #include "platform/sys/secret.h"
+#include "platform/sys/settings_file.h"
 
 namespace kavrelin::sys {
 namespace {
-
-std::string SettingsPath() {
-  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0')
-    return path;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
-    return std::string(config) + "/kavrelin/settings";
-  }
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
-    return std::string(home) + "/.config/kavrelin/settings";
-  }
-  return {};
-}
 
 // Closes the descriptor on every path.
 class FileDescriptor {
@@ -67,7 +57,7 @@ SecretText ReadWhole(int fd) {
   return content;
 }
 
-SettingsEntries ReadSettingsFile(const std::string& path) {
+SettingsEntries ReadEntries(const std::string& path) {
   SettingsEntries entries;
   if (path.empty()) return entries;
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -116,6 +106,25 @@ void Apply(const SettingsEntries& entries, const char* name, const char* environ
 
 }  // namespace
 
+std::string SettingsFilePath() {
+  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0')
+    return path;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config != '\0') {
+    return std::string(config) + "/kavrelin/settings";
+  }
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    return std::string(home) + "/.config/kavrelin/settings";
+  }
+  throw SecretError(
+      "the settings file has no place: HOME is not set (set HOME, XDG_CONFIG_HOME or "
+      "KAVRELIN_SETTINGS)");
+}
+
+SettingsFileValues ReadSettingsFile(const std::string& path) {
+  SettingsEntries entries = ReadEntries(path);
+  return {std::move(entries.values), entries.has_password};
+}
+
 std::string ProtectSecret(std::string_view) {
   throw SecretError("protected secrets are kept by Windows only; use an owner-only settings file");
 }
@@ -126,7 +135,14 @@ SecretText UnprotectSecret(std::string_view) {
 
 LibrarySettings ReadLibrarySettings(Registry&) {
   LibrarySettings settings;
-  SettingsEntries entries = ReadSettingsFile(SettingsPath());
+  std::string path;
+  try {
+    path = SettingsFilePath();
+  } catch (const SecretError& error) {
+    // Without HOME the environment alone can still name the account.
+    Diagnostic(error.what());
+  }
+  SettingsEntries entries = ReadEntries(path);
   Apply(entries, "ReportUserName", "KAVRELIN_REPORT_USER", settings.report_user_name);
   Apply(entries, "LogFile", "KAVRELIN_LOG_FILE", settings.log_file);
   if (entries.has_password) settings.report_password = std::move(entries.password);

@@ -67,6 +67,33 @@ std::unique_ptr<Toolkit> MakeEnvironmentToolkit() {
   return std::make_unique<EnvironmentToolkit>(std::move(answers));
 }
 
+// A person's toolkit (a terminal, windows) for a program that also asked for
+// the previews in a file (KAVRELIN_PREVIEW_OUT): each preview is written
+// there, numbered as the scripted toolkit numbers them, then shown.
+class PreviewSavingToolkit final : public Toolkit {
+ public:
+  PreviewSavingToolkit(std::unique_ptr<Toolkit> shown, std::string pattern)
+      : shown_(std::move(shown)), saver_(Answers{{}, std::move(pattern)}) {
+    saver_.KeepPreviews(false);
+  }
+  ModalResult ShowModal(Form& form) override { return shown_->ShowModal(form); }
+  void ShowMessage(const std::string& text) override { shown_->ShowMessage(text); }
+  void ShowPreview(const render::Document& document, const PreviewOptions& options) override {
+    saver_.ShowPreview(document, options);
+    shown_->ShowPreview(document, options);
+  }
+
+ private:
+  std::unique_ptr<Toolkit> shown_;
+  ScriptedToolkit saver_;
+};
+
+std::unique_ptr<Toolkit> WithPreviewFile(std::unique_ptr<Toolkit> toolkit) {
+  const std::string out = Environment("KAVRELIN_PREVIEW_OUT");
+  if (!toolkit || out.empty()) return toolkit;
+  return std::make_unique<PreviewSavingToolkit>(std::move(toolkit), out);
+}
+
 std::unique_ptr<Toolkit>& CurrentSlot() {
   static std::unique_ptr<Toolkit> toolkit;
   return toolkit;
@@ -77,7 +104,7 @@ std::unique_ptr<Toolkit>& CurrentSlot() {
 Toolkit& CurrentToolkit() {
   auto& slot = CurrentSlot();
   if (!slot) slot = MakeEnvironmentToolkit();
-  if (!slot) slot = MakePlatformToolkit();
+  if (!slot) slot = WithPreviewFile(MakePlatformToolkit());
   if (!slot) slot = std::make_unique<SilentToolkit>();
   return *slot;
 }

@@ -63,15 +63,16 @@ class ReportCommandTest : public ::testing::Test {
   // would report the caches of fontconfig and of the unloaded ODBC driver,
   // and the instances a failed logon leaves (Kapat frees them only after a
   // logon). The in-process tests check the library's own memory.
-  int Run(const std::string& arguments) {
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_REGISTRY='" + registry_ +
-                                "' KAVRELIN_SETTINGS=/nonexistent '" + std::string(KAVRELIN_TOOL) +
-                                "' " + arguments + " </dev/null >'" + store_.Folder() +
-                                "/stdout' 2>'" + store_.Folder() + "/stderr'";
+  int Run(const std::string& arguments, const std::string& environment = "") {
+    const std::string command = environment + "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_REGISTRY='" +
+                                registry_ + "' KAVRELIN_SETTINGS=/nonexistent '" +
+                                std::string(KAVRELIN_TOOL) + "' " + arguments + " </dev/null >'" +
+                                store_.Folder() + "/stdout' 2>'" + store_.Folder() + "/stderr'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Stderr() { return ReadFile(store_.Folder() + "/stderr"); }
+  std::string Stdout() { return ReadFile(store_.Folder() + "/stdout"); }
 
   // ODBC data source names are short: the test's name is hashed.
   static std::string ShortName() {
@@ -109,7 +110,8 @@ TEST_F(ReportCommandTest, RenderWritesOneFilePerMemberWithAProgressLine) {
   const std::string members = store_.Folder() + "/members.txt";
   WriteFile(members, "# demo members\n1001\n\n1002\n9999\n");
   const std::string out = store_.Folder() + "/batch.txt";
-  ASSERT_EQ(Run("render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'"), 0)
+  // 9999 is no member: no report, and the batch says so in its exit code.
+  ASSERT_EQ(Run("render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'"), 3)
       << Stderr();
   EXPECT_NE(ReadFile(store_.Folder() + "/batch-1001-1.txt").find("ADRES 70004"), std::string::npos);
   EXPECT_NE(ReadFile(store_.Folder() + "/batch-1002-1.txt").find("ADRES 70010"), std::string::npos);
@@ -117,6 +119,101 @@ TEST_F(ReportCommandTest, RenderWritesOneFilePerMemberWithAProgressLine) {
   EXPECT_NE(progress.find("[3/3] member 9999, item 1: no report"), std::string::npos) << progress;
   EXPECT_NE(progress.find("message: Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!"),
             std::string::npos);
+  EXPECT_NE(progress.find("made 2 of 3 reports (3 run: 1 without a report"), std::string::npos)
+      << progress;
+  EXPECT_NE(progress.find("\n  member 9999, item 1: no report\n"), std::string::npos) << progress;
+}
+
+// Every way a report is not made, or its file not written, is a non-zero
+// exit with a reason, from both commands; nothing is left at the target.
+TEST_F(ReportCommandTest, AReportNotMadeOrNotWrittenIsTheExitCode) {
+  const std::string library = std::string(" --library '") + KAVRELIN_LIBRARY + "'";
+  const std::string out = store_.Folder() + "/sheet.txt";
+  const std::string nowhere = store_.Folder() + "/no-such-folder/sheet.txt";
+  struct Case {
+    std::string arguments;
+    int code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"report --member 9999 --sql 1 --item 1 --out '" + out + "'" + library, 3,
+       "member 9999, item 1: no report was produced"},
+      {"report --member 1003 --sql 77 --item 1 --out '" + out + "'" + library, 3,
+       "no report was produced"},
+      {"report --member 1003 --sql 1 --item 77 --out '" + out + "'" + library, 3,
+       "no report was produced"},
+      {"report --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + nowhere +
+           "'" + library,
+       4, "Cannot write the file " + nowhere},
+      {"render --member 1003 --sql 1 --item 77 --out '" + out + "'", 3,
+       "member 1003, item 77: no report"},
+      {"render --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + nowhere + "'",
+       4, "failed: Cannot write the file " + nowhere},
+      {"report --member 1003 --sql 1 --item 1 --answers /nonexistent.json" + library, 2,
+       "/nonexistent.json"},
+  };
+  for (const Case& use : cases) {
+    EXPECT_EQ(Run(use.arguments), use.code) << use.arguments << "\n" << Stderr();
+    EXPECT_NE(Stderr().find(use.message), std::string::npos) << use.arguments << "\n" << Stderr();
+    EXPECT_FALSE(std::filesystem::exists(out)) << use.arguments;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(nowhere).parent_path()));
+  }
+}
+
+TEST_F(ReportCommandTest, SeveralItemsOfOneReportAreNumberedAndEachIsCounted) {
+  const std::string out = store_.Folder() + "/sheet.txt";
+  EXPECT_EQ(Run("report --member 1003 --sql 1 --item 1 --item 77 --item 1 --answers '" + answers_ +
+                "' --out '" + out + "' --library '" + KAVRELIN_LIBRARY + "'"),
+            3)
+      << Stderr();
+  EXPECT_NE(ReadFile(store_.Folder() + "/sheet-1.txt").find("ADRES 70020"), std::string::npos);
+  EXPECT_NE(ReadFile(store_.Folder() + "/sheet-2.txt").find("ADRES 70020"), std::string::npos);
+  EXPECT_NE(Stderr().find("item 77: no report was produced"), std::string::npos) << Stderr();
+}
+
+// The template tools on a store folder: the loader's place and reason for a
+// broken template, a store check before import, atomic export, and scratch
+// folders under TMPDIR that do not outlive the command.
+TEST_F(ReportCommandTest, TemplateToolsSayWhereAndWhyAndLeaveNothingBehind) {
+  const std::string folder = store_.Folder();
+  const std::string tmp = folder + "/tmp";
+  std::filesystem::create_directories(tmp);
+  const std::string tool_tmp = "TMPDIR='" + tmp + "' ";
+  const auto run = [&](const std::string& arguments) { return Run(arguments, tool_tmp); };
+  EXPECT_EQ(run("template export '" + folder + "' 1 '" + folder + "/none/t.json'"), 5);
+  EXPECT_NE(Stderr().find("Cannot write the file " + folder + "/none/t.json"), std::string::npos)
+      << Stderr();
+  ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t.json'"), 0) << Stderr();
+  const std::string stored = ReadFile(folder + "/t.json");
+  EXPECT_NE(stored.find("KURUMUNVANI"), std::string::npos);
+
+  WriteFile(folder + "/bad.json",
+            "{\"kavrelin_template\": 1, \"name\": \"t\", \"detail\": {\"height_um\": 5000, "
+            "\"components\": [{\"kind\": \"label\", \"text\": \"x\", \"font\": "
+            "{\"size_pt\": 0}, \"width_um\": 1000, \"height_um\": 1000}]}}");
+  EXPECT_EQ(run("template import '" + folder + "' 1 '" + folder + "/bad.json'"), 5);
+  EXPECT_NE(Stderr().find("Invalid Template Format: template.detail.components[0].font.size_pt"),
+            std::string::npos)
+      << Stderr();
+  EXPECT_EQ(run("template check '" + folder + "' 1 '" + folder + "/bad.json'"), 5);
+  EXPECT_NE(Stderr().find("font.size_pt"), std::string::npos) << Stderr();
+
+  WriteFile(folder + "/unknown.json",
+            "{\"kavrelin_template\": 1, \"name\": \"t\", \"title\": {\"height_um\": 5000, "
+            "\"components\": [{\"kind\": \"field\", \"pipeline\": \"Pip_Yok\", \"field\": "
+            "\"X\", \"width_um\": 1000, \"height_um\": 1000}]}}");
+  EXPECT_EQ(run("template import '" + folder + "' 1 '" + folder + "/unknown.json'"), 5);
+  EXPECT_NE(Stdout().find("no pipeline Pip_Yok is offered to templates"), std::string::npos)
+      << Stdout();
+  EXPECT_NE(Stderr().find("not imported (--force imports it anyway)"), std::string::npos);
+  ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t2.json'"), 0);
+  EXPECT_EQ(ReadFile(folder + "/t2.json"), stored);
+  EXPECT_EQ(run("template import --force '" + folder + "' 1 '" + folder + "/unknown.json'"), 0);
+  EXPECT_NE(Stderr().find("warning:"), std::string::npos) << Stderr();
+  ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t3.json'"), 0);
+  EXPECT_EQ(ReadFile(folder + "/t3.json"), ReadFile(folder + "/unknown.json"));
+
+  EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
 
 // A batch spread over shards and worker processes: every member's file
@@ -129,7 +226,9 @@ TEST_F(ReportCommandTest, ShardsTogetherRenderEveryMemberOnceAndAReRunResumes) {
       "render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'";
   std::multiset<std::string> rendered;
   for (const char* shard : {"1/3", "2/3", "3/3"}) {
-    ASSERT_EQ(Run(batch + " --jobs 2 --shard " + shard), 0) << Stderr();
+    // 9999, in shard 1, makes no report: that shard says so in its exit code.
+    ASSERT_EQ(Run(batch + " --jobs 2 --shard " + shard), shard == std::string("1/3") ? 3 : 0)
+        << Stderr();
     const std::string progress = Stderr();
     for (const char* member : {"1001", "1002", "1003", "9999"})
       if (progress.find("member " + std::string(member) + ", item 1") != std::string::npos)
@@ -143,7 +242,7 @@ TEST_F(ReportCommandTest, ShardsTogetherRenderEveryMemberOnceAndAReRunResumes) {
 
   // 1002 is lost; shard 2/3 (1002 alone) and a whole run both render only it.
   std::filesystem::remove(store_.Folder() + "/batch-1002-1.txt");
-  ASSERT_EQ(Run(batch + " --resume"), 0) << Stderr();
+  ASSERT_EQ(Run(batch + " --resume"), 3) << Stderr();
   const std::string progress = Stderr();
   EXPECT_NE(progress.find("[1/2] member 1002, item 1: report made"), std::string::npos) << progress;
   EXPECT_NE(progress.find("2 reports already written, skipped"), std::string::npos) << progress;
@@ -179,14 +278,15 @@ TEST_F(ReportCommandTest, TheSlurmArrayScriptRendersTheBatchInShards) {
 TEST_F(ReportCommandTest, AReportThatCannotBeWrittenFailsTheBatchAndTheOthersGoOn) {
   const std::string out = store_.Folder() + "/missing/batch.txt";
   EXPECT_EQ(Run("render --member 1001 --member 1002 --sql 1 --item 1 --jobs 2 --out '" + out + "'"),
-            tools::kReportsFailed);
+            tools::kOutputNotWritten);
   const std::string progress = Stderr();
   EXPECT_NE(progress.find("member 1001, item 1: failed: Cannot write the file " + store_.Folder() +
                           "/missing/batch-1001-1.txt"),
             std::string::npos)
       << progress;
-  EXPECT_NE(progress.find("2 of 2 reports run: 0 made, 0 without a report, 2 failed"),
-            std::string::npos)
+  EXPECT_NE(
+      progress.find("made 0 of 2 reports (2 run: 0 without a report, 0 failed, 2 not written"),
+      std::string::npos)
       << progress;
 }
 

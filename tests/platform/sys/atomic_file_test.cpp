@@ -75,5 +75,26 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(ReadFile(target_), "old");
 }
 
+TEST_F(AtomicFileTest, ContentOfAnOwnerOnlyFileIsMode600FromTheStart) {
+  WriteContentAtomically(target_, "secret", true);
+  EXPECT_EQ(ReadFile(target_), "secret");
+#ifndef _WIN32
+  EXPECT_EQ(std::filesystem::status(target_).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+#endif
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(AtomicFileTest, AMissingFolderIsAnErrorNamingTheFile) {
+  const std::string target = (folder_ / "no-such-folder" / "a.txt").string();
+  try {
+    WriteContentAtomically(target, "x");
+    FAIL() << "written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("Cannot write the file " + target + ": ", 0), 0u)
+        << error.what();
+  }
+}
+
 }  // namespace
 }  // namespace kavrelin::sys

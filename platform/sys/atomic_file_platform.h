@@ -1,0 +1,17 @@
+// The platform half of atomic files (atomic_file_posix.cpp,
+// atomic_file_win32.cpp). Paths are UTF-8; each call returns the system's
+// reason for a failure, or "" on success.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kavrelin::sys {
+
+// Creates path, which must not exist yet, with content; owner_only: mode 600
+// from the start (Linux).
+std::string WriteNewFile(const std::string& path, std::string_view content, bool owner_only);
+// Flushes temporary to the disk and renames it over target.
+std::string FlushAndRename(const std::string& temporary, const std::string& target);
+
+}  // namespace kavrelin::sys

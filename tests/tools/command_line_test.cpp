@@ -1,0 +1,159 @@
+// The kavrelin command's own answers, run as a program: wrong command lines
+// in one line with a hint and the usage exit code, --version and help, and
+// the report account settings changed step by step as the README's
+// installation does.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kavrelin_version.h"
+
+namespace kavrelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(KAVRELIN_TEST_FOLDER) /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    settings_ = folder_ / "settings";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Runs kavrelin with arguments (shell words) and environment (VAR=value
+  // words before it), standard input from input; the exit code.
+  int Run(const std::string& arguments, const std::string& input = "",
+          const std::string& environment = "") {
+    std::ofstream(folder_ / "stdin") << input;
+    const std::string command =
+        "env " + environment + " ASAN_OPTIONS=detect_leaks=0 KAVRELIN_SETTINGS='" +
+        settings_.string() + "' '" + KAVRELIN_TOOL + "' " + arguments + " <'" +
+        (folder_ / "stdin").string() + "' >'" + (folder_ / "stdout").string() + "' 2>'" +
+        (folder_ / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  std::string Stdout() { return ReadFile(folder_ / "stdout"); }
+  std::string Stderr() { return ReadFile(folder_ / "stderr"); }
+
+  fs::path folder_;
+  fs::path settings_;
+};
+
+TEST_F(CommandLineTest, WrongUsesAreOneLineWithAHintAndTheUsageCode) {
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {"", "usage: kavrelin <command>"},
+      {"nosuch", "kavrelin: unknown command 'nosuch' (see kavrelin --help)"},
+      {"help nosuch", "kavrelin: unknown command 'nosuch'"},
+      {"report --x", "kavrelin report: unknown option --x (see kavrelin report --help)\n"},
+      {"report --member 1 --sql 1", "kavrelin report: --item is required (see"},
+      {"report --member 1 --sql x --item 1", "--sql needs a whole number, not 'x'"},
+      {"report --member 1 --sql 1 --item 1 --out", "kavrelin report: --out needs a value"},
+      {"report --member 1 --sql 1 --item 1 --out a.doc", "--out must name a .pdf, .png or .txt"},
+      {"report --member 1 --member 2 --sql 1 --item 1", "use 'kavrelin render' for a list"},
+      {"report --member 1 --sql 1 --item 1 extra", "unexpected argument 'extra'"},
+      {"render --members /nonexistent --sql 1 --item 1", "cannot read the member list"},
+      {"render --member 1 --sql 1 --item 1 --library x", "unknown option --library"},
+      {"config", "kavrelin config: nothing to change"},
+      {"config --show --user x", "--user excludes --show"},
+      {"config --password-stdin --clear-password", "excludes"},
+      {"config --bogus=1", "unknown option --bogus"},
+      {"template", "kavrelin template: a verb is needed"},
+      {"template --member 5", "kavrelin template: a verb is needed"},
+      {"template frob store 1", "unknown verb 'frob'"},
+      {"template export store x f", "not an item id: x"},
+      {"template export store 1", "export needs STORE ITEM_ID FILE"},
+      {"store", "usage: kavrelin store init DIR"},
+      {"store init", "usage: kavrelin store init DIR"},
+  };
+  for (const Case& use : cases) {
+    EXPECT_EQ(Run(use.arguments), 2) << use.arguments << "\n" << Stderr();
+    const std::string error = Stderr();
+    EXPECT_NE(error.find(use.message), std::string::npos) << use.arguments << "\n" << error;
+    if (std::string(use.arguments).find(' ') != std::string::npos) {
+      EXPECT_LE(std::count(error.begin(), error.end(), '\n'), 1) << use.arguments << "\n" << error;
+    }
+  }
+}
+
+TEST_F(CommandLineTest, HelpAndVersion) {
+  ASSERT_EQ(Run("--version"), 0);
+  EXPECT_EQ(Stdout(), std::string("kavrelin ") + KAVRELIN_VERSION + "\n");
+  ASSERT_EQ(Run("help report"), 0);
+  EXPECT_NE(Stdout().find("usage: kavrelin report"), std::string::npos);
+  EXPECT_NE(Stdout().find("exit codes:"), std::string::npos);
+  ASSERT_EQ(Run("render --help"), 0);
+  EXPECT_NE(Stdout().find("made N of M"), std::string::npos);
+  ASSERT_EQ(Run("help"), 0);
+  EXPECT_NE(Stdout().find("4  an output file was not written"), std::string::npos);
+}
+
+// The README's installation, steps 3 and 4 in order, then more: each call
+// changes what it is given and keeps the rest.
+TEST_F(CommandLineTest, ConfigChangesOnlyWhatItIsGiven) {
+  ASSERT_EQ(Run("config --user Rapor2 --password-stdin", "s3cret\r\n"), 0) << Stderr();
+  ASSERT_EQ(Run("config --log-file=/var/log/kavrelin.log"), 0) << Stderr();
+  ASSERT_EQ(Run("config --show"), 0) << Stderr();
+  EXPECT_NE(Stdout().find("ReportUserName  Rapor2"), std::string::npos) << Stdout();
+  EXPECT_NE(Stdout().find("ReportPassword  set"), std::string::npos) << Stdout();
+  EXPECT_NE(Stdout().find("LogFile         /var/log/kavrelin.log"), std::string::npos);
+  EXPECT_EQ(Stdout().find("s3cret"), std::string::npos);
+  std::string file = ReadFile(settings_);
+  EXPECT_NE(file.find("ReportPassword=s3cret\n"), std::string::npos) << file;
+  struct stat status {};
+  ASSERT_EQ(stat(settings_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(Run("config --user Rapor"), 0);
+  ASSERT_EQ(Run("config --no-log-file"), 0);
+  file = ReadFile(settings_);
+  EXPECT_NE(file.find("ReportUserName=Rapor\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("ReportPassword=s3cret\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find("LogFile"), std::string::npos) << file;
+  ASSERT_EQ(Run("config --clear-password"), 0);
+  ASSERT_EQ(Run("config --show"), 0);
+  EXPECT_NE(Stdout().find("ReportPassword  not set"), std::string::npos) << Stdout();
+  // A refused call changes nothing.
+  EXPECT_EQ(Run("config"), 2);
+  EXPECT_NE(ReadFile(settings_).find("ReportUserName=Rapor\n"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ConfigRefusesAFileOthersCanReadAndAHomeless) {
+  std::ofstream(settings_) << "ReportPassword=x\n";
+  fs::permissions(settings_,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Run("config --user x"), 5);
+  EXPECT_NE(Stderr().find("readable by others"), std::string::npos) << Stderr();
+  EXPECT_EQ(ReadFile(settings_), "ReportPassword=x\n");
+
+  settings_ = "";
+  EXPECT_EQ(Run("config --user x", "", "-u HOME -u XDG_CONFIG_HOME"), 5);
+  EXPECT_NE(Stderr().find("HOME is not set"), std::string::npos) << Stderr();
+  EXPECT_FALSE(fs::exists(".config/kavrelin/settings"));
+}
+
+}  // namespace
+}  // namespace kavrelin

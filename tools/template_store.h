@@ -1,0 +1,44 @@
+// Where "kavrelin template" finds rb_item: a SQLite store folder (the Linux
+// build; template_store_linux.cpp) or any ODBC data source, the library's
+// own path to Oracle, PostgreSQL or SQLite (template_store.cpp).
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/sys/secret_buffer.h"
+
+namespace kavrelin {
+class Tdm_DLLRapor;
+}
+
+namespace kavrelin::tools {
+
+// The account a data source is reached with.
+struct StoreAccount {
+  std::string user;
+  sys::SecretText password;
+};
+
+class TemplateStore {
+ public:
+  virtual ~TemplateStore() = default;
+  // Logs module on to the store as a report run would (throws the
+  // session's error). The store must outlive the logon.
+  virtual void LogOn(Tdm_DLLRapor& module) = 0;
+  // Writes text as the TEMPLATE of row item_id (and its ITEM_SIZE); throws
+  // std::runtime_error when there is no such row or the write fails.
+  virtual void WriteTemplate(int item_id, const std::string& text) = 0;
+  // Where the store is, for messages.
+  virtual std::string Name() const = 0;
+};
+
+// A SQLite store folder (one .db per schema). Throws std::runtime_error
+// where the build cannot open one (Windows: use a data source).
+std::unique_ptr<TemplateStore> OpenStoreFolder(const std::string& folder);
+
+// An ODBC data source, logged on with account.
+std::unique_ptr<TemplateStore> OpenDataSource(const std::string& dsn, StoreAccount account);
+
+}  // namespace kavrelin::tools
