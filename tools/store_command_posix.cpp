@@ -57,6 +57,10 @@ std::vector<std::pair<int, fs::path>> TemplateFiles(const fs::path& folder) {
 void Build(const fs::path& target, const fs::path& source) {
   for (const char* schema : kSchemas) {
     StoreDatabase database((target / (std::string(schema) + ".db")).string(), true);
+    // Write-ahead logging: a host's open read statements (the datasets
+    // stream their rows) then never lock out the administration tools, and
+    // template import works while a session is live.
+    database.Execute("PRAGMA journal_mode=WAL");
     database.Execute(ReadWholeFile((source / "schema" / (std::string(schema) + ".sql")).string()));
     database.Execute(ReadWholeFile((source / "seed" / (std::string(schema) + ".sql")).string()));
   }

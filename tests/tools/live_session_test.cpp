@@ -1,0 +1,88 @@
+// A store stays maintainable while a host is logged on: with a session live
+// in this process (its datasets open, as after Connectrpr), the template
+// tools change rb_item in the store that "kavrelin store init" made.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "boundary/lifecycle.h"
+#include "platform/ui/toolkit.h"
+#include "platform/ui/toolkit_scripted.h"
+#include "tests/support/sqlite_store.h"
+
+namespace kavrelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+class LiveSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(KAVRELIN_TEST_FOLDER) / testing::CurrentTestName();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    ASSERT_EQ(Run("store init '" + (folder_ / "store").string() + "'"), 0) << Stderr();
+    const std::string dsn = testing::RegisterSqliteDataSource(
+        "live" + std::to_string(getpid()), (folder_ / "store" / "rapor.db").string(),
+        {{"StepAPI", "1"}});
+    std::ofstream(folder_ / "registry.reg")
+        << "Windows Registry Editor Version 5.00\r\n\r\n"
+        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"" << dsn << "\"\r\n";
+    setenv("KAVRELIN_REGISTRY", (folder_ / "registry.reg").c_str(), 1);
+    setenv("KAVRELIN_SETTINGS", "/nonexistent", 1);
+    ui::InstallToolkit(std::make_unique<ui::ScriptedToolkit>());
+  }
+  void TearDown() override {
+    ui::InstallToolkit(nullptr);
+    unsetenv("KAVRELIN_REGISTRY");
+    unsetenv("KAVRELIN_SETTINGS");
+    fs::remove_all(folder_);
+  }
+
+  int Run(const std::string& arguments) {
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(KAVRELIN_TOOL) +
+                                "' " + arguments + " >'" + (folder_ / "stdout").string() +
+                                "' 2>'" + (folder_ / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Stderr() { return ReadFile(folder_ / "stderr"); }
+
+  fs::path folder_;
+};
+
+TEST_F(LiveSessionTest, ATemplateIsImportedWhileAHostIsLoggedOn) {
+  ASSERT_EQ(Connectrpr(), 1);
+  const std::string store = "'" + (folder_ / "store").string() + "' 1 '";
+  const std::string file = (folder_ / "t.json").string();
+  ASSERT_EQ(Run("template export " + store + file + "'"), 0) << Stderr();
+  std::string text = ReadFile(file);
+  const std::string name = "\"name\": \"";
+  const std::size_t at = text.find(name);
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + name.size(), "Canlı ");
+  std::ofstream(file) << text;
+  EXPECT_EQ(Run("template import " + store + file + "'"), 0) << Stderr();
+  EXPECT_EQ(Stderr().find("locked"), std::string::npos) << Stderr();
+  ASSERT_EQ(Run("template export " + store + (folder_ / "back.json").string() + "'"), 0);
+  EXPECT_TRUE(ReadFile(folder_ / "back.json") == text) << "the import did not arrive";
+  // The session goes on working after the change under it.
+  EXPECT_EQ(Raporla("1001", 1, 1), 1);
+  EXPECT_EQ(Kapat(), 1);
+}
+
+}  // namespace
+}  // namespace kavrelin
