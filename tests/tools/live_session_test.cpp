@@ -35,12 +35,12 @@ class LiveSessionTest : public ::testing::Test {
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     ASSERT_EQ(Run("store init '" + (folder_ / "store").string() + "'"), 0) << Stderr();
-    const std::string dsn = testing::RegisterSqliteDataSource(
-        "live" + std::to_string(getpid()), (folder_ / "store" / "rapor.db").string(),
-        {{"StepAPI", "1"}});
+    dsn_ = testing::RegisterSqliteDataSource("live" + std::to_string(getpid()),
+                                             (folder_ / "store" / "rapor.db").string(),
+                                             {{"StepAPI", "1"}});
     std::ofstream(folder_ / "registry.reg")
         << "Windows Registry Editor Version 5.00\r\n\r\n"
-        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"" << dsn << "\"\r\n";
+        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"" << dsn_ << "\"\r\n";
     setenv("KAVRELIN_REGISTRY", (folder_ / "registry.reg").c_str(), 1);
     setenv("KAVRELIN_SETTINGS", "/nonexistent", 1);
     ui::InstallToolkit(std::make_unique<ui::ScriptedToolkit>());
@@ -54,14 +54,15 @@ class LiveSessionTest : public ::testing::Test {
 
   int Run(const std::string& arguments) {
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(KAVRELIN_TOOL) +
-                                "' " + arguments + " >'" + (folder_ / "stdout").string() +
-                                "' 2>'" + (folder_ / "stderr").string() + "'";
+                                "' " + arguments + " >'" + (folder_ / "stdout").string() + "' 2>'" +
+                                (folder_ / "stderr").string() + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   std::string Stderr() { return ReadFile(folder_ / "stderr"); }
 
   fs::path folder_;
+  std::string dsn_;
 };
 
 TEST_F(LiveSessionTest, ATemplateIsImportedWhileAHostIsLoggedOn) {
@@ -78,6 +79,13 @@ TEST_F(LiveSessionTest, ATemplateIsImportedWhileAHostIsLoggedOn) {
   EXPECT_EQ(Run("template import " + store + file + "'"), 0) << Stderr();
   EXPECT_EQ(Stderr().find("locked"), std::string::npos) << Stderr();
   ASSERT_EQ(Run("template export " + store + (folder_ / "back.json").string() + "'"), 0);
+  EXPECT_TRUE(ReadFile(folder_ / "back.json") == text) << "the import did not arrive";
+  // The same through the data source, as on any database.
+  text.insert(text.find(name) + name.size(), "ODBC ");
+  std::ofstream(file) << text;
+  EXPECT_EQ(Run("template import --dsn " + dsn_ + " 1 '" + file + "'"), 0) << Stderr();
+  ASSERT_EQ(Run("template export --dsn " + dsn_ + " 1 '" + (folder_ / "back.json").string() + "'"),
+            0);
   EXPECT_TRUE(ReadFile(folder_ / "back.json") == text) << "the import did not arrive";
   // The session goes on working after the change under it.
   EXPECT_EQ(Raporla("1001", 1, 1), 1);

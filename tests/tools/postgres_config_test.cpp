@@ -1,0 +1,110 @@
+// The installation steps of the README against a real PostgreSQL server: the
+// report account set with "kavrelin config" step by step, then a real logon
+// that needs the password, through the command as an administrator runs it.
+// Also the template tools through a data source.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "tests/support/postgres_server.h"
+
+namespace kavrelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+class PostgresConfig : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KAVRELIN_USE_POSTGRES(server_);
+    store_ = std::make_unique<testing::PostgresStore>(*server_);
+    folder_ = fs::path(KAVRELIN_TEST_FOLDER) / store_->Database();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    std::ofstream(folder_ / "registry.reg")
+        << "Windows Registry Editor Version 5.00\r\n\r\n"
+        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
+        << "\"ServerName\"=\"" << store_->DataSourceName() << "\"\r\n";
+    store_->Execute(
+        "UPDATE rapor.rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"name\": \"t\", "
+        "\"title\": {\"height_um\": 6000, \"components\": [{\"kind\": \"field\", "
+        "\"pipeline\": \"Pip_Rapor\", \"field\": \"KURUMUNVANI\", \"width_um\": 180000, "
+        "\"height_um\": 6000}]}}' WHERE ITEM_ID = 1;");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  // kavrelin with the test's registry and settings file, input on stdin.
+  int Run(const std::string& arguments, const std::string& input = "") {
+    std::ofstream(folder_ / "stdin") << input;
+    const std::string command =
+        "env -u KAVRELIN_REPORT_USER -u KAVRELIN_REPORT_PASSWORD -u KAVRELIN_LOG_FILE "
+        "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_REGISTRY='" +
+        (folder_ / "registry.reg").string() + "' KAVRELIN_SETTINGS='" +
+        (folder_ / "settings").string() + "' '" + KAVRELIN_TOOL + "' " + arguments + " <'" +
+        (folder_ / "stdin").string() + "' >'" + (folder_ / "stdout").string() + "' 2>'" +
+        (folder_ / "stderr").string() + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Stderr() { return ReadFile(folder_ / "stderr"); }
+  std::string Render() {
+    return "render --member 1001 --sql 1 --item 1 --out '" + (folder_ / "sheet.txt").string() + "'";
+  }
+
+  testing::PostgresServer* server_ = nullptr;
+  std::unique_ptr<testing::PostgresStore> store_;
+  fs::path folder_;
+};
+
+TEST_F(PostgresConfig, TheReadmeStepsInOrderThenARealLogon) {
+  const std::string log = (folder_ / "kavrelin.log").string();
+  ASSERT_EQ(Run("config --user Rapor --password-stdin", server_->ReportPassword() + "\n"), 0)
+      << Stderr();
+  ASSERT_EQ(Run("config --log-file '" + log + "'"), 0) << Stderr();
+  ASSERT_EQ(Run(Render()), 0) << Stderr();
+  EXPECT_FALSE(ReadFile(folder_ / "sheet.txt").empty());
+
+  // A wrong password: the logon fails, and the log says so with its time.
+  ASSERT_EQ(Run("config --password-stdin", "wrong\n"), 0);
+  EXPECT_EQ(Run(Render()), 1);
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find("Kavrelin: logon to '" + store_->DataSourceName() + "' failed"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("wrong"), std::string::npos) << text;
+  EXPECT_EQ(text.substr(4, 1) + text.substr(10, 1), "-T") << text;  // 2026-12-23T23:30:01Z
+}
+
+TEST_F(PostgresConfig, TemplateToolsThroughADataSource) {
+  const std::string dsn = "--dsn " + store_->DataSourceName();
+  const std::string file = (folder_ / "t.json").string();
+  const std::string password = server_->ReportPassword() + "\n";
+  ASSERT_EQ(Run("template export " + dsn + " --password-stdin 1 '" + file + "'", password), 0)
+      << Stderr();
+  EXPECT_NE(ReadFile(file).find("kavrelin_template"), std::string::npos);
+  ASSERT_EQ(Run("template check " + dsn + " --password-stdin 1 --member 1001", password), 0)
+      << Stderr();
+  // The report account only reads: an import through it is refused by the
+  // server, and says so.
+  EXPECT_EQ(Run("template import " + dsn + " --password-stdin 1 '" + file + "'", password), 5);
+  EXPECT_NE(Stderr().find("kavrelin template: "), std::string::npos) << Stderr();
+}
+
+}  // namespace
+}  // namespace kavrelin
