@@ -80,11 +80,11 @@ std::string ApplySettings(const SettingsChange& change) {
 StoredSettings ReadStoredSettings() {
   StoredSettings settings;
   settings.place = sys::SettingsFilePath();
-  const auto entries = sys::ReadSettingsFile(settings.place);
-  if (const auto user = entries.find("ReportUserName"); user != entries.end())
+  const sys::SettingsFileValues stored = sys::ReadSettingsFile(settings.place);
+  if (const auto user = stored.values.find("ReportUserName"); user != stored.values.end())
     settings.user = user->second;
-  settings.password_set = entries.count("ReportPassword") != 0;
-  if (const auto log = entries.find("LogFile"); log != entries.end())
+  settings.password_set = stored.has_password;
+  if (const auto log = stored.values.find("LogFile"); log != stored.values.end())
     settings.log_file = log->second;
   return settings;
 }

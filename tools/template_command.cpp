@@ -103,10 +103,10 @@ struct TemplateRequest {
   bool force = false;
 };
 
-// Checks text (from where) against the store; prints the problems. True
-// when it fits.
+// Checks text (from where) against the store; prints the problems to out.
+// True when it fits.
 bool Fits(TemplateStore& store, const TemplateRequest& request, const std::string& text,
-          const std::string& where) {
+          const std::string& where, std::FILE* out) {
   const engine::Template report_template = LoadNamed(text, where);
   Tdm_DLLRapor module;
   store.LogOn(module);
@@ -114,7 +114,7 @@ bool Fits(TemplateStore& store, const TemplateRequest& request, const std::strin
   const std::vector<std::string> problems =
       Problems(module, request.item_id, report_template, request.member);
   module.euOracleSession.LogOff();
-  for (const std::string& problem : problems) std::printf("%s\n", problem.c_str());
+  for (const std::string& problem : problems) std::fprintf(out, "%s\n", problem.c_str());
   return problems.empty();
 }
 
@@ -133,7 +133,7 @@ int Export(TemplateStore& store, const TemplateRequest& request) {
 
 int Import(TemplateStore& store, const TemplateRequest& request) {
   const std::string text = ReadFile(request.file);
-  if (!Fits(store, request, text, request.file)) {
+  if (!Fits(store, request, text, request.file, stderr)) {
     if (!request.force) {
       std::fprintf(stderr,
                    "kavrelin template: %s does not fit %s; not imported (--force imports it "
@@ -162,7 +162,7 @@ int Check(TemplateStore& store, const TemplateRequest& request) {
   } else {
     text = ReadFile(request.file);
   }
-  if (!Fits(store, request, text, where)) return kFailed;
+  if (!Fits(store, request, text, where, stdout)) return kFailed;
   std::printf("template of item %d fits %s\n", request.item_id, store.Name().c_str());
   return kSuccess;
 }

@@ -88,7 +88,7 @@ TEST_F(LiveSessionTest, ATemplateIsImportedWhileAHostIsLoggedOn) {
             0);
   EXPECT_TRUE(ReadFile(folder_ / "back.json") == text) << "the import did not arrive";
   // The session goes on working after the change under it.
-  EXPECT_EQ(Raporla("1001", 1, 1), 1);
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", 1, 1), 1);
   EXPECT_EQ(Kapat(), 1);
 }
 

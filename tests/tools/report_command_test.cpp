@@ -203,8 +203,8 @@ TEST_F(ReportCommandTest, TemplateToolsSayWhereAndWhyAndLeaveNothingBehind) {
             "\"components\": [{\"kind\": \"field\", \"pipeline\": \"Pip_Yok\", \"field\": "
             "\"X\", \"width_um\": 1000, \"height_um\": 1000}]}}");
   EXPECT_EQ(run("template import '" + folder + "' 1 '" + folder + "/unknown.json'"), 5);
-  EXPECT_NE(Stdout().find("no pipeline Pip_Yok is offered to templates"), std::string::npos)
-      << Stdout();
+  EXPECT_NE(Stderr().find("no pipeline Pip_Yok is offered to templates"), std::string::npos)
+      << Stderr();
   EXPECT_NE(Stderr().find("not imported (--force imports it anyway)"), std::string::npos);
   ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t2.json'"), 0);
   EXPECT_EQ(ReadFile(folder + "/t2.json"), stored);
