@@ -21,18 +21,6 @@ constexpr size_t kLongestBoundCharacters = 512;
 constexpr size_t kUtf8BytesPerCharacter = 4;
 constexpr char32_t kReplacement = 0xFFFD;
 
-// The next code point through the codec, with an overlong form (C0 AF for
-// "/") read as U+FFFD too: it is consumed whole, as a surrogate is.
-char32_t NextCharacter(std::string_view text, size_t& offset) {
-  const size_t start = offset;
-  const char32_t code_point = sys::NextCodePoint(text, offset);
-  const size_t shortest = code_point < 0x80      ? 1
-                          : code_point < 0x800   ? 2
-                          : code_point < 0x10000 ? 3
-                                                 : 4;
-  return offset - start > shortest ? kReplacement : code_point;
-}
-
 // Narrow text that is not well-formed UTF-8 gets U+FFFD for each bad byte
 // (see Repair): nothing malformed gets inside. ASCII and two-byte letters
 // (Turkish ones are) are read inline, the rest through the codec.
@@ -46,7 +34,7 @@ bool IsWellFormed(std::string_view text) {
     } else if (lead >= 0xC2U && lead <= 0xDFU && offset + 1 < text.size() &&
                (bytes[offset + 1] & 0xC0U) == 0x80U) {
       offset += 2;
-    } else if (NextCharacter(text, offset) == kReplacement) {
+    } else if (sys::NextCodePoint(text, offset) == kReplacement) {
       return false;
     }
   }
@@ -56,7 +44,7 @@ bool IsWellFormed(std::string_view text) {
 void Repair(std::string_view text, std::string& out) {
   std::string repaired;
   size_t offset = 0;
-  while (offset < text.size()) sys::AppendUtf8(repaired, NextCharacter(text, offset));
+  while (offset < text.size()) sys::AppendUtf8(repaired, sys::NextCodePoint(text, offset));
   out = std::move(repaired);
 }
 

@@ -14,9 +14,9 @@
 
 namespace kavrelin::oracle {
 
-// `text` when it is well-formed UTF-8, else its repair in `scratch`: U+FFFD
-// for each malformed sequence (an overlong form included), as the codec
-// reads it. Narrow text from a driver passes here before it is kept.
+// `text` when it is well-formed UTF-8, else its repair in `scratch`: what
+// the codec reads, U+FFFD for each malformed byte. Narrow text from a driver passes here before it
+// is kept.
 std::string_view WellFormedUtf8(std::string_view text, std::string& scratch);
 
 // How one bound column is read.

@@ -124,7 +124,11 @@ TEST_F(FetchPathTest, EdgeValuesOfEveryTypeReadTheSameOnBothPaths) {
 // U+10000, an overlong "/" lost); the fast path reads the driver's UTF-8 and
 // gives U+FFFD for each malformed sequence, as the library's codec does.
 TEST_F(FetchPathTest, MalformedTextGetsReplacementCharactersOnTheFastPath) {
-  if (!NarrowOdbcTextIsUtf8()) {
+  const bool narrow_is_utf8 = [] {
+    UnicodeConversionScope conversion;  // as the dataset reads
+    return NarrowOdbcTextIsUtf8();
+  }();
+  if (!narrow_is_utf8) {
     GTEST_SKIP() << "text is read as UTF-16 here (Windows), through the same conversion as the"
                     " reference path";
   }
@@ -133,9 +137,9 @@ TEST_F(FetchPathTest, MalformedTextGetsReplacementCharactersOnTheFastPath) {
       FetchThrough(session_, "select v, m from e_malformed order by k", false, true, true);
   const std::vector<std::string> expected = {replacement + "(",
                                              "Şa" + replacement + replacement,
-                                             replacement,  // an encoded surrogate
-                                             replacement,  // beyond U+10FFFF
-                                             replacement,  // an overlong "/"
+                                             replacement,                // an encoded surrogate
+                                             replacement,                // beyond U+10FFFF
+                                             replacement + replacement,  // an overlong "/"
                                              "\xF0\x9D\x84\x9E nota",
                                              "ok"};
   ASSERT_EQ(rows.rows.size(), expected.size());
