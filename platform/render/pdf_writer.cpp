@@ -59,6 +59,26 @@ void AppendHex4(std::string& out, unsigned value) {
   out.append(hex, sizeof hex);
 }
 
+// A glyph id in a text string: its two bytes as they are (half the size of
+// hex, so half the compressing), escaped where a literal string needs it.
+void AppendGlyphId(std::string& out, unsigned glyph_id) {
+  for (const unsigned byte : {(glyph_id >> 8U) & 0xFFU, glyph_id & 0xFFU}) {
+    switch (byte) {
+      case '(':
+      case ')':
+      case '\\':
+        out += '\\';
+        out += static_cast<char>(byte);
+        break;
+      case '\r':  // a bare CR would be read as an end of line
+        out += "\\r";
+        break;
+      default:
+        out += static_cast<char>(byte);
+    }
+  }
+}
+
 void AppendColor(std::string& out, const Color& color, const char* operation) {
   AppendNumber(out, color.red / 255.0);
   out += ' ';
@@ -406,7 +426,7 @@ class PdfWriter {
       const char32_t code_point = sys::NextCodePoint(run.text, offset);
       const GlyphInfo& glyph = fonts_.Glyph(font, code_point);
       if (glyph.face_index != open_face) {
-        if (open_face >= 0) out += "> Tj\n";
+        if (open_face >= 0) out += ") Tj\n";
         open_face = glyph.face_index;
         if (open_face >= 0) {
           open_use = &Use(open_face);
@@ -415,12 +435,12 @@ class PdfWriter {
       }
       if (open_face >= 0) {
         const auto glyph_id = static_cast<unsigned>(glyph.index);
-        AppendHex4(out, glyph_id);
+        AppendGlyphId(out, glyph_id);
         open_use->Mark(glyph_id, glyph.advance_pt, size_pt, code_point);
       }
       x_pt += glyph.advance_pt;
     }
-    if (open_face >= 0) out += "> Tj\n";
+    if (open_face >= 0) out += ") Tj\n";
   }
 
   FaceUse& Use(int face_index) {
@@ -438,7 +458,7 @@ class PdfWriter {
     AppendNumber(out, x_pt);
     out += ' ';
     AppendNumber(out, y_pt);
-    out += " Tm <";
+    out += " Tm (";
   }
 
   void AppendUnderline(std::string& out, const TextRun& run) {
