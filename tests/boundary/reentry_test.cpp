@@ -3,7 +3,8 @@
 // export at each window where the host's message loop keeps turning. The
 // nested call is refused (Connectrpr, Hazirla and Kapat answer 0 and change
 // nothing; raporla shows the run's general error), the outer call ends as it
-// would have, and a later run works. The sanitizer build is what catches a
+// would have, and a later run works. A Kapat from a second thread of the
+// host's is refused the same way. The sanitizer build is what catches a
 // nested call that frees what the outer one uses.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -39,7 +41,9 @@ enum class Window {
   NoRowsMessage,
 };
 
-enum class Export { Connectrpr, Hazirla, Kapat, raporla };
+// KapatFromAnotherThread: Kapat on a thread of the host's own while the run
+// waits in its window.
+enum class Export { Connectrpr, Hazirla, Kapat, raporla, KapatFromAnotherThread };
 
 const char* Name(Window window) {
   switch (window) {
@@ -69,6 +73,8 @@ const char* Name(Export which) {
       return "Kapat";
     case Export::raporla:
       return "raporla";
+    case Export::KapatFromAnotherThread:
+      return "KapatFromAnotherThread";
   }
   return "?";
 }
@@ -83,6 +89,11 @@ int32_t Call(Export which) {
       return Kapat();
     case Export::raporla:
       return RaporlaOnCheckedInstances("1001", 1, 1);
+    case Export::KapatFromAnotherThread: {
+      int32_t result = -1;
+      std::thread([&result] { result = Kapat(); }).join();
+      return result;
+    }
   }
   return -1;
 }
@@ -239,10 +250,11 @@ TEST_P(Reentry, NestedCallIsRefusedAndTheOuterCallEndsAsItWould) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllExportsAtAllWindows, Reentry,
-    ::testing::Combine(
-        ::testing::Values(Window::LogonMessage, Window::RunMessage, Window::AddressDialog,
-                          Window::FieldsDialog, Window::Preview, Window::NoRowsMessage),
-        ::testing::Values(Export::Connectrpr, Export::Hazirla, Export::Kapat, Export::raporla)),
+    ::testing::Combine(::testing::Values(Window::LogonMessage, Window::RunMessage,
+                                         Window::AddressDialog, Window::FieldsDialog,
+                                         Window::Preview, Window::NoRowsMessage),
+                       ::testing::Values(Export::Connectrpr, Export::Hazirla, Export::Kapat,
+                                         Export::raporla, Export::KapatFromAnotherThread)),
     [](const ::testing::TestParamInfo<std::tuple<Window, Export>>& param_info) {
       return std::string(Name(std::get<1>(param_info.param))) + "_at_" +
              Name(std::get<0>(param_info.param));
