@@ -1,0 +1,104 @@
+// kavrelin.exe under Wine: config against the real registry (each call
+// changes only the settings it is given, --show tells the password only as
+// set or not set, a call with nothing to change is refused), and the
+// template tools through a data source.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/sys/registry.h"
+#include "platform/sys/secret.h"
+#include "tests/support/local_path.h"
+#include "tests/support/sqlite_store.h"
+
+namespace kavrelin {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+class WineConfigCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kavrelin-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(folder_);
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin");
+  }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  // Runs kavrelin.exe with arguments, input on standard input; the exit code.
+  // Each run has files of its own: Wine may still hold the last run's.
+  int Run(const std::string& arguments, const std::string& input = "") {
+    ++run_;
+    const std::string stem = (folder_ / std::to_string(run_)).string();
+    std::ofstream(stem + ".in") << input;
+    const std::string command = "\"\"" + testing::LocalPath(KAVRELIN_TOOL).string() + "\" " +
+                                arguments + " <\"" + stem + ".in\" >\"" + stem + ".out\" 2>\"" +
+                                stem + ".err\"\"";
+    return std::system(command.c_str());
+  }
+  std::string Stdout() { return ReadFile(folder_ / (std::to_string(run_) + ".out")); }
+  std::string Stderr() { return ReadFile(folder_ / (std::to_string(run_) + ".err")); }
+
+  std::filesystem::path folder_;
+  int run_ = 0;
+};
+
+TEST_F(WineConfigCommand, EachCallChangesOnlyWhatItIsGiven) {
+  ASSERT_EQ(Run("config --user Rapor2 --password-stdin", "s3cret\r\n"), 0) << Stderr();
+  ASSERT_EQ(Run("config --log-file=C:\\logs\\kavrelin.log"), 0) << Stderr();
+  auto registry = sys::CreateRegistry();
+  sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry);
+  EXPECT_EQ(settings.report_user_name, "Rapor2");
+  EXPECT_EQ(settings.report_password.View(), "s3cret");
+  EXPECT_EQ(settings.log_file, "C:\\logs\\kavrelin.log");
+
+  ASSERT_EQ(Run("config --show"), 0) << Stderr();
+  EXPECT_NE(Stdout().find("ReportPassword  set"), std::string::npos) << Stdout();
+  EXPECT_EQ(Stdout().find("s3cret"), std::string::npos) << Stdout();
+
+  EXPECT_EQ(Run("config"), 2);
+  EXPECT_NE(Stderr().find("nothing to change"), std::string::npos) << Stderr();
+  ASSERT_EQ(Run("config --no-log-file --clear-password"), 0) << Stderr();
+  settings = sys::ReadLibrarySettings(*registry);
+  EXPECT_EQ(settings.report_user_name, "Rapor2");
+  EXPECT_TRUE(settings.report_password.Empty());
+  EXPECT_EQ(settings.log_file, "");
+}
+
+TEST_F(WineConfigCommand, TemplateToolsThroughADataSource) {
+  testing::SqliteStore store;
+  for (const char* schema : {"adr", "uye", "rapor"}) {
+    store.ExecuteFile(schema,
+                      std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+    store.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+  }
+  const std::string text =
+      "{\"kavrelin_template\": 1, \"name\": \"t\", \"title\": {\"height_um\": 6000, "
+      "\"components\": [{\"kind\": \"field\", \"pipeline\": \"Pip_Rapor\", \"field\": "
+      "\"KURUMUNVANI\", \"width_um\": 180000, \"height_um\": 6000}]}}";
+  std::ofstream(folder_ / "t.json", std::ios::binary) << text;
+  const std::string dsn = "--dsn " + store.DataSourceName() + " 1 \"";
+  ASSERT_EQ(Run("template import " + dsn + (folder_ / "t.json").string() + "\""), 0) << Stderr();
+  ASSERT_EQ(Run("template export " + dsn + (folder_ / "back.json").string() + "\""), 0) << Stderr();
+  EXPECT_EQ(ReadFile(folder_ / "back.json"), text);
+  EXPECT_EQ(Run("template check --dsn " + store.DataSourceName() + " 1 --member 1001"), 0)
+      << Stdout() << Stderr();
+}
+
+}  // namespace
+}  // namespace kavrelin
