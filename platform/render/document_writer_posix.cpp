@@ -9,6 +9,12 @@
 
 namespace kavrelin::render {
 
+const std::vector<OutputFormat>& OutputFormats() {
+  static const std::vector<OutputFormat> formats = {
+      {".pdf", "PDF document"}, {".png", "PNG image"}, {".txt", "Text"}};
+  return formats;
+}
+
 void WriteDocument(const Document& document, const std::string& path) {
   const std::string extension = FileExtension(path);
   if (extension == ".txt")

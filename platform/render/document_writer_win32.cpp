@@ -1,11 +1,19 @@
-// Windows: text only, written whole or not at all; PDF and PNG are written by the Linux build.
+// Windows: text and PNG, each file written whole or not at all; PDF is
+// written by the Linux build.
 #include <stdexcept>
 
 #include "platform/render/document_writer.h"
+#include "platform/render/png_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/sys/atomic_file.h"
 
 namespace kavrelin::render {
+
+// PDF joins the list, first, once the PDF writer is built for Windows.
+const std::vector<OutputFormat>& OutputFormats() {
+  static const std::vector<OutputFormat> formats = {{".png", "PNG image"}, {".txt", "Text"}};
+  return formats;
+}
 
 void WriteDocument(const Document& document, const std::string& path) {
   const std::string extension = FileExtension(path);
@@ -13,9 +21,9 @@ void WriteDocument(const Document& document, const std::string& path) {
     return sys::WriteFileAtomically(path, [&](const std::string& temporary) {
       WriteTextFile(RenderText(document), temporary);
     });
-  throw std::runtime_error(
-      "Unsupported output file type \"" + extension +
-      "\" on Windows: only .txt is written here (.pdf and .png need the Linux build)");
+  if (extension == ".png") return WritePngPages(document, path, kDefaultPngDpi);
+  throw std::runtime_error("Unsupported output file type \"" + extension +
+                           "\" on Windows: use .png or .txt (.pdf needs the Linux build)");
 }
 
 }  // namespace kavrelin::render

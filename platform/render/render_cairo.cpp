@@ -14,7 +14,6 @@
 #include "platform/render/handles.h"
 #include "platform/render/pango_fonts.h"
 #include "platform/render/text_metrics.h"
-#include "platform/sys/atomic_file.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
@@ -141,12 +140,6 @@ void Check(cairo_status_t status, const std::string& path) {
                              cairo_status_to_string(status));
 }
 
-std::string PagePath(const std::string& path, std::size_t page_index) {
-  if (page_index == 0) return path;
-  const std::string stem = path.substr(0, path.size() - 4);  // drops ".png"
-  return stem + "-" + std::to_string(page_index + 1) + ".png";
-}
-
 }  // namespace
 
 void WritePng(const Page& page, const std::string& path, int dpi) {
@@ -163,17 +156,6 @@ void WritePng(const Page& page, const std::string& path, int dpi) {
     painter.Paint(cairo.get(), page);
   }
   Check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
-}
-
-void WritePngPages(const Document& document, const std::string& path, int dpi) {
-  const auto write = [&](const Page& page, const std::string& page_path) {
-    sys::WriteFileAtomically(page_path,
-                             [&](const std::string& temporary) { WritePng(page, temporary, dpi); });
-  };
-  if (document.pages.empty()) return write(Page{}, path);
-  // The first page last: once path exists, every page does.
-  for (std::size_t index = document.pages.size(); index-- > 0;)
-    write(document.pages[index], PagePath(path, index));
 }
 
 }  // namespace kavrelin::render

@@ -6,15 +6,10 @@
 #include <string>
 
 #include "platform/render/page.h"
+#include "platform/render/png_writer.h"
 
 namespace kavrelin::render {
 
-inline constexpr int kDefaultPngDpi = 96;
-
-// One page as a PNG image at dpi dots per inch, white background.
-void WritePng(const Page& page, const std::string& path, int dpi);
-// Every page: page 1 to path, page N to "<stem>-N.png", each file written
-// whole or not at all, page 1 last (see sys/atomic_file.h).
-void WritePngPages(const Document& document, const std::string& path, int dpi);
+// WritePng and WritePngPages (png_writer.h) are written here on Linux.
 
 }  // namespace kavrelin::render

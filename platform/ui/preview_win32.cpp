@@ -8,10 +8,15 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <string>
 #include <vector>
 
+#include "platform/render/document_writer.h"
 #include "platform/render/outline.h"
+#include "platform/render/png_writer.h"
 #include "platform/render/render_gdi.h"
+#include "platform/sys/atomic_file.h"
 #include "platform/ui/preview_model.h"
 #include "platform/ui/win32_util.h"
 
@@ -33,7 +38,7 @@ struct ToolButton {
   int width;  // design pixels
 };
 
-constexpr std::array<ToolButton, 9> kButtons{{
+constexpr std::array<ToolButton, 10> kButtons{{
     {kPreviewFirst, L"|<", 40},
     {kPreviewPrior, L"<", 40},
     {kPreviewNext, L">", 40},
@@ -41,6 +46,7 @@ constexpr std::array<ToolButton, 9> kButtons{{
     {kPreviewZoomOut, L"-", 40},
     {kPreviewZoomIn, L"+", 40},
     {kPreviewOutlineToggle, L"Outline", 90},
+    {kPreviewSave, L"Save", 80},
     {kPreviewPrint, L"Print", 80},
     {kPreviewClose, L"Close", 80},
 }};
@@ -54,6 +60,7 @@ class PreviewWindow {
         model_(document, options),
         outline_visible_(options.outline_enabled && options.outline_visible) {}
   ~PreviewWindow() {
+    if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
     if (window_ != nullptr) DestroyWindow(window_);
     if (font_ != nullptr) DeleteObject(font_);
   }
@@ -83,7 +90,9 @@ class PreviewWindow {
     Layout();
     SetForegroundWindow(window_);
     SetFocus(page_view_);
-    win32::RunModalLoop(window_, closed_, true);
+    ACCEL save{FCONTROL | FVIRTKEY, 'S', kPreviewSave};
+    accelerators_ = CreateAcceleratorTableW(&save, 1);
+    win32::RunModalLoop(window_, closed_, true, accelerators_);
   }
 
  private:
@@ -323,6 +332,87 @@ class PreviewWindow {
     }
   }
 
+  // One entry of the Save As dialog's type list.
+  struct SaveChoice {
+    std::string extension;
+    bool every_page;  // PNG: one file per page, not the page on display
+    std::wstring label;
+  };
+
+  static std::vector<SaveChoice> SaveChoices() {
+    std::vector<SaveChoice> choices;
+    for (const render::OutputFormat& format : render::OutputFormats()) {
+      const std::wstring pattern = L" (*" + Wide(format.extension) + L")";
+      if (std::string(format.extension) == ".png") {
+        choices.push_back({format.extension, false, L"PNG image of the page on display" + pattern});
+        choices.push_back({format.extension, true, L"PNG images, one file per page" + pattern});
+      } else {
+        choices.push_back({format.extension, false, Wide(format.description) + pattern});
+      }
+    }
+    return choices;
+  }
+
+  // The standard Save As dialog offers this build's formats, the first the
+  // default; the file name's extension picks the format when it names one,
+  // else the type chosen in the list does (and its extension is added).
+  void Save() {
+    const std::vector<SaveChoice> choices = SaveChoices();
+    std::wstring filter;
+    for (const SaveChoice& choice : choices) {
+      filter += choice.label + L'\0' + L"*" + Wide(choice.extension) + L'\0';
+    }
+    filter += L'\0';
+    std::wstring name = Wide(document_.title.empty() ? std::string("Report") : document_.title);
+    for (wchar_t& letter : name)
+      if (std::wstring(L"\\/:*?\"<>|").find(letter) != std::wstring::npos) letter = L'_';
+    name += Wide(choices.front().extension);
+    std::wstring buffer(32768, L'\0');
+    std::copy(name.begin(), name.end(), buffer.begin());
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.Flags =
+        OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
+    if (!GetSaveFileNameW(&dialog)) return;
+    std::string path = win32::Narrow(buffer.c_str());
+    const std::size_t chosen_index =
+        std::clamp<std::size_t>(dialog.nFilterIndex, 1, choices.size()) - 1;
+    SaveChoice chosen = choices[chosen_index];
+    const std::string extension = render::FileExtension(path);
+    if (extension != chosen.extension) {
+      const auto named =
+          std::find_if(choices.begin(), choices.end(),
+                       [&](const SaveChoice& choice) { return choice.extension == extension; });
+      if (named != choices.end()) {
+        chosen = *named;
+      } else {
+        path += chosen.extension;
+      }
+    }
+    WriteSaved(path, chosen);
+  }
+
+  void WriteSaved(const std::string& path, const SaveChoice& choice) {
+    try {
+      const render::Page* page = model_.CurrentPage();
+      if (choice.extension == ".png" && !choice.every_page && page != nullptr) {
+        sys::WriteFileAtomically(path, [&](const std::string& temporary) {
+          render::WritePng(*page, temporary, render::kDefaultPngDpi);
+        });
+      } else {
+        render::WriteDocument(document_, path);
+      }
+    } catch (const std::exception& error) {
+      MessageBoxW(window_, Wide(error.what()).c_str(), Wide(options_.caption).c_str(),
+                  MB_OK | MB_ICONERROR);
+    }
+  }
+
   // Through the Windows print dialog, each page drawn by the GDI renderer at
   // the printer's resolution.
   void Print() {
@@ -401,6 +491,9 @@ class PreviewWindow {
         break;
       case IDOK:  // Enter: in the search text it searches
         if (GetFocus() == search_edit_) Find(true);
+        break;
+      case kPreviewSave:
+        Save();
         break;
       case kPreviewPrint:
         Print();
@@ -549,6 +642,7 @@ class PreviewWindow {
   HWND page_label_ = nullptr;
   HWND zoom_label_ = nullptr;
   HFONT font_ = nullptr;
+  HACCEL accelerators_ = nullptr;
   std::vector<HTREEITEM> page_nodes_;
 };
 

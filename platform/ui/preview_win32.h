@@ -1,6 +1,7 @@
 // The Windows print preview: a modal, maximised window with page
-// navigation, zoom, an outline of the report's pages, text search and
-// printing through the Windows print dialog. Child IDs are fixed for
+// navigation, zoom, an outline of the report's pages, text search, saving
+// through the Save As dialog (the Save button and Ctrl+S) and printing
+// through the Windows print dialog. Child IDs are fixed for
 // automation (see README.md); the page view (501) carries the plain text
 // of the page on display as its window text.
 #pragma once
@@ -26,6 +27,7 @@ enum PreviewControlId : int {
   kPreviewFind = 521,
   kPreviewPrint = 522,
   kPreviewClose = 523,
+  kPreviewSave = 524,
 };
 
 // Returns when the person closes the window.

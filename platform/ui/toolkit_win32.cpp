@@ -33,7 +33,7 @@ void PopModalWindow() {
   if (!ModalStack().empty()) ModalStack().pop_back();
 }
 
-bool RunModalLoop(HWND window, const bool& done, bool dialog_keys) {
+bool RunModalLoop(HWND window, const bool& done, bool dialog_keys, HACCEL accelerators) {
   HWND owner = GetWindow(window, GW_OWNER);
   bool owner_was_enabled = owner != nullptr && IsWindowEnabled(owner);
   if (owner_was_enabled) EnableWindow(owner, FALSE);
@@ -46,6 +46,8 @@ bool RunModalLoop(HWND window, const bool& done, bool dialog_keys) {
       quit = got == 0;
       break;
     }
+    if (accelerators != nullptr && TranslateAcceleratorW(window, accelerators, &message) != 0)
+      continue;
     if (dialog_keys && IsDialogMessageW(window, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);

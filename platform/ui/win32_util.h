@@ -79,6 +79,7 @@ void PopModalWindow();
 // an outer modal one) is disabled meanwhile and activated again after.
 // A WM_QUIT ends the loop early and is posted again for the host's loop;
 // the result is then false.
-bool RunModalLoop(HWND window, const bool& done, bool dialog_keys);
+// Keys of accelerators (may be null) go to window as WM_COMMAND first.
+bool RunModalLoop(HWND window, const bool& done, bool dialog_keys, HACCEL accelerators = nullptr);
 
 }  // namespace kavrelin::ui::win32

@@ -205,9 +205,9 @@ TEST_F(ExportTable, HoldsExactlyTheNineNamesWithTheirOrdinals) {
 
 TEST_F(ExportTable, ImportsOnlySystemLibraries) {
   const std::vector<std::string> system_libraries = {
-      "kernel32.dll", "msvcrt.dll",   "user32.dll",   "gdi32.dll",    "advapi32.dll",
-      "odbc32.dll",   "comdlg32.dll", "crypt32.dll",  "comctl32.dll", "shell32.dll",
-      "ole32.dll",    "oleaut32.dll", "winspool.drv", "shlwapi.dll",  "uxtheme.dll"};
+      "kernel32.dll", "msvcrt.dll",  "user32.dll",   "gdi32.dll",   "advapi32.dll", "odbc32.dll",
+      "comdlg32.dll", "crypt32.dll", "comctl32.dll", "shell32.dll", "ole32.dll",    "oleaut32.dll",
+      "winspool.drv", "shlwapi.dll", "uxtheme.dll",  "gdiplus.dll"};
   std::vector<std::string> imported = image_.ImportedLibraries();
   EXPECT_FALSE(imported.empty());
   for (const std::string& library : imported) {

@@ -7,11 +7,14 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "adresSecDLL/adres_sec.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "elledll/form1.h"
+#include "platform/render/render_text.h"
 #include "platform/ui/preview_win32.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/win32_util.h"
@@ -276,6 +279,106 @@ TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
   EXPECT_TRUE(seen.outline_shown);
   EXPECT_EQ(seen.nodes, 3) << "one node for the report, one per page";
   EXPECT_TRUE(seen.shot);
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  std::string bytes;
+  HANDLE file =
+      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  char chunk[65536];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool FileExists(const std::wstring& path) {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The width and height a PNG's header gives, {0, 0} for no PNG.
+std::pair<unsigned, unsigned> PngSize(const std::string& bytes) {
+  if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+  auto big = [&](std::size_t at) {
+    unsigned value = 0;
+    for (std::size_t index = 0; index < 4; ++index)
+      value = value << 8U | static_cast<unsigned char>(bytes[at + index]);
+    return value;
+  };
+  return {big(16), big(20)};
+}
+
+// Save from the preview: the Save button (524) and Ctrl+S open the Save As
+// dialog, whose file name box (1148) takes the path; the extension or the
+// type list picks the format. The text file is the text renderer's; a PNG
+// of the page on display or one per page, A4 at 96 dots per inch.
+TEST(UiWin32Test, PreviewSavesTextAndPngThroughTheSaveAsDialog) {
+  render::Document document = TwoPages();
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder =
+      std::wstring(temp) + L"kavrelin-save-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  struct Seen {
+    bool found = false, by_button = false, by_keys = false, per_page = false;
+    std::wstring dialog_title;
+  } seen;
+  // Opens the dialog (button or keys), names the file, picks a type
+  // (0: leave the list as it is) and confirms; true once the dialog closed.
+  auto save_as = [&](HWND window, const std::wstring& path, bool by_keys, int type) {
+    if (by_keys) {
+      SetForegroundWindow(window);
+      keybd_event(VK_CONTROL, 0, 0, 0);
+      keybd_event('S', 0, 0, 0);
+      keybd_event('S', 0, KEYEVENTF_KEYUP, 0);
+      keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    } else {
+      driver::ClickById(window, ui::kPreviewSave);
+    }
+    HWND dialog = driver::WaitForWindow(L"#32770", nullptr, 5000);
+    if (dialog == nullptr) return false;
+    Sleep(300);
+    seen.dialog_title = driver::Text(dialog);
+    if (type > 0) {
+      HWND types = GetDlgItem(dialog, 1136);
+      SendMessageW(types, CB_SETCURSEL, static_cast<WPARAM>(type - 1), 0);
+      for (int notification : {CBN_SELCHANGE, CBN_SELENDOK})
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(1136, static_cast<WORD>(notification)),
+                     reinterpret_cast<LPARAM>(types));
+    }
+    SetDlgItemTextW(dialog, 1148, path.c_str());
+    driver::ClickById(dialog, IDOK);
+    return driver::WaitUntil([&] { return !IsWindow(dialog) && FileExists(path); }, 5000);
+  };
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinPreview", L"Print Preview");
+        if (window == nullptr) return;
+        seen.found = true;
+        seen.by_button = save_as(window, folder + L"sayfa.txt", false, 0) &&
+                         save_as(window, folder + L"sayfa.png", false, 0);
+        seen.by_keys = save_as(window, folder + L"kisayol.txt", true, 0);
+        seen.per_page = save_as(window, folder + L"tum.png", false, 2);
+        if (HWND left = driver::FindOwnWindow(L"#32770", nullptr)) driver::CloseBox(left);
+        driver::CloseBox(window);
+      },
+      [&] { ui::CurrentToolkit().ShowPreview(document, ui::PreviewOptions{}); });
+  ASSERT_TRUE(seen.found);
+  EXPECT_TRUE(seen.by_button) << "the Save button";
+  EXPECT_TRUE(seen.by_keys) << "Ctrl+S";
+  EXPECT_TRUE(seen.per_page) << "one PNG per page";
+  EXPECT_EQ(ReadWholeFile(folder + L"sayfa.txt"), render::RenderText(document));
+  EXPECT_EQ(ReadWholeFile(folder + L"kisayol.txt"), render::RenderText(document));
+  const auto size = PngSize(ReadWholeFile(folder + L"sayfa.png"));
+  EXPECT_EQ(size.first, 794u) << "A4 at 96 dots per inch";
+  EXPECT_EQ(size.second, 1123u);
+  EXPECT_FALSE(FileExists(folder + L"sayfa-2.png")) << "only the page on display";
+  EXPECT_EQ(PngSize(ReadWholeFile(folder + L"tum-2.png")).first, 794u);
+  EXPECT_EQ(PngSize(ReadWholeFile(folder + L"tum.png")).first, 794u);
+  for (const wchar_t* name : {L"sayfa.txt", L"sayfa.png", L"kisayol.txt", L"tum.png", L"tum-2.png"})
+    DeleteFileW((folder + name).c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
