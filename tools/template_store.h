@@ -1,5 +1,5 @@
 // Where "kavrelin template" finds rb_item: a SQLite store folder (the Linux
-// build; template_store_linux.cpp) or any ODBC data source, the library's
+// build; template_store_posix.cpp) or any ODBC data source, the library's
 // own path to Oracle, PostgreSQL or SQLite (template_store.cpp).
 #pragma once
 
