@@ -95,9 +95,11 @@ void BM_EngineLayoutAndPdf(benchmark::State& state) {
   state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
-// Layout alone, with the page count known (two passes: one to count, one to
-// lay out) and with one pass (the page count unknown: "page N of M" prints
-// N of N). What one pass with the count filled in afterwards could save.
+// Layout alone, with the page count printed right (TwoPass: one pass, the
+// count filled in afterwards; a memo that names the count takes a second
+// pass) and without (the count printed as far as known). Before the count
+// was filled in afterwards, the first took two full passes: 103 ms against
+// 55 ms at 100,000 rows.
 void BM_EngineLayoutPasses(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const bool two_pass = state.range(1) != 0;
@@ -111,7 +113,7 @@ void BM_EngineLayoutPasses(benchmark::State& state) {
     report.TwoPass = two_pass;
     benchmark::DoNotOptimize(report.Generate());
   }
-  state.SetLabel(two_pass ? "two passes" : "one pass");
+  state.SetLabel(two_pass ? "page count right" : "page count as known");
 }
 
 void BM_ReportLabBaseline(benchmark::State& state) {
