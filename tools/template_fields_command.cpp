@@ -6,6 +6,8 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/report/db_pipeline.h"
+#include "tools/command_line.h"
+#include "tools/exit_codes.h"
 #include "tools/template_authoring.h"
 #include "tools/template_fit.h"
 #include "tools/template_session.h"
@@ -13,8 +15,7 @@
 namespace kavrelin::tools {
 namespace {
 
-constexpr int kUsage = 2;
-constexpr int kFailure = 1;
+constexpr const char* kCommand = "template fields";
 
 constexpr const char* kHelp =
     R"(usage: kavrelin template fields [--member N]
@@ -61,23 +62,18 @@ void PrintPipeline(engine::DBPipeline& pipeline, oracle::OracleDataSet& dataset,
 
 int RunTemplateFields(const Arguments& arguments) {
   std::string member = "0";
-  for (std::size_t index = 0; index < arguments.size(); ++index) {
-    if (arguments[index] == "--help" || arguments[index] == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (arguments[index] != "--member" || index + 1 == arguments.size()) {
-      std::fprintf(stderr,
-                   "kavrelin template fields: unknown argument %s (see kavrelin template fields "
-                   "--help)\n",
-                   arguments[index].c_str());
-      return kUsage;
-    }
-    member = arguments[++index];
+  auto app = NewCommandLine(kCommand);
+  app->add_option("--member", member);
+  if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
+    return *answered;
+  Tdm_DLLRapor module;
+  try {
+    LogOnAsLibrary(module);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin template fields: %s\n", error.what());
+    return kLogonFailed;
   }
   try {
-    Tdm_DLLRapor module;
-    LogOnAsLibrary(module);
     UseAddressQuery(module);
     PrintPipeline(module.yetkililer, module.ora_yetkililer, member,
                   "The member's authorised persons, one row each");
@@ -92,10 +88,10 @@ int RunTemplateFields(const Arguments& arguments) {
                   "The manually entered fields: every row carries the same ten values");
     PrintPipeline(module.kurumtanimlari, module.Ora_KurumTanimlar, member,
                   "The chamber's own details, one row");
-    return 0;
+    return kSuccess;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin template fields: %s\n", error.what());
-    return kFailure;
+    return kFailed;
   }
 }
 

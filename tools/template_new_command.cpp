@@ -3,12 +3,14 @@
 // the column captions, one detail line with every column, and a page footer
 // with "Sayfa N / M".
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/report/template_loader.h"
+#include "platform/sys/atomic_file.h"
+#include "tools/command_line.h"
+#include "tools/exit_codes.h"
 #include "tools/template_authoring.h"
 #include "tools/template_fit.h"
 #include "tools/template_session.h"
@@ -16,8 +18,7 @@
 namespace kavrelin::tools {
 namespace {
 
-constexpr int kUsage = 2;
-constexpr int kFailure = 1;
+constexpr const char* kCommand = "template new";
 constexpr int kMarginUm = 15000;
 constexpr int kPortraitColumns = 6;  // more columns: landscape
 constexpr int kLineUm = 5000;
@@ -37,11 +38,7 @@ and the column captions, one detail line with every column
 "kavrelin template preview FILE --member N --sql ID".
 )";
 
-int Usage(const std::string& reason) {
-  std::fprintf(stderr, "kavrelin template new: %s (see kavrelin template new --help)\n",
-               reason.c_str());
-  return kUsage;
-}
+int Usage(const std::string& reason) { return UsageFailure(kCommand, reason); }
 
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.size() <= 9 &&
@@ -117,47 +114,47 @@ engine::Template Scaffold(const std::string& name, engine::DataView& columns) {
 
 int RunTemplateNew(const Arguments& arguments) {
   std::string sql_id, member = "0", out;
-  for (std::size_t index = 0; index < arguments.size(); ++index) {
-    const std::string& argument = arguments[index];
-    std::string* value = argument == "--sql"      ? &sql_id
-                         : argument == "--member" ? &member
-                         : argument == "--out"    ? &out
-                                                  : nullptr;
-    if (argument == "--help" || argument == "-h") {
-      std::fputs(kHelp, stdout);
-      return 0;
-    }
-    if (!value) return Usage("unknown argument " + argument);
-    if (index + 1 == arguments.size()) return Usage(argument + " needs a value");
-    *value = arguments[++index];
-  }
+  auto app = NewCommandLine(kCommand);
+  app->add_option("--sql", sql_id);
+  app->add_option("--member", member);
+  app->add_option("--out", out);
+  if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
+    return *answered;
   if (!IsNumber(sql_id)) return Usage("--sql needs the id of a stored query");
   if (!IsNumber(member)) return Usage("--member needs a member number");
+  Tdm_DLLRapor module;
   try {
-    Tdm_DLLRapor module;
     LogOnAsLibrary(module);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin template new: %s\n", error.what());
+    return kLogonFailed;
+  }
+  std::string text;
+  try {
     PrepareStoredQuery(module, sql_id, -1);
     std::string name = module.Ora_SQL.FieldByName("SQLADI").AsString();
     if (name.empty()) name = "Rapor " + sql_id;
     if (module.DsRapor.VariableCount() == 1) module.DsRapor.SetVariable(0, member);
     module.DsRapor.Open();
-    const std::string text = engine::SaveTemplateText(Scaffold(name, *module.Pip_Rapor.View()));
+    text = engine::SaveTemplateText(Scaffold(name, *module.Pip_Rapor.View()));
     engine::LoadTemplate(text);  // what we write must load
-    if (out.empty()) {
-      std::fputs(text.c_str(), stdout);
-      return 0;
-    }
-    std::ofstream file(out, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (!file) throw std::runtime_error("cannot write " + out);
-    std::fprintf(stderr, "kavrelin template new: %s, %d columns of stored query %s\n", out.c_str(),
-                 module.Pip_Rapor.View()->FieldCount(), sql_id.c_str());
-    return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin template new: %s\n", error.what());
-    return kFailure;
+    return kFailed;
   }
+  if (out.empty()) {
+    std::fputs(text.c_str(), stdout);
+    return kSuccess;
+  }
+  try {
+    sys::WriteContentAtomically(out, text);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin template new: %s\n", error.what());
+    return kOutputNotWritten;
+  }
+  std::fprintf(stderr, "kavrelin template new: %s, %d columns of stored query %s\n", out.c_str(),
+               module.Pip_Rapor.View()->FieldCount(), sql_id.c_str());
+  return kSuccess;
 }
 
 }  // namespace kavrelin::tools

@@ -19,6 +19,8 @@
 #include "platform/render/document_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/ui/toolkit.h"
+#include "tools/command_line.h"
+#include "tools/exit_codes.h"
 #include "tools/report_terminal.h"
 #include "tools/template_authoring.h"
 #include "tools/template_session.h"
@@ -28,8 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUsage = 2;
-constexpr int kFailure = 1;
+constexpr const char* kCommand = "template preview";
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
 constexpr const char* kClearScreen = "\033[H\033[2J";
 
@@ -57,11 +58,7 @@ struct PreviewOptions {
   bool watch = false;
 };
 
-int Usage(const std::string& reason) {
-  std::fprintf(stderr, "kavrelin template preview: %s (see kavrelin template preview --help)\n",
-               reason.c_str());
-  return kUsage;
-}
+int Usage(const std::string& reason) { return UsageFailure(kCommand, reason); }
 
 bool IsNumber(const std::string& text) {
   return !text.empty() && text.size() <= 9 &&
@@ -72,30 +69,15 @@ bool IsNumber(const std::string& text) {
 std::optional<PreviewOptions> Parse(const Arguments& arguments, int& result) {
   PreviewOptions options;
   std::string item;
-  std::string out;
-  for (std::size_t index = 0; index < arguments.size(); ++index) {
-    const std::string& argument = arguments[index];
-    std::string* value = argument == "--member" ? &options.run.member
-                         : argument == "--sql"  ? &options.run.sql_id
-                         : argument == "--item" ? &item
-                         : argument == "--out"  ? &out
-                                                : nullptr;
-    if (value) {
-      if (index + 1 == arguments.size())
-        return result = Usage(argument + " needs a value"), std::nullopt;
-      *value = arguments[++index];
-      if (value == &out) options.outs.push_back(out);
-    } else if (argument == "--watch") {
-      options.watch = true;
-    } else if (argument == "--help" || argument == "-h") {
-      std::fputs(kHelp, stdout);
-      return result = 0, std::nullopt;
-    } else if (argument.rfind("--", 0) == 0 || !options.file.empty()) {
-      return result = Usage("unknown argument " + argument), std::nullopt;
-    } else {
-      options.file = argument;
-    }
-  }
+  auto app = NewCommandLine(kCommand);
+  app->add_option("file", options.file);
+  app->add_option("--member", options.run.member);
+  app->add_option("--sql", options.run.sql_id);
+  app->add_option("--item", item);
+  app->add_option("--out", options.outs);
+  app->add_flag("--watch", options.watch);
+  if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
+    return result = *answered, std::nullopt;
   if (options.file.empty()) return result = Usage("the template FILE is missing"), std::nullopt;
   if (!IsNumber(options.run.member))
     return result = Usage("--member needs a member number"), std::nullopt;
@@ -105,6 +87,8 @@ std::optional<PreviewOptions> Parse(const Arguments& arguments, int& result) {
     if (!IsNumber(item)) return result = Usage("--item needs a number"), std::nullopt;
     options.run.item_id = std::stoi(item);
   }
+  if (options.run.sql_id.empty() && item.empty())
+    return result = Usage("which stored query: give --sql ID or --item ID"), std::nullopt;
   return options;
 }
 
@@ -132,31 +116,37 @@ std::string Clock() {
   return text;
 }
 
-// One rendering; true when the pages were made.
-bool RenderOnce(Tdm_DLLRapor& module, const PreviewOptions& options) {
+// One rendering; its exit code (kSuccess when the pages were made).
+int RenderOnce(Tdm_DLLRapor& module, const PreviewOptions& options) {
+  render::Document document;
   try {
-    const render::Document document = RenderForMember(module, ReadText(options.file), options.run);
-    for (const std::string& out : options.outs) render::WriteDocument(document, out);
-    if (options.outs.empty() && (options.watch || !IsInteractiveTerminal())) {
-      // A terminal shows the latest pages alone; a pipe gets them one after another.
-      if (options.watch && IsInteractiveTerminal()) std::fputs(kClearScreen, stdout);
-      std::fputs(render::RenderText(document).c_str(), stdout);
-    } else if (options.outs.empty()) {
-      ui::PreviewOptions preview;
-      preview.caption = document.title;
-      ui::CurrentToolkit().ShowPreview(document, preview);
-    }
-    std::string written;
-    for (const std::string& out : options.outs) written.append(" ").append(out);
-    std::fprintf(stderr, "%s %s: %zu page(s) for member %s%s%s\n", Clock().c_str(),
-                 options.file.c_str(), document.pages.size(), options.run.member.c_str(),
-                 written.empty() ? "" : " in", written.c_str());
-    std::fflush(stdout);
-    return true;
+    document = RenderForMember(module, ReadText(options.file), options.run);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s %s:\n%s\n", Clock().c_str(), options.file.c_str(), error.what());
-    return false;
+    return dynamic_cast<const NoRowsError*>(&error) ? kReportNotProduced : kFailed;
   }
+  try {
+    for (const std::string& out : options.outs) render::WriteDocument(document, out);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s %s: %s\n", Clock().c_str(), options.file.c_str(), error.what());
+    return kOutputNotWritten;
+  }
+  if (options.outs.empty() && (options.watch || !IsInteractiveTerminal())) {
+    // A terminal shows the latest pages alone; a pipe gets them one after another.
+    if (options.watch && IsInteractiveTerminal()) std::fputs(kClearScreen, stdout);
+    std::fputs(render::RenderText(document).c_str(), stdout);
+  } else if (options.outs.empty()) {
+    ui::PreviewOptions preview;
+    preview.caption = document.title;
+    ui::CurrentToolkit().ShowPreview(document, preview);
+  }
+  std::string written;
+  for (const std::string& out : options.outs) written.append(" ").append(out);
+  std::fprintf(stderr, "%s %s: %zu page(s) for member %s%s%s\n", Clock().c_str(),
+               options.file.c_str(), document.pages.size(), options.run.member.c_str(),
+               written.empty() ? "" : " in", written.c_str());
+  std::fflush(stdout);
+  return kSuccess;
 }
 
 int Watch(Tdm_DLLRapor& module, const PreviewOptions& options) {
@@ -174,17 +164,22 @@ int Watch(Tdm_DLLRapor& module, const PreviewOptions& options) {
 }  // namespace
 
 int RunTemplatePreview(const Arguments& arguments) {
-  int result = 0;
+  int result = kSuccess;
   const std::optional<PreviewOptions> options = Parse(arguments, result);
   if (!options) return result;
+  Tdm_DLLRapor module;
   try {
-    Tdm_DLLRapor module;
     LogOnAsLibrary(module);
-    if (options->watch) return Watch(module, *options);
-    return RenderOnce(module, *options) ? 0 : kFailure;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin template preview: %s\n", error.what());
-    return kFailure;
+    return kLogonFailed;
+  }
+  try {
+    if (options->watch) return Watch(module, *options);
+    return RenderOnce(module, *options);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin template preview: %s\n", error.what());
+    return kFailed;
   }
 }
 

@@ -87,7 +87,7 @@ render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& templa
   if (module.DsRapor.RecordCount() == 0) {
     std::string reason = "the stored query gives no row for member ";
     reason.append(run.member).append(": a run would show \"").append(kNoRowsMessage).append("\"");
-    throw std::runtime_error(reason);
+    throw NoRowsError(reason);
   }
   module.Rb_Rapor.LoadFromBytes(template_text);
   return module.Rb_Rapor.Generate();

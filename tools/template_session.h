@@ -4,6 +4,7 @@
 // member without the dialogs, for "template preview" and "template new".
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "platform/render/page.h"
@@ -13,6 +14,12 @@ class Tdm_DLLRapor;
 }
 
 namespace kavrelin::tools {
+
+// The stored query gave the member no row: a run would make no report.
+class NoRowsError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // Logs on and reads the address setting; throws std::exception with the
 // session's reason (never the password).

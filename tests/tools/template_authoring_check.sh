@@ -61,9 +61,17 @@ if "$kavrelin" template preview "$folder/field.json" --member 1003 --sql 1 --out
     2> "$folder/field.err"; then fail "preview: a missing field gave pages"; fi
 grep -q "pipeline Pip_Rapor has no field EPOSTA" "$folder/field.err" || fail "preview: field fault"
 [ ! -e "$folder/bad.txt" ] && [ ! -e "$folder/f.txt" ] || fail "preview: pages written for a fault"
-if "$kavrelin" template preview "$folder/new.json" --member 1003 2>/dev/null; then
+# Exit codes: a wrong command line 2, a report not produced 3, a template
+# that does not fit 5.
+code() { set +e; "$@" >/dev/null 2>&1; echo $?; set -e; }
+[ "$(code "$kavrelin" template preview "$folder/new.json" --member 1003)" = 2 ] ||
   fail "preview: ran without a stored query"
-fi
+[ "$(code "$kavrelin" template preview "$folder/new.json" --member 9999 --sql 1 --out "$folder/n.txt")" = 3 ] ||
+  fail "preview: a member without rows is not 'report not produced'"
+[ "$(code "$kavrelin" template preview "$folder/field.json" --member 1003 --sql 1 --out "$folder/f.txt")" = 5 ] ||
+  fail "preview: a template that does not fit is not exit code 5"
+[ "$(code "$kavrelin" template new --sql 77 --out "$folder/none.json")" = 5 ] ||
+  fail "new: an unknown stored query is not exit code 5"
 
 # The guide's field lists are what the data module gives.
 "$kavrelin" template fields > "$folder/fields.md"
