@@ -161,5 +161,34 @@ TEST_F(PostgresLogon, OneReportFromLogonToKapat) {
   EXPECT_EQ(dm_DLLRapor, nullptr);
 }
 
+// The member list of the authors' guide (stored query 3, item 5) on the
+// server: each listed member's own addresses through the address dataset
+// bound again per row, and an exact total of the partners' capital.
+TEST_F(PostgresLogon, AMemberListWithLinkedAddressesAndATotal) {
+  store_->Execute("UPDATE rapor.rb_item SET TEMPLATE = " + Quoted(R"({"kavrelin_template": 1,
+   "detail": {"height_um": 4000, "components": [
+     {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMNO", "width_um": 20000, "height_um": 4000},
+     {"kind": "subreport", "pipeline": "adresler", "top_um": 4000,
+      "links": [{"master": "KURUMNO", "detail": "KURUMNO"}],
+      "detail": {"height_um": 4000, "components": [
+        {"kind": "memo", "text": "ADRES {adresler.ADRESNO}", "width_um": 80000, "height_um": 4000}]}}]},
+   "summary": {"height_um": 4000, "components": [
+     {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "SERMAYE",
+      "display_format": "#.##0,00", "width_um": 80000, "height_um": 4000}]}})") +
+                  " WHERE ITEM_ID = 5;");
+  ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
+  ui::ScriptedToolkit& toolkit = InstallToolkit();
+  EXPECT_EQ(RaporlaOnCheckedInstances("1002", 3, 5), 1);
+  ASSERT_EQ(toolkit.Previews().size(), 1u) << DiagnosticLog();
+  std::string text;
+  for (const auto& page : toolkit.Previews().back().pages) text += page.PlainText();
+  // By region (Merkez Bölge: 1002, 1004; Organize Sanayi Bölgesi: 1003).
+  EXPECT_EQ(text,
+            "1002\nADRES 70010\n1004\n1003\nADRES 70020\nADRES 70021\nADRES 70022\n"
+            "2.250.000,00\n");
+  EXPECT_EQ(dm_DLLRapor->ora_adresler.VariableText(0).value_or(""), "1002");
+  EXPECT_EQ(Kapat(), 1);
+}
+
 }  // namespace
 }  // namespace kavrelin
