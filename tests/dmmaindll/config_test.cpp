@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/sys/diagnostic_log.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/platform/sys/registry_writer.h"
@@ -140,6 +142,25 @@ TEST_F(Logon, UnreadableServerNameGivesZeroWithoutMessageOrLogon) {
   }
   EXPECT_TRUE(Messages().empty());
 }
+
+#ifndef _WIN32
+// The log file is named before the registry is read, so a registry failure
+// reaches it, with the time of each line.
+TEST_F(Logon, ARegistryFailureReachesTheLogFile) {
+  const std::string log = store_.Folder() + "/kavrelin.log";
+  setenv("KAVRELIN_LOG_FILE", log.c_str(), 1);
+  registry_.DeleteKey();
+  Tdm_DLLRapor module;
+  EXPECT_EQ(module.Connectrpr(), 0);
+  unsetenv("KAVRELIN_LOG_FILE");
+  sys::SetDiagnosticFile("");
+  std::ifstream file(log);
+  std::string line;
+  ASSERT_TRUE(std::getline(file, line)) << "nothing in " << log;
+  EXPECT_NE(line.find("Kavrelin: the server name could not be read"), std::string::npos) << line;
+  EXPECT_EQ(line.size() > 20 ? line.substr(10, 1) + line.substr(19, 2) : "", "TZ ") << line;
+}
+#endif
 
 TEST_F(Logon, MissingStoreTableUndoesTheLogon) {
   registry_.Set("ServerName", RegistryType::String, dsn_);

@@ -139,7 +139,7 @@ TEST_F(ReportCommandTest, AReportNotMadeOrNotWrittenIsTheExitCode) {
       {"report --member 9999 --sql 1 --item 1 --out '" + out + "'" + library, 3,
        "member 9999, item 1: no report was produced"},
       {"report --member 1003 --sql 77 --item 1 --out '" + out + "'" + library, 3,
-       "no report was produced"},
+       "Kavrelin: member 1003, sql 77, item 1: report run"},
       {"report --member 1003 --sql 1 --item 77 --out '" + out + "'" + library, 3,
        "no report was produced"},
       {"report --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + nowhere +
