@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/render/png_writer.h"
 #include "platform/sys/ascii_case.h"
@@ -24,6 +25,22 @@ void WriteTextFile(const std::string& text, const std::string& path) {
   // A full disk shows only when the buffer goes out: the close is checked.
   out.close();
   if (!out) throw std::runtime_error("Cannot write the file " + path);
+}
+
+std::vector<OutputFormat> OutputFormats() {
+  std::vector<OutputFormat> formats;
+  for (const DocumentWriter* writer : DocumentWriters()) formats.push_back(writer->Format());
+  return formats;
+}
+
+void WriteDocument(const Document& document, const std::string& path) {
+  const std::string extension = FileExtension(path);
+  std::string known;
+  for (const DocumentWriter* writer : DocumentWriters()) {
+    if (extension == writer->Format().extension) return writer->Write(document, path);
+    known += std::string(known.empty() ? "" : ", ") + writer->Format().extension;
+  }
+  throw std::runtime_error("Unsupported output file type \"" + extension + "\": use " + known);
 }
 
 std::string PngPagePath(const std::string& path, std::size_t page_index) {

@@ -1,13 +1,13 @@
-// WriteDocument: saves a laid-out document to a file, the format chosen by
-// the file's extension (case ignored): .pdf through our PDF writer (Linux
-// only), .png through cairo on Linux and GDI+ on Windows (png_writer.h),
-// .txt through the text renderer. OutputFormats lists what this build
-// writes, for save dialogs. A .png holds one page: the first
-// page goes to the path itself, page N (N > 1) to "<stem>-N.png" beside it.
-// Throws std::runtime_error with a clear text when the extension is not
-// supported on this platform or the file cannot be written. Each file is
-// written whole or not at all (sys/atomic_file.h): a failed write leaves what
-// was there before.
+// Document writers: one interface over every file a laid-out document is
+// saved as, one back end per format and file, and WriteDocument, which picks
+// the writer by the file's extension (case ignored). This build's writers:
+// text (text_writer.cpp, both builds), PDF (pdf_writer.h, Linux), PNG
+// (png_writer.h: cairo on Linux, GDI+ on Windows). A .png holds one page:
+// the first page goes to the path itself, page N (N > 1) to "<stem>-N.png"
+// beside it. Every writer writes each file whole or not at all
+// (sys/atomic_file.h): a failed write leaves what was there before. Printing
+// is not a writer: the preview draws pages onto the printer's device context
+// (render_gdi.h, or lp with a PDF in the terminal).
 #pragma once
 
 #include <string>
@@ -17,14 +17,30 @@
 
 namespace kavrelin::render {
 
-void WriteDocument(const Document& document, const std::string& path);
-
 struct OutputFormat {
-  const char* extension;    // with its dot: ".pdf"
+  const char* extension;    // lower case, with its dot: ".pdf"
   const char* description;  // "PDF document"
 };
-// The formats WriteDocument writes in this build, the preferred first.
-const std::vector<OutputFormat>& OutputFormats();
+
+class DocumentWriter {
+ public:
+  virtual ~DocumentWriter() = default;
+  virtual OutputFormat Format() const = 0;
+  // Writes document to path; throws std::runtime_error with a clear text
+  // when it cannot.
+  virtual void Write(const Document& document, const std::string& path) const = 0;
+};
+
+// This build's writers, the preferred first. They live as long as the
+// process and are made on first use; the caller owns none of them.
+const std::vector<const DocumentWriter*>& DocumentWriters();
+// Their formats, in the same order, for save dialogs.
+std::vector<OutputFormat> OutputFormats();
+
+// Writes document with the writer of path's extension. Throws
+// std::runtime_error naming the extensions this build writes when none
+// fits, or the writer's error.
+void WriteDocument(const Document& document, const std::string& path);
 
 // The lower-case extension of path, with its dot ("" when none).
 std::string FileExtension(const std::string& path);
