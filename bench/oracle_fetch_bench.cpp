@@ -5,7 +5,8 @@
 //     (:KURUMNO), and the heap after the open does not grow with the table;
 //     the bound query on the reference path (values bound as parameters,
 //     which makes the driver read the whole result) is shown beside it;
-//   - reading an 8 MiB CLOB / a 1 MiB one <= 10 (linear, not quadratic);
+//   - reading an 8 MiB CLOB / a 1 MiB one <= 10 (linear, not quadratic),
+//     medians of interleaved rounds;
 //   - the peak memory of a full fetch <= 2 x the raw data size.
 // Fetch speed against a raw C loop is oracle_raw_fetch_bench. The figures
 // and ratios are printed at the end; the exit status is 1 when a ratio is
@@ -15,10 +16,12 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/oracle/odbc_connection.h"
@@ -195,6 +198,29 @@ void ReadClob(benchmark::State& state, int mebibytes, bool reference) {
   }
 }
 
+// The driver's own cost: the value read with two SQLGetData calls (its
+// length, then all of it) into a buffer of that size, kept nowhere. SQLite
+// keeps about 8 MiB of pages in its cache, so a text of 8 MiB is read from
+// the file system again each time, and one of 1 MiB is not.
+void ReadClobRaw(benchmark::State& state, int mebibytes) {
+  UnicodeConversionScope conversion;
+  for (auto _ : state) {
+    OdbcStatement statement(Session().Connection());
+    statement.Prepare("select metin from sablon where id = " + std::to_string(mebibytes));
+    statement.Execute();
+    if (!statement.Fetch()) state.SkipWithError("no CLOB");
+    char probe[1];
+    SQLLEN length = 0;
+    SQLGetData(statement.Handle(), 1, SQL_C_CHAR, probe, sizeof(probe), &length);
+    auto buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length) + 1);
+    SQLLEN rest = 0;
+    SQLGetData(statement.Handle(), 1, SQL_C_CHAR, buffer.get(), length + 1, &rest);
+    benchmark::DoNotOptimize(buffer.get());
+  }
+}
+
+void BM_ClobRaw1MiB(benchmark::State& state) { ReadClobRaw(state, 1); }
+void BM_ClobRaw8MiB(benchmark::State& state) { ReadClobRaw(state, 8); }
 void BM_Clob1MiB(benchmark::State& state) { ReadClob(state, 1, false); }
 void BM_Clob8MiB(benchmark::State& state) { ReadClob(state, 8, false); }
 void BM_Clob1MiBReference(benchmark::State& state) { ReadClob(state, 1, true); }
@@ -205,10 +231,26 @@ BENCHMARK(BM_OnDemandFirstRow1K)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoundFirstRow1M)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoundFirstRow1K)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BoundFirstRow1MReference)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Clob1MiB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Clob8MiB)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Clob1MiBReference)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Clob8MiBReference)->Unit(benchmark::kMicrosecond);
+// The CLOB reads in interleaved rounds (medians), so that the machine's
+// load weighs on both sizes alike.
+constexpr int kClobRounds = 7;
+void RegisterClobRounds() {
+  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+      {"BM_ClobRaw1MiB", BM_ClobRaw1MiB},
+      {"BM_ClobRaw8MiB", BM_ClobRaw8MiB},
+      {"BM_Clob1MiB", BM_Clob1MiB},
+      {"BM_Clob8MiB", BM_Clob8MiB},
+      {"BM_Clob1MiBReference", BM_Clob1MiBReference},
+      {"BM_Clob8MiBReference", BM_Clob8MiBReference}};
+  for (int round = 0; round < kClobRounds; ++round) {
+    for (const auto& [name, function] : benchmarks) {
+      benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(round)).c_str(),
+                                   function)
+          ->Unit(benchmark::kMicrosecond)
+          ->MinTime(0.2);
+    }
+  }
+}
 
 // The raw data size: every value read as text, kept nowhere.
 size_t RawBytes(const std::string& sql) {
@@ -231,8 +273,13 @@ class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      const std::string& name = run.run_name.function_name;
-      g_seconds[name] = run.GetAdjustedRealTime();
+      std::string name = run.run_name.function_name;
+      name = name.substr(0, name.find("/round:"));
+      std::vector<double>& times = rounds_[name];
+      times.push_back(run.GetAdjustedRealTime());
+      std::vector<double> sorted = times;
+      std::sort(sorted.begin(), sorted.end());
+      g_seconds[name] = sorted[sorted.size() / 2];  // the median of the rounds so far
       for (const auto& [counter_name, counter] : run.counters)
         counters_[name + "/" + counter_name] = counter.value;
     }
@@ -244,6 +291,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  std::map<std::string, std::vector<double>> rounds_;
   std::map<std::string, double> counters_;
 };
 
@@ -270,6 +318,7 @@ bool Check(const char* what, double value, double limit) {
 int main(int argc, char** argv) {
   using namespace kavrelin::oracle;
   benchmark::Initialize(&argc, argv);
+  RegisterClobRounds();
   Session();
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -305,7 +354,14 @@ int main(int argc, char** argv) {
                 heap("BM_BoundFirstRow1MReference") / 1e6);
   }
   if (g_seconds.count("BM_Clob8MiB") && g_seconds.count("BM_Clob1MiB")) {
+    std::printf("CLOB read: 8 MiB %.0f us, 1 MiB %.0f us\n", g_seconds["BM_Clob8MiB"],
+                g_seconds["BM_Clob1MiB"]);
     ok &= Check("CLOB read: 8 MiB / 1 MiB", ratio("BM_Clob8MiB", "BM_Clob1MiB"), 10.0);
+    std::printf("CLOB read by the driver alone: 8 MiB %.0f us, 1 MiB %.0f us, ratio %.3f\n",
+                g_seconds["BM_ClobRaw8MiB"], g_seconds["BM_ClobRaw1MiB"],
+                ratio("BM_ClobRaw8MiB", "BM_ClobRaw1MiB"));
+    std::printf("CLOB read, dataset / driver alone: 1 MiB %.3f, 8 MiB %.3f\n",
+                ratio("BM_Clob1MiB", "BM_ClobRaw1MiB"), ratio("BM_Clob8MiB", "BM_ClobRaw8MiB"));
   }
   if (g_seconds.count("BM_Clob8MiBReference") && g_seconds.count("BM_Clob1MiBReference")) {
     ok &= Check("CLOB read, reference path: 8 MiB / 1 MiB",

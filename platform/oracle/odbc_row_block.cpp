@@ -25,12 +25,20 @@ constexpr char32_t kReplacement = 0xFFFD;
 // (see Repair): nothing malformed gets inside. ASCII and two-byte letters
 // (Turkish ones are) are read inline, the rest through the codec.
 bool IsWellFormed(std::string_view text) {
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t offset = 0;
   while (offset < text.size()) {
     const unsigned char lead = bytes[offset];
     if (lead < 0x80U) {
       ++offset;
+      // A long text (a template) is mostly ASCII: skip it a word at a time.
+      while (offset + sizeof(uint64_t) <= text.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + offset, sizeof(word));
+        if ((word & kHighBits) != 0) break;
+        offset += sizeof(word);
+      }
     } else if (lead >= 0xC2U && lead <= 0xDFU && offset + 1 < text.size() &&
                (bytes[offset + 1] & 0xC0U) == 0x80U) {
       offset += 2;

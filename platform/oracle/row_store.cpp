@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <stdexcept>
 
 #include "platform/oracle/oracle_error.h"
 
@@ -13,6 +15,34 @@ namespace {
 constexpr size_t kFirstBlockSize = size_t{16} << 10;
 constexpr size_t kLargestBlockSize = size_t{1} << 20;
 constexpr size_t kAlignment = alignof(uint32_t);
+// Largest blocks freed by one result are kept for the next, up to this
+// many in the process: a report reopens its datasets for every member, and
+// memory the allocator gave back to the system costs a page fault per 4 KiB
+// when it is touched again (a tenth of a full fetch's time).
+constexpr size_t kPooledBlocks = 16;
+
+class BlockPool {
+ public:
+  static BlockPool& Instance() {
+    static BlockPool* pool = new BlockPool();  // never destroyed: blocks may return at exit
+    return *pool;
+  }
+  std::unique_ptr<char[]> Take() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (blocks_.empty()) return nullptr;
+    std::unique_ptr<char[]> block = std::move(blocks_.back());
+    blocks_.pop_back();
+    return block;
+  }
+  void Give(std::unique_ptr<char[]> block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (blocks_.size() < kPooledBlocks) blocks_.push_back(std::move(block));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+};
 
 }  // namespace
 
@@ -20,9 +50,20 @@ RowStore::RowStore(int column_count)
     : column_count_(column_count),
       offsets_size_(static_cast<size_t>(column_count) * sizeof(uint32_t)) {}
 
+RowStore::~RowStore() {
+  for (size_t index = 0; index < blocks_.size(); ++index) {
+    if (block_sizes_[index] == kLargestBlockSize)
+      BlockPool::Instance().Give(std::move(blocks_[index]));
+  }
+}
+
 void RowStore::EndRow() {
   if (row_ == nullptr) Reserve(0);
-  rows_.push_back(row_);
+  if (row_count_ % kRowsPerChunk == 0) {
+    row_chunks_.push_back(std::make_unique_for_overwrite<const char*[]>(kRowsPerChunk));
+  }
+  row_chunks_.back()[row_count_ % kRowsPerChunk] = row_;
+  ++row_count_;
   block_used_ = static_cast<size_t>(row_ - blocks_.back().get()) + offsets_size_ + row_data_;
   row_ = nullptr;
   row_data_ = 0;
@@ -42,27 +83,35 @@ void RowStore::Reserve(size_t size) {
     const size_t next =
         blocks_.empty() ? kFirstBlockSize : std::min(block_size_ * 2, kLargestBlockSize);
     // Blocks are filled, never resized, so records keep their addresses.
-    auto block = std::make_unique_for_overwrite<char[]>(std::max(needed, next));
+    const size_t block_size = std::max(needed, next);
+    std::unique_ptr<char[]> block =
+        block_size == kLargestBlockSize ? BlockPool::Instance().Take() : nullptr;
+    if (!block) block = std::make_unique_for_overwrite<char[]>(block_size);
     if (row_ != nullptr) std::memcpy(block.get(), row_, offsets_size_ + row_data_);
-    block_size_ = std::max(needed, next);
+    block_size_ = block_size;
     blocks_.push_back(std::move(block));
+    block_sizes_.push_back(block_size);
     row_ = blocks_.back().get();
     block_end = row_ + block_size_;
   }
   room_ = static_cast<size_t>(block_end - (row_ + offsets_size_ + row_data_));
 }
 
+const char* RowStore::Record(int row) const {
+  if (row < 0 || static_cast<size_t>(row) >= row_count_) throw std::out_of_range("RowStore row");
+  const auto index = static_cast<size_t>(row);
+  return row_chunks_[index / kRowsPerChunk][index % kRowsPerChunk];
+}
+
 uint32_t RowStore::Offset(int row, size_t index) const {
   uint32_t offset = 0;
-  std::memcpy(&offset, rows_.at(static_cast<size_t>(row)) + index * sizeof(uint32_t),
-              sizeof(offset));
+  std::memcpy(&offset, Record(row) + index * sizeof(uint32_t), sizeof(offset));
   return offset;
 }
 
 std::string_view RowStore::Value(int row, int column) const {
   const auto index = static_cast<size_t>(column);
-  const char* data =
-      rows_.at(static_cast<size_t>(row)) + static_cast<size_t>(column_count_) * sizeof(uint32_t);
+  const char* data = Record(row) + static_cast<size_t>(column_count_) * sizeof(uint32_t);
   uint32_t begin = index == 0 ? 0 : (Offset(row, index - 1) & ~kNullBit);
   uint32_t end = Offset(row, index) & ~kNullBit;
   return std::string_view(data + begin, end - begin);

@@ -17,11 +17,12 @@ namespace kavrelin::oracle {
 class RowStore {
  public:
   explicit RowStore(int column_count = 0);
+  ~RowStore();
   RowStore(const RowStore&) = delete;
   RowStore& operator=(const RowStore&) = delete;
 
   int ColumnCount() const { return column_count_; }
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const { return static_cast<int>(row_count_); }
 
   // Builds the next row: exactly ColumnCount() values, then EndRow. Throws
   // OracleError for a row of 2 GiB or more.
@@ -60,9 +61,15 @@ class RowStore {
   size_t room_ = 0;      // bytes left after them in the block
   size_t column_ = 0;    // values so far
   std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<size_t> block_sizes_;
   size_t block_used_ = 0;
   size_t block_size_ = 0;
-  std::vector<const char*> rows_;
+  // The records, in chunks of a fixed size: they are not moved as rows
+  // come, and small enough for the allocator to reuse.
+  static constexpr size_t kRowsPerChunk = 4096;
+  const char* Record(int row) const;
+  std::vector<std::unique_ptr<const char*[]>> row_chunks_;
+  size_t row_count_ = 0;
 };
 
 }  // namespace kavrelin::oracle
