@@ -19,6 +19,7 @@
 #include "platform/sys/atomic_file.h"
 #include "platform/ui/preview_model.h"
 #include "platform/ui/win32_util.h"
+#include "platform/ui/window_base_win32.h"
 
 namespace kavrelin::ui {
 namespace {
@@ -51,7 +52,7 @@ constexpr std::array<ToolButton, 10> kButtons{{
     {kPreviewClose, L"Close", 80},
 }};
 
-class PreviewWindow {
+class PreviewWindow final : public win32::WindowBase {
  public:
   PreviewWindow(const render::Document& document, const PreviewOptions& options)
       : document_(document),
@@ -59,13 +60,10 @@ class PreviewWindow {
         dpi_(win32::ScreenDpi()),
         model_(document, options),
         outline_visible_(options.outline_enabled && options.outline_visible) {}
-  ~PreviewWindow() {
+  ~PreviewWindow() override {
+    DestroyOwnWindow();
     if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
-    if (window_ != nullptr) DestroyWindow(window_);
-    if (font_ != nullptr) DeleteObject(font_);
   }
-  PreviewWindow(const PreviewWindow&) = delete;
-  PreviewWindow& operator=(const PreviewWindow&) = delete;
 
   void Run() {
     RegisterClasses();
@@ -74,16 +72,14 @@ class PreviewWindow {
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     bool full = options_.maximized;
-    window_ = CreateWindowExW(
-        0, kPreviewClass, Wide(options_.caption).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-        full ? work.left : CW_USEDEFAULT, full ? work.top : CW_USEDEFAULT,
-        full ? work.right - work.left : Scale(900, dpi_),
-        full ? work.bottom - work.top : Scale(700, dpi_), win32::InnermostModalWindow(), nullptr,
-        win32::ModuleInstance(), this);
-    if (window_ == nullptr) win32::ThrowWindowNotCreated(options_.caption);
-    font_ = CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    CreateTopLevel(
+        kPreviewClass, options_.caption,
+        {0, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, full ? work.left : CW_USEDEFAULT,
+         full ? work.top : CW_USEDEFAULT, full ? work.right - work.left : Scale(900, dpi_),
+         full ? work.bottom - work.top : Scale(700, dpi_), win32::InnermostModalWindow()});
+    SetFont(CreateFontW(-Scale(15, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                        L"Tahoma");
+                        L"Tahoma"));
     CreateChildren();
     ShowPage(0);
     ShowWindow(window_, options_.maximized ? SW_SHOWMAXIMIZED : SW_SHOW);
@@ -97,26 +93,17 @@ class PreviewWindow {
 
  private:
   static void RegisterClasses() {
-    WNDCLASSEXW frame{};
-    frame.cbSize = sizeof(frame);
-    frame.lpfnWndProc = &PreviewWindow::FrameProc;
-    frame.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    frame.lpszClassName = kPreviewClass;
-    win32::EnsureWindowClass(frame);
-    WNDCLASSEXW view = frame;
-    view.lpfnWndProc = &PreviewWindow::PageViewProc;
-    view.hbrBackground = nullptr;
-    view.lpszClassName = kPageViewClass;
-    win32::EnsureWindowClass(view);
+    RegisterOwnClass(kPreviewClass, &PreviewWindow::FrameProc,
+                     reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+    RegisterOwnClass(kPageViewClass, &PreviewWindow::PageViewProc, nullptr);
   }
 
   HWND Child(const wchar_t* window_class, const wchar_t* text, DWORD style, int id,
              DWORD ex_style = 0) {
     HWND child = CreateWindowExW(ex_style, window_class, text, WS_CHILD | WS_VISIBLE | style, 0, 0,
                                  10, 10, window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 win32::ModuleInstance(), this);
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+                                 win32::ModuleInstance(), CreateParameter());
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
     return child;
   }
 
@@ -541,16 +528,8 @@ class PreviewWindow {
     }
   }
 
-  static PreviewWindow* Self(HWND window, UINT message, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-      auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    return reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  }
-
   static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    PreviewWindow* self = Self(window, message, lparam);
+    PreviewWindow* self = OwnerOf<PreviewWindow>(window, message, lparam);
     if (self != nullptr) {
       switch (message) {
         case WM_SIZE:
@@ -572,9 +551,6 @@ class PreviewWindow {
         case WM_CLOSE:
           self->closed_ = true;
           return 0;
-        case WM_NCDESTROY:
-          SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-          break;
         default:
           break;
       }
@@ -583,7 +559,7 @@ class PreviewWindow {
   }
 
   static LRESULT CALLBACK PageViewProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    PreviewWindow* self = Self(window, message, lparam);
+    PreviewWindow* self = OwnerOf<PreviewWindow>(window, message, lparam);
     if (self != nullptr) {
       switch (message) {
         case WM_PAINT: {
@@ -618,9 +594,6 @@ class PreviewWindow {
         case WM_KEYDOWN:
           if (self->OnKey(wparam)) return 0;
           break;
-        case WM_NCDESTROY:
-          SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-          break;
         default:
           break;
       }
@@ -635,13 +608,11 @@ class PreviewWindow {
   bool outline_visible_;
   bool closed_ = false;
   int scroll_x_ = 0, scroll_y_ = 0;
-  HWND window_ = nullptr;
   HWND page_view_ = nullptr;
   HWND outline_ = nullptr;
   HWND search_edit_ = nullptr;
   HWND page_label_ = nullptr;
   HWND zoom_label_ = nullptr;
-  HFONT font_ = nullptr;
   HACCEL accelerators_ = nullptr;
   std::vector<HTREEITEM> page_nodes_;
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/preview_win32.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/win32_util.h"
+#include "platform/ui/window_base_win32.h"
 
 namespace kavrelin::ui {
 namespace win32 {
@@ -76,15 +77,10 @@ constexpr UINT_PTR kEditSubclassId = 1;
 
 // One form on screen: its window, its child windows, and the copying of
 // state between the controls (the model) and the windows.
-class FormWindow {
+class FormWindow final : public win32::WindowBase {
  public:
   explicit FormWindow(Form& form) : form_(form), dpi_(win32::ScreenDpi()) {}
-  ~FormWindow() {
-    if (window_ != nullptr) DestroyWindow(window_);
-    if (font_ != nullptr) DeleteObject(font_);
-  }
-  FormWindow(const FormWindow&) = delete;
-  FormWindow& operator=(const FormWindow&) = delete;
+  ~FormWindow() override { DestroyOwnWindow(); }
 
   ModalResult Run() {
     Create();
@@ -106,13 +102,8 @@ class FormWindow {
   };
 
   static void RegisterClassOnce() {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = &FormWindow::WindowProc;
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window_class.lpszClassName = kFormClass;
-    win32::EnsureWindowClass(window_class);
+    RegisterOwnClass(kFormClass, &FormWindow::WindowProc,
+                     reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   }
 
   DWORD Style() const {
@@ -144,14 +135,12 @@ class FormWindow {
       left = work.left + (work.right - work.left - width) / 2;
       top = work.top + (work.bottom - work.top - height) / 2;
     }
-    window_ = CreateWindowExW(ex_style, kFormClass, Wide(form_.Caption).c_str(), style, left, top,
-                              width, height, win32::InnermostModalWindow(), nullptr,
-                              win32::ModuleInstance(), this);
-    if (window_ == nullptr) win32::ThrowWindowNotCreated(form_.Caption);
-    font_ =
-        CreateFontW(-Scale(form_.Font.height_px, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                    static_cast<DWORD>(form_.Font.charset), OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH, Wide(form_.Font.name).c_str());
+    CreateTopLevel(kFormClass, form_.Caption,
+                   {ex_style, style, left, top, width, height, win32::InnermostModalWindow()});
+    SetFont(CreateFontW(-Scale(form_.Font.height_px, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                        static_cast<DWORD>(form_.Font.charset), OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                        Wide(form_.Font.name).c_str()));
     CreateChildren();
     PushState();
   }
@@ -170,7 +159,7 @@ class FormWindow {
     for (Control* control : ordered) {
       int id = control->ControlId != 0 ? control->ControlId : next_free_id++;
       HWND child = CreateChild(*control, id);
-      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(Font()), FALSE);
       children_.push_back({control, child});
     }
   }
@@ -257,7 +246,7 @@ class FormWindow {
     SIZE extent{0, 0};
     std::wstring wide = Wide(text);
     HDC dc = GetDC(window_);
-    HGDIOBJ old = SelectObject(dc, font_);
+    HGDIOBJ old = SelectObject(dc, Font());
     GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &extent);
     SelectObject(dc, old);
     ReleaseDC(window_, dc);
@@ -369,11 +358,7 @@ class FormWindow {
   }
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-      auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = OwnerOf<FormWindow>(window, message, lparam);
     if (self == nullptr) return DefWindowProcW(window, message, wparam, lparam);
     switch (message) {
       case WM_COMMAND:
@@ -383,9 +368,6 @@ class FormWindow {
         self->form_.CloseBox();
         if (self->on_result_) self->on_result_();
         return 0;
-      case WM_NCDESTROY:
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
       default:
         break;
     }
@@ -419,8 +401,6 @@ class FormWindow {
 
   Form& form_;
   int dpi_;
-  HWND window_ = nullptr;
-  HFONT font_ = nullptr;
   std::vector<Child> children_;
   std::function<void()> on_result_;
 };
