@@ -24,6 +24,24 @@
 namespace kavrelin::ui {
 namespace {
 
+// What the print dialog hands back (the printer's device context and the two
+// memory blocks of its settings), given back on every path out of a print,
+// an exception included.
+class PrintDialogHandles {
+ public:
+  explicit PrintDialogHandles(PRINTDLGW& dialog) : dialog_(dialog) {}
+  ~PrintDialogHandles() {
+    if (dialog_.hDC != nullptr) DeleteDC(dialog_.hDC);
+    if (dialog_.hDevMode != nullptr) GlobalFree(dialog_.hDevMode);
+    if (dialog_.hDevNames != nullptr) GlobalFree(dialog_.hDevNames);
+  }
+  PrintDialogHandles(const PrintDialogHandles&) = delete;
+  PrintDialogHandles& operator=(const PrintDialogHandles&) = delete;
+
+ private:
+  PRINTDLGW& dialog_;
+};
+
 using win32::Scale;
 using win32::Wide;
 
@@ -411,6 +429,7 @@ class PreviewWindow final : public win32::WindowBase {
     dialog.nToPage = static_cast<WORD>(std::max(1, PageCount()));
     dialog.nMinPage = 1;
     dialog.nMaxPage = dialog.nToPage;
+    const PrintDialogHandles handles(dialog);
     if (!PrintDlgW(&dialog)) {
       if (CommDlgExtendedError() != 0)
         MessageBoxW(window_, L"No printer is available.", Wide(options_.caption).c_str(), MB_OK);
@@ -443,9 +462,6 @@ class PreviewWindow final : public win32::WindowBase {
       MessageBoxW(window_, L"Printing failed.", Wide(options_.caption).c_str(),
                   MB_OK | MB_ICONERROR);
     }
-    DeleteDC(printer);
-    if (dialog.hDevMode != nullptr) GlobalFree(dialog.hDevMode);
-    if (dialog.hDevNames != nullptr) GlobalFree(dialog.hDevNames);
   }
 
   void OnCommand(int id) {
