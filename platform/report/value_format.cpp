@@ -73,7 +73,15 @@ std::string TwoDigits(int value) {
 
 }  // namespace
 
-std::string FormatDecimal(const Decimal& value, const std::string& pattern) {
+std::string FormatDecimal(const Decimal& value, const std::string& full_pattern) {
+  // Text around the digit places prints as it stands: "#.##0,00 TL".
+  const std::size_t first = full_pattern.find_first_of("#0.,");
+  const std::size_t last = full_pattern.find_last_of("#0");
+  const bool has_places = first != std::string::npos && last != std::string::npos && first <= last;
+  const std::string prefix = has_places ? full_pattern.substr(0, first) : "";
+  const std::string suffix = has_places ? full_pattern.substr(last + 1) : "";
+  const std::string pattern =
+      has_places ? full_pattern.substr(first, last - first + 1) : full_pattern;
   const NumberPattern format = ReadPattern(pattern);
   // Halves round away from zero, as people expect of money, not to even.
   const Decimal rounded = value.Rounded(format.decimals);
@@ -91,8 +99,14 @@ std::string FormatDecimal(const Decimal& value, const std::string& pattern) {
       grouped += format.grouping;
     grouped += integer[index];
   }
-  std::string result = rounded.Negative() ? "-" + grouped : grouped;
-  if (format.decimals > 0) result += format.decimal_point + fraction;
+  std::string result = prefix;
+  if (rounded.Negative()) result.push_back('-');
+  result.append(grouped);
+  if (format.decimals > 0) {
+    result.push_back(format.decimal_point);
+    result.append(fraction);
+  }
+  result.append(suffix);
   return result;
 }
 

@@ -1,6 +1,7 @@
 // Display formats: how a field's value or a print date becomes text.
 // Numbers: a pattern of '#' and '0' placeholders with an optional grouping
-// and decimal separator, "#,##0.00" (1,234.50) or "#.##0,00" (1.234,50).
+// and decimal separator, "#,##0.00" (1,234.50) or "#.##0,00" (1.234,50);
+// text before and after the places prints as it stands ("#.##0,00 TL").
 // Dates and times: the tokens yyyy, yy, mm, dd, hh, nn (minutes), ss and any
 // other characters as they stand, "dd.mm.yyyy hh:nn". An empty format gives
 // the value as the data view reads it (dates as dd.mm.yyyy). Halves round

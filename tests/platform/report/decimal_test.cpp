@@ -76,6 +76,10 @@ TEST(DecimalTest, NumberFormatsWithFixedDecimalsAndTurkishGrouping) {
       {"0.25", "0", "0"},
       {"1234", "#.###", "1.234"},
       {"99999999999999999999.995", "#,##0.00", "100,000,000,000,000,000,000.00"},
+      {"1234.5", "#.##0,00 TL", "1.234,50 TL"},
+      {"3", "0 üye", "3 üye"},
+      {"-7.25", "%0.0", "%-7.3"},
+      {"1234", "#.### adet", "1.234 adet"},
   };
   for (const auto& item : cases)
     EXPECT_EQ(FormatDecimal(D(item.value), item.format), item.expected) << item.value;
