@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
 # THIRD-PARTY-NOTICES.txt names every library the linker put into the
-# shipped binaries (scripts/notices check over their link maps), and the
-# check does fail when the notices lack one: the same maps against a copy
-# of the notices without the GCC runtime's section must be refused.
-#   notices_test.sh PYTHON ROOT MAP...
+# shipped binaries and every library whose headers their code compiled in
+# (scripts/notices check over the link maps and ninja's header deps), and
+# the check does fail when the notices lack one: against copies of the
+# notices without the GCC runtime's section (a linked library) and without
+# nlohmann/json's (a header-only one) it must refuse.
+#   notices_test.sh PYTHON ROOT BUILD_DIR MAP...
 set -euo pipefail
-python=$1 root=$2
-shift 2
-"$python" "$root/scripts/notices" check "$root/THIRD-PARTY-NOTICES.txt" "$@"
-echo "ok: every linked library is named"
+python=$1 root=$2 build=$3
+shift 3
+notices="$root/THIRD-PARTY-NOTICES.txt"
+"$python" "$root/scripts/notices" check "$notices" "$@" --headers "$build"
+echo "ok: every linked and compiled-in library is named"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-grep -v "GCC runtime libraries" "$root/THIRD-PARTY-NOTICES.txt" >"$work/notices.txt"
-if out=$("$python" "$root/scripts/notices" check "$work/notices.txt" "$@"); then
-  echo "FAIL: notices without the GCC runtime passed"
-  exit 1
-fi
-grep -q "does not name GCC runtime libraries" <<<"$out" || { echo "FAIL: $out"; exit 1; }
-echo "ok: a library the notices do not name is refused"
+for component in "GCC runtime libraries" "nlohmann/json"; do
+  grep -vF "$component" "$notices" >"$work/notices.txt"
+  if out=$("$python" "$root/scripts/notices" check "$work/notices.txt" "$@" --headers "$build"); then
+    echo "FAIL: notices without $component passed"
+    exit 1
+  fi
+  grep -qF "do not name $component" <<<"$out" || { echo "FAIL: $out"; exit 1; }
+  echo "ok: notices without $component are refused"
+done
