@@ -3,14 +3,6 @@
 // values fall anywhere in a block.
 #include <gtest/gtest.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <cstddef>
-// The sanitizer's allocator, which replaces malloc's (gcc ships no header).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#elif defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 #include <optional>
 #include <string>
 
@@ -221,15 +213,7 @@ TEST(SqliteLiteralTest, TextQuotedByTheStoreRuleOrLeftToBinding) {
             std::nullopt);  // undeclared: binding reports it
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__GLIBC__)
-size_t HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  malloc_trim(0);
-  return mallinfo2().uordblks;
-#endif
-}
+#if defined(KAVRELIN_HEAP_IN_USE)
 
 // An on-demand dataset whose query binds a member number holds its first
 // row at open, not the whole result: the heap after the open stays small

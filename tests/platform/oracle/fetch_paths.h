@@ -6,6 +6,16 @@
 // texts from each.
 #pragma once
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <cstddef>
+// The sanitizer's allocator, which replaces malloc's (gcc ships no header).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#define KAVRELIN_HEAP_IN_USE 1
+#elif defined(__GLIBC__)
+#include <malloc.h>
+#define KAVRELIN_HEAP_IN_USE 1
+#endif
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +26,19 @@
 #include "platform/oracle/oracle_error.h"
 
 namespace kavrelin::oracle {
+
+#if defined(KAVRELIN_HEAP_IN_USE)
+// Bytes the process's allocator has handed out (the drivers run in process,
+// so a result a driver reads whole shows here).
+inline size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  malloc_trim(0);
+  return mallinfo2().uordblks;
+#endif
+}
+#endif
 
 struct FetchedValue {
   bool null = true;

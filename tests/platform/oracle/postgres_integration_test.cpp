@@ -13,6 +13,7 @@
 #include "platform/oracle/oracle_session.h"
 #include "tests/platform/oracle/fetch_paths.h"
 #include "tests/support/postgres_server.h"
+#include "tests/support/sqlite_store.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -324,6 +325,45 @@ TEST_F(PostgresSessionTest, EdgeValuesReadTheSameOnBothFetchPaths) {
                         "select k, n, i, t, ts, d, s, c, r, f, bi, si from rapor.e_values"
                         " order by k");
 }
+
+#if defined(KAVRELIN_HEAP_IN_USE)
+// A bound query streams on PostgreSQL too: with UseDeclareFetch the driver
+// holds a block of rows from a server cursor, so the heap after an
+// on-demand open stays small; without it the driver reads the whole result.
+TEST_F(PostgresSessionTest, ABoundQueryStreamsOnDemand) {
+  store_->Execute(
+      "CREATE TABLE rapor.buyuk AS SELECT x % 10 AS kurumno, lpad(x::text, 150, '0')::varchar(150)"
+      " AS unvan FROM generate_series(1, 40000) x;"
+      "GRANT SELECT ON rapor.buyuk TO \"Rapor\";");
+  const std::string whole_result = testing::RegisterOdbcDataSource(
+      store_->DataSourceName() + "w", {{"Driver", "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so"},
+                                       {"Servername", "127.0.0.1"},
+                                       {"Port", std::to_string(server_->Port())},
+                                       {"Database", store_->Database()},
+                                       {"SSLmode", "disable"},
+                                       {"UseDeclareFetch", "0"}});
+  auto heap_after_open = [this](const std::string& dsn) {
+    OracleSession session;
+    session.SetLogonDatabase(dsn);
+    session.SetLogonUsername(server_->ReportUser());
+    session.SetLogonPassword(server_->ReportPassword());
+    session.LogOn();
+    OracleDataSet dataset(session, "Ora_Buyuk");
+    dataset.SetQueryAllRecords(false);
+    dataset.SQL().Add("select unvan from rapor.buyuk where kurumno <> :KURUMNO");
+    dataset.DeclareVariable("KURUMNO", VariableType::Integer);
+    dataset.SetVariable("KURUMNO", 10);
+    const size_t before = HeapInUse();
+    dataset.Open();
+    const size_t after = HeapInUse();
+    EXPECT_EQ(dataset.RecordCount(), 1);
+    return after > before ? after - before : 0;
+  };
+  constexpr size_t kResultBytes = size_t{40000} * 150;
+  EXPECT_LT(heap_after_open(store_->DataSourceName()), kResultBytes / 20);
+  EXPECT_GT(heap_after_open(whole_result), kResultBytes / 2);  // the measure sees a whole read
+}
+#endif
 
 }  // namespace
 }  // namespace kavrelin::oracle
