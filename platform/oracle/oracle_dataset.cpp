@@ -329,7 +329,11 @@ void OracleDataSet::PlanColumns(const std::vector<ColumnDescription>& columns) {
     bound.push_back(column);
     row_bytes += OdbcRowBlock::BytesPerRow(column, cursor.text_form);
   }
-  const int rows = bound.empty() || cursor.reference
+  // Bound columns only on the drivers whose re-reading of a long value the
+  // tests have shown (SQLite's and psqlODBC); another driver (Oracle's)
+  // reads value by value, as it always has.
+  const bool bound_drivers = dialect == Dialect::SQLite || dialect == Dialect::PostgreSQL;
+  const int rows = bound.empty() || cursor.reference || !bound_drivers
                        ? 0
                        : OdbcRowBlock::RowsFor(*cursor.statement, row_bytes, unbound);
   if (rows == 0) {
