@@ -4,6 +4,7 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/oracle/oracle_dataset.h"
+#include "platform/report/decimal.h"
 #include "platform/report/font_check.h"
 #include "platform/report/memo_text.h"
 #include "platform/sys/ascii_case.h"
@@ -36,7 +37,8 @@ class FieldChecker {
     if (kind == found->fields.end()) {
       Problem("pipeline " + pipeline + " has no field " + field);
     } else if (kind->second != engine::ValueKind::Integer &&
-               kind->second != engine::ValueKind::Number) {
+               kind->second != engine::ValueKind::Number &&
+               found->numeric_text.count(kind->first) == 0) {
       Problem(std::string("aggregate ") + function + " of " + pipeline + "." + field +
               ": the field does not hold numbers");
     }
@@ -111,6 +113,17 @@ class FieldChecker {
 
 // Opens one dataset for the member the way a report run does, and notes
 // what its pipeline offers.
+// No value that is there (not null) is other than a number. Without values
+// nothing shows that a text field is not numbers: it is let pass, and a sum
+// of it counts what is numbers when the report runs.
+bool HoldsOnlyNumbers(engine::DataView& view, int index) {
+  bool numbers = true;
+  for (view.First(); numbers && !view.Eof(); view.Next())
+    numbers = view.FieldIsNull(index) || engine::Decimal::Parse(view.FieldText(index)).has_value();
+  view.First();
+  return numbers;
+}
+
 void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
              oracle::OracleDataSet& dataset, const std::string& member) {
   PipelineFields& entry = pipelines[sys::LowerAscii(pipeline.Name())];
@@ -119,9 +132,11 @@ void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
     dataset.Close();
     if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
     dataset.Open();
-    for (int index = 0; index < pipeline.View()->FieldCount(); ++index) {
-      entry.fields.emplace(sys::LowerAscii(pipeline.View()->FieldName(index)),
-                           pipeline.View()->FieldKind(index));
+    engine::DataView& view = *pipeline.View();
+    for (int index = 0; index < view.FieldCount(); ++index) {
+      entry.fields.emplace(sys::LowerAscii(view.FieldName(index)), view.FieldKind(index));
+      if (view.FieldKind(index) == engine::ValueKind::Text && HoldsOnlyNumbers(view, index))
+        entry.numeric_text.insert(sys::LowerAscii(view.FieldName(index)));
     }
   } catch (const std::exception& error) {
     entry.open_error = error.what();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@ struct PipelineFields {
   bool visible = true;
   std::string open_error;
   std::map<std::string, engine::ValueKind> fields;  // by lower-case name
+  // Text fields none of whose values is other than a number (none at all,
+  // without rows): a computed column that a driver describes as text, as the
+  // SQLite driver can.
+  std::set<std::string> numeric_text;  // lower-case names
 };
 
 // By lower-case pipeline name.

@@ -40,7 +40,7 @@ cat > "$folder/sums.json" <<'JSON'
    {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "KURUMUNVANI"},
    {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "KURUMNO"}]}}
 JSON
-if "$kavrelin" template check "$folder" 1 "$folder/sums.json" > "$folder/sums.out"; then
+if "$kavrelin" template check "$folder" 1 "$folder/sums.json" --member 1001 > "$folder/sums.out"; then
   echo "a sum of text was not reported" >&2
   exit 1
 fi

@@ -1,7 +1,8 @@
 // kavrelin.exe under Wine: config against the real registry (each call
 // changes only the settings it is given, --show tells the password only as
-// set or not set, a call with nothing to change is refused), and the
-// template tools through a data source.
+// set or not set, a call with nothing to change is refused), the template
+// tools through a data source, and template preview through the library's
+// own logon.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -98,6 +99,40 @@ TEST_F(WineConfigCommand, TemplateToolsThroughADataSource) {
   EXPECT_EQ(ReadFile(folder_ / "back.json"), text);
   EXPECT_EQ(Run("template check --dsn " + store.DataSourceName() + " 1 --member 1001"), 0)
       << Stdout() << Stderr();
+}
+
+// template preview logs on as the library does: the server name from the
+// real registry, the account from the library's settings there.
+TEST_F(WineConfigCommand, TemplatePreviewThroughTheLibrarysLogon) {
+  testing::SqliteStore store;
+  for (const char* schema : {"adr", "uye", "rapor"}) {
+    store.ExecuteFile(schema,
+                      std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+    store.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+  }
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
+                            KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::string dsn = store.DataSourceName();
+  const std::wstring server(dsn.begin(), dsn.end());
+  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+                 static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  std::ofstream(folder_ / "list.json", std::ios::binary)
+      << ReadFile(std::string(KAVRELIN_SOURCE_DIR) + "/store/templates/5-uye-listesi.json");
+  const std::string out = (folder_ / "list.txt").string();
+  EXPECT_EQ(Run("template preview \"" + (folder_ / "list.json").string() +
+                "\" --member 1001 --item 5 --out \"" + out + "\""),
+            0)
+      << Stderr();
+  const std::string pages = ReadFile(out);
+  EXPECT_NE(pages.find("Şube Adresi: Büyükdere Caddesi No: 120"), std::string::npos) << pages;
+  EXPECT_NE(pages.find("3.250.000,00"), std::string::npos) << pages;
+  EXPECT_EQ(Run("template preview \"" + (folder_ / "list.json").string() +
+                "\" --member 9999 --item 5 --out \"" + out + "\""),
+            3)
+      << Stderr();
 }
 
 }  // namespace
