@@ -37,6 +37,8 @@ constexpr int kLstAdres = 403;
 constexpr int kAddressButton1 = 404;
 constexpr int kPageView = 501;
 constexpr int kPreviewClose = 523;
+constexpr int kPreviewSave = 524;
+constexpr int kSaveFileName = 1148;  // the Save As dialog's file name box
 
 constexpr const char* kRunError = "Raporlama Fonksiyonunda Hata.";
 constexpr const char* kNoRows = "Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!";
@@ -96,6 +98,7 @@ struct Person {
   bool address_all = false;              // tick chk_all
   std::vector<int> address_items;        // the addresses to select
   std::vector<std::string> field_texts;  // Edit1, Edit2, ...
+  std::vector<std::string> save_as;      // files to save from the preview (Unix paths)
 };
 
 // Watches this process's top-level windows from its own thread and answers
@@ -151,10 +154,22 @@ class ScreenDriver {
       return AnswerFields(window);
     if (HWND page = GetDlgItem(window, kPageView)) {
       Record("preview:" + WindowText(page), window);
+      for (const std::string& path : person_.save_as) SaveFromPreview(window, path);
       Click(window, kPreviewClose);
       return true;
     }
     return false;
+  }
+
+  // The Save button, then the Save As dialog's file name box and OK.
+  void SaveFromPreview(HWND preview, const std::string& unix_path) {
+    Click(preview, kPreviewSave);
+    HWND dialog = driver::WaitForWindow(L"#32770", nullptr, 5000);
+    if (dialog == nullptr) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SetDlgItemTextW(dialog, kSaveFileName, LocalPath(unix_path).wstring().c_str());
+    Click(dialog, IDOK);
+    driver::WaitUntil([&] { return !IsWindow(dialog); }, 5000);
   }
 
   bool AnswerMessageBox(HWND window) {
@@ -310,6 +325,29 @@ TEST_F(WineReportTest, CorrespondenceModeTwiceShowsTheSameAddresses) {
     EXPECT_EQ(preview.find("ADRES 70002"), std::string::npos) << preview;
     EXPECT_NE(preview.find("ADRES 70003"), std::string::npos) << preview;
   }
+}
+
+// The operator saves the report from the preview as text and as PNG through
+// the Save As dialog: the text file holds what the page shows.
+TEST_F(WineReportTest, ThePreviewSavesTheReportAsTextAndPng) {
+  Definitions("0", "Y");
+  const std::string folder = std::string(KAVRELIN_SCREENSHOTS) + "/saved";
+  std::filesystem::create_directories(LocalPath(folder));
+  for (const char* name : {"/rapor.txt", "/rapor.png"})
+    std::filesystem::remove(LocalPath(folder + name));
+  Person person;
+  person.save_as = {folder + "/rapor.txt", folder + "/rapor.png"};
+  const auto events = RunAsHost(person, {[](Raporla run) { return run("1001", 1, 1); }});
+  ASSERT_EQ(events.size(), 1u) << ::testing::PrintToString(events);
+  std::ifstream text_file(LocalPath(folder + "/rapor.txt"), std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(text_file)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("ADRES 70001"), std::string::npos) << text;
+  EXPECT_EQ(text.find("ADRES 70002"), std::string::npos) << text;
+  std::ifstream png_file(LocalPath(folder + "/rapor.png"), std::ios::binary);
+  std::string signature(8, '\0');
+  png_file.read(signature.data(), 8);
+  EXPECT_EQ(signature, std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 // Whether this process can make a window at all; without a display Wine
