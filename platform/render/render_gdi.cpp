@@ -48,7 +48,7 @@ HFONT CreateRunFont(const Font& font, const GdiTarget& target, int scale = 1) {
 double TextStartX(const TextRun& run, const GdiTarget& target, double width_px) {
   const int left = target.origin_x_px + GdiPixelsX(target, run.left_um);
   const int box = GdiPixelsX(target, run.width_um);
-  if (run.alignment == Alignment::Center) return left + box / 2 - width_px / 2;
+  if (run.alignment == Alignment::Center) return left + box / 2.0 - width_px / 2;
   if (run.alignment == Alignment::Right) return left + box - width_px;
   return left;
 }
