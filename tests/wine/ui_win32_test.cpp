@@ -14,6 +14,7 @@
 #include "adresSecDLL/adres_sec.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "elledll/form1.h"
+#include "platform/render/render_gdi.h"
 #include "platform/render/render_text.h"
 #include "platform/ui/preview_win32.h"
 #include "platform/ui/toolkit.h"
@@ -279,6 +280,60 @@ TEST(UiWin32Test, PreviewPagesSearchesAndShowsItsOutline) {
   EXPECT_TRUE(seen.outline_shown);
   EXPECT_EQ(seen.nodes, 3) << "one node for the report, one per page";
   EXPECT_TRUE(seen.shot);
+}
+
+// The preview at 100% zoom: in a screenshot of its page view, the capital
+// İ of "İş Adresi" has ink above where the stem of I (drawn beside it on the
+// same baseline) begins. Hinting once sank that dot into the stem.
+TEST(UiWin32Test, PreviewShowsTheDotOfCapitalIAtOneHundredPercent) {
+  constexpr int kPageMarginPx = 16;  // where the preview puts the page's corner
+  constexpr int kTop = 20000, kBaseline = 3500, kPlainLeft = 20000, kDottedLeft = 60000;
+  render::Document document;
+  render::Page page;
+  for (const auto& [left, text] :
+       {std::pair{kPlainLeft, "Iş Adresi"}, {kDottedLeft, "İş Adresi"}}) {
+    render::TextRun run;
+    run.left_um = left;
+    run.top_um = kTop;
+    run.width_um = 35000;
+    run.height_um = 4500;
+    run.baseline_um = kBaseline;
+    run.font.size_tenths_pt = 90;
+    run.text = text;
+    page.texts.push_back(run);
+  }
+  document.pages.push_back(page);
+  driver::Screenshot shot;
+  bool captured = false;
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinPreview", L"Print Preview");
+        if (window == nullptr) return;
+        Sleep(300);
+        captured = driver::CaptureWindow(GetDlgItem(window, ui::kPreviewPageView), shot);
+        driver::SaveScreenshotPng(window, ScreenshotPath("preview_dotted_i"));
+        driver::CloseBox(window);
+      },
+      [&] { ui::CurrentToolkit().ShowPreview(document, ui::PreviewOptions{}); });
+  ASSERT_TRUE(captured);
+  render::GdiTarget target;
+  target.dpi_x = target.dpi_y = ui::win32::ScreenDpi();
+  const int baseline = kPageMarginPx + render::GdiPixelsY(target, kTop + kBaseline);
+  const int em = render::GdiPixelsY(target, 3175);  // 9 pt
+  // Ink in rows [top, bottom) of the first letter's columns at left_um.
+  auto ink = [&](int left_um, int top, int bottom) {
+    const int left = kPageMarginPx + render::GdiPixelsX(target, left_um) - 1;
+    int sum = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < left + em / 2; ++x) sum += shot.Ink(x, y);
+    return sum;
+  };
+  int stem_top = baseline - em;
+  while (stem_top < baseline && ink(kPlainLeft, stem_top, stem_top + 1) < 64) ++stem_top;
+  ASSERT_LT(stem_top, baseline) << "no I found at the expected place";
+  EXPECT_GT(ink(kDottedLeft, baseline - em - 2, stem_top),
+            ink(kPlainLeft, baseline - em - 2, stem_top) + 20)
+      << "no dot above the stem of İ";
 }
 
 std::string ReadWholeFile(const std::wstring& path) {

@@ -197,19 +197,33 @@ inline std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw
 
 }  // namespace detail
 
-// Copies the window's area of the screen and writes it as an RGB PNG; the
-// window is raised above all others for the copy, since other programs may
-// share the virtual display. (Wine's PrintWindow leaves out the children.)
-// False on failure.
-inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
+// The pixels of a window's area of the screen, RGB, row by row.
+struct Screenshot {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  // Darkness of a pixel, 0 (white) to 255 (black).
+  int Ink(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return 0;
+    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                            static_cast<std::size_t>(x)) *
+                           3;
+    return 255 - (rgb[at] + rgb[at + 1] + rgb[at + 2]) / 3;
+  }
+};
+
+// Copies window's area of the screen (its top-level window raised above
+// all others for the copy, since other programs may share the virtual
+// display; Wine's PrintWindow leaves out the children). False on failure.
+inline bool CaptureWindow(HWND window, Screenshot& shot) {
   RECT frame{};
   if (!GetWindowRect(window, &frame)) return false;
   // A maximised frame reaches past the screen's edges; copy what is on it.
   RECT screen_box{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   RECT box{};
   if (!IntersectRect(&box, &frame, &screen_box)) return false;
-  int width = box.right - box.left, height = box.bottom - box.top;
+  const int width = box.right - box.left, height = box.bottom - box.top;
   if (width <= 0 || height <= 0) return false;
+  HWND top = GetAncestor(window, GA_ROOT);
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
   BITMAPINFO info{};
@@ -218,34 +232,48 @@ inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
   HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   HGDIOBJ old = SelectObject(memory, bitmap);
   constexpr UINT kKeep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
-  RedrawWindow(window, nullptr, nullptr,
+  SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, kKeep);
+  RedrawWindow(top, nullptr, nullptr,
                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
   Sleep(150);
   BitBlt(memory, 0, 0, width, height, screen, box.left, box.top, SRCCOPY);
-  SetWindowPos(window, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
+  SetWindowPos(top, HWND_NOTOPMOST, 0, 0, 0, 0, kKeep);
   GdiFlush();
-  std::vector<std::uint8_t> raw;
-  raw.reserve(static_cast<std::size_t>(height) * (static_cast<std::size_t>(width) * 3 + 1));
+  shot.width = width;
+  shot.height = height;
+  shot.rgb.clear();
+  shot.rgb.reserve(static_cast<std::size_t>(height) * static_cast<std::size_t>(width) * 3);
   const auto* pixels = static_cast<const std::uint8_t*>(bits);
-  for (int row = 0; row < height; ++row) {
-    raw.push_back(0);
-    for (int column = 0; column < width; ++column) {
-      const std::uint8_t* pixel =
-          pixels + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) +
-                    static_cast<std::size_t>(column)) *
-                       4;
-      raw.insert(raw.end(), {pixel[2], pixel[1], pixel[0]});
-    }
+  for (std::size_t index = 0;
+       index < static_cast<std::size_t>(width) * static_cast<std::size_t>(height); ++index) {
+    const std::uint8_t* pixel = pixels + index * 4;
+    shot.rgb.insert(shot.rgb.end(), {pixel[2], pixel[1], pixel[0]});
   }
   SelectObject(memory, old);
   DeleteObject(bitmap);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);
+  return true;
+}
+
+// Copies the window's area of the screen (CaptureWindow) and writes it as
+// an RGB PNG. False on failure.
+inline bool SaveScreenshotPng(HWND window, const std::wstring& path) {
+  Screenshot shot;
+  if (!CaptureWindow(window, shot)) return false;
+  std::vector<std::uint8_t> raw;
+  const auto row_bytes = static_cast<std::size_t>(shot.width) * 3;
+  raw.reserve(static_cast<std::size_t>(shot.height) * (row_bytes + 1));
+  for (int row = 0; row < shot.height; ++row) {
+    raw.push_back(0);
+    const auto start =
+        shot.rgb.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * row_bytes);
+    raw.insert(raw.end(), start, start + static_cast<std::ptrdiff_t>(row_bytes));
+  }
   std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
-  detail::PutBig32(header, static_cast<std::uint32_t>(width));
-  detail::PutBig32(header, static_cast<std::uint32_t>(height));
+  detail::PutBig32(header, static_cast<std::uint32_t>(shot.width));
+  detail::PutBig32(header, static_cast<std::uint32_t>(shot.height));
   header.insert(header.end(), {8, 2, 0, 0, 0});
   detail::Chunk(png, "IHDR", header);
   detail::Chunk(png, "IDAT", detail::StoredZlib(raw));
