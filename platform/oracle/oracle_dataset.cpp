@@ -211,12 +211,22 @@ void OracleDataSet::Execute() {
   if (dialect == Dialect::SQLite && !reference_fetch_ && !adapted.markers.empty()) {
     with_literals = SqliteTextWithLiterals(adapted, variables_, NarrowOdbcTextIsUtf8());
   }
+  // The column types the bound statement would have, where the driver
+  // types a column by its first value (see SqliteTypesByValue).
+  std::vector<ColumnDescription> bound_types;
   if (with_literals) {
     statement->Prepare(*with_literals);
-    for (int column = 1; with_literals && column <= statement->ColumnCount(); ++column) {
-      if (SqliteTypesByValue(statement->Describe(column))) with_literals.reset();
+    bool typed_by_value = false;
+    for (int column = 1; column <= statement->ColumnCount(); ++column) {
+      if (SqliteTypesByValue(statement->Describe(column))) typed_by_value = true;
     }
-    if (!with_literals) statement = std::make_unique<OdbcStatement>(session_.Connection());
+    if (typed_by_value) {
+      bound_types = DescribeFirstRowBound(adapted);
+      if (bound_types.empty()) {
+        with_literals.reset();
+        statement = std::make_unique<OdbcStatement>(session_.Connection());
+      }
+    }
   }
   if (!with_literals) {
     statement->Prepare(adapted.sql);
@@ -227,6 +237,12 @@ void OracleDataSet::Execute() {
   const int column_count = statement->ColumnCount();
   for (int column = 1; column <= column_count; ++column)
     columns.push_back(statement->Describe(column));
+  if (bound_types.size() == columns.size()) {
+    for (size_t index = 0; index < columns.size(); ++index) {
+      bound_types[index].name = columns[index].name;
+      columns[index] = bound_types[index];
+    }
+  }
 
   cursor_ = std::make_unique<Cursor>();
   // A statement without a result (DDL that the store refused to run, an
@@ -344,6 +360,26 @@ void OracleDataSet::PlanColumns(const std::vector<ColumnDescription>& columns) {
   }
   cursor.block = std::make_unique<OdbcRowBlock>(*cursor.statement, bound, cursor.text_form, rows);
   cursor.block_row = 0;
+}
+
+std::vector<ColumnDescription> OracleDataSet::DescribeFirstRowBound(
+    const PositionalStatement& adapted) {
+  // The statement itself, bound and cut to its first row: the driver reads
+  // that one row at execute and describes the columns as it would describe
+  // them for the whole bound result.
+  std::vector<ColumnDescription> described;
+  try {
+    OdbcStatement probe(session_.Connection());
+    probe.Prepare("SELECT * FROM (" + adapted.sql + ") LIMIT 1");
+    BindVariables(probe, adapted.markers, variables_);
+    probe.Execute();
+    for (int column = 1; column <= probe.ColumnCount(); ++column)
+      described.push_back(probe.Describe(column));
+    probe.CloseCursor();
+  } catch (const OracleError&) {
+    described.clear();  // a text that cannot be wrapped: it is bound as it is
+  }
+  return described;
 }
 
 bool OracleDataSet::FetchRow() {

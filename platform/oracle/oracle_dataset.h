@@ -17,6 +17,7 @@
 namespace kavrelin::oracle {
 
 class OracleSession;
+struct PositionalStatement;
 struct ColumnDescription;
 
 // The variable types callers declare, with the access layer's type codes.
@@ -113,6 +114,9 @@ class OracleDataSet {
   void BuildFields(const std::vector<ColumnDescription>& columns);
   void MatchDeclaredFields(const std::vector<ColumnDescription>& columns,
                            const std::vector<std::string>& names);
+  // SQLite: the column descriptions of the statement with its variables
+  // bound; empty when it cannot be described so.
+  std::vector<ColumnDescription> DescribeFirstRowBound(const PositionalStatement& adapted);
   // Decides how each column is read and binds the row block.
   void PlanColumns(const std::vector<ColumnDescription>& columns);
   // Fetches one more row into the cursor; false at the end of the rows.

@@ -224,11 +224,11 @@ TEST_F(FetchPathTest, ABoundQueryStreamsOnDemand) {
                  "create table buyuk (kurumno NUMBER(10), unvan VARCHAR2(200));"
                  "insert into buyuk with recursive c(x) as (select 1 union all select x + 1"
                  " from c where x < 40000) select x % 10, printf('%.150d', x) from c");
-  auto heap_after_open = [this](bool reference) {
+  auto heap_after_open = [this](const char* sql, bool reference) {
     OracleDataSet dataset(session_, "Ora_Buyuk");
     dataset.SetQueryAllRecords(false);
     dataset.SetReferenceFetch(reference);
-    dataset.SQL().Add("select unvan from buyuk where kurumno <> :KURUMNO");
+    dataset.SQL().Add(sql);
     dataset.DeclareVariable("KURUMNO", VariableType::Integer);
     dataset.SetVariable("KURUMNO", 10);
     const size_t before = HeapInUse();
@@ -238,8 +238,22 @@ TEST_F(FetchPathTest, ABoundQueryStreamsOnDemand) {
     return after > before ? after - before : 0;
   };
   constexpr size_t kResultBytes = size_t{40000} * 150;
-  EXPECT_LT(heap_after_open(false), kResultBytes / 20);
-  EXPECT_GT(heap_after_open(true), kResultBytes / 2);  // the measure sees a whole read
+  // The second query has a column without a declared type, which the driver
+  // types by its first value when the member is bound.
+  for (const char* sql : {"select unvan from buyuk where kurumno <> :KURUMNO",
+                          "select unvan, kurumno + 1 as sonraki, (select count(*) from buyuk)"
+                          " as toplam from buyuk where kurumno <> :KURUMNO"}) {
+    EXPECT_LT(heap_after_open(sql, false), kResultBytes / 20) << sql;
+    EXPECT_GT(heap_after_open(sql, true), kResultBytes / 2)
+        << sql;  // the measure sees a whole read
+  }
+  ExpectSameOnBothPaths(session_,
+                        "select kurumno + 1 as sonraki, (select count(*) from buyuk) as toplam,"
+                        " unvan from buyuk where kurumno = :KURUMNO - 9",
+                        true, [](OracleDataSet& dataset) {
+                          dataset.DeclareVariable("KURUMNO", VariableType::Integer);
+                          dataset.SetVariable("KURUMNO", 10);
+                        });
 }
 #endif
 
