@@ -288,9 +288,11 @@ class Rewriter {
     return false;
   }
 
-  void ReadConjuncts() {
-    const char* const kUnderOr = "Outer join (+) is not allowed in an operand of OR or IN";
-    if (HasTopLevelOr(where_)) Reject(kUnderOr);
+  // The conditions joined by AND in `range`, which has no OR at its top
+  // level. A condition that is a parenthesised AND of its own, as in
+  // "(k.no = :v and o.no(+) = k.no)", is split too: Oracle reads its parts
+  // one by one, so a filter on another table never goes into an ON.
+  void SplitConjuncts(Range range, std::vector<Range>& conjuncts) const {
     bool in_between = false;
     auto is_and = [this, &in_between](size_t index) {
       if (IsKeyword(tokens_[index], "BETWEEN")) in_between = true;
@@ -301,7 +303,38 @@ class Rewriter {
       }
       return true;
     };
-    for (const Range& range : Split(where_, is_and)) {
+    for (const Range& part : Split(range, is_and)) {
+      const size_t open = NextSignificant(part.begin);
+      const size_t close = PreviousSignificant(part.end);
+      const Range inside{open + 1, close};
+      const bool group = open < part.end && close != std::string::npos &&
+                         NextSignificant(open + 1) < close && IsSymbol(tokens_[open], "(") &&
+                         IsSymbol(tokens_[close], ")") && ClosingParenthesis(open) == close &&
+                         !HasTopLevelOr(inside);
+      if (group) {
+        SplitConjuncts(inside, conjuncts);
+      } else {
+        conjuncts.push_back(part);
+      }
+    }
+  }
+
+  // The ")" that closes the "(" at `open`, or npos.
+  size_t ClosingParenthesis(size_t open) const {
+    int depth = 0;
+    for (size_t index = open; index < tokens_.size(); ++index) {
+      if (IsSymbol(tokens_[index], "(")) ++depth;
+      if (IsSymbol(tokens_[index], ")") && --depth == 0) return index;
+    }
+    return std::string::npos;
+  }
+
+  void ReadConjuncts() {
+    const char* const kUnderOr = "Outer join (+) is not allowed in an operand of OR or IN";
+    if (HasTopLevelOr(where_)) Reject(kUnderOr);
+    std::vector<Range> ranges;
+    SplitConjuncts(where_, ranges);
+    for (const Range& range : ranges) {
       Conjunct conjunct{range, ""};
       for (const Range& mark : marks_) {
         if (mark.begin < range.begin || mark.end > range.end) continue;
@@ -317,6 +350,7 @@ class Rewriter {
       }
       if (!conjunct.marked.empty()) {
         if (Contains(range, "OR") || Contains(range, "IN")) Reject(kUnderOr);
+        if (Contains(range, "SELECT")) Reject("A column may not be outer-joined to a subquery");
         FromItem& item = *FindItem(conjunct.marked);
         item.marked = true;
         for (const std::string& table : ReferencedTables(range)) {

@@ -314,5 +314,25 @@ TEST_F(OracleDataSetTest, PartnerRowsComeWhetherTheyNameAPersonAnInstitutionOrNe
   EXPECT_EQ(rows, (std::multiset<std::string>{"50|Ayşe|Öztürk|", "30|||Ortak AŞ", "20|||"}));
 }
 
+// Oracle reads a parenthesised AND condition by its parts: the member filter
+// in it stays a filter and does not go into the outer join's ON, where it
+// would let every other member's rows through.
+TEST_F(OracleDataSetTest, AMemberFilterBesideAnOuterJoinInParenthesesStaysAFilter) {
+  const char* const texts[] = {
+      "SELECT K.KURUMNO FROM ADR.KURUM K, ADR.ORTAKLAR O "
+      "WHERE (K.KURUMNO = :KURUMNO AND O.KURUMNO(+) = K.KURUMNO)",
+      "SELECT K.KURUMNO FROM ADR.KURUM K, ADR.ORTAKLAR O "
+      "WHERE ((O.KURUMNO(+) = K.KURUMNO) AND (K.KURUMNO = :KURUMNO -- üye\n))",
+  };
+  for (const char* text : texts) {
+    OracleDataSet dataset(session_, "uye");
+    dataset.SQL().SetText(text);
+    dataset.DeclareVariable("KURUMNO", VariableType::String);
+    dataset.SetVariable(0, "1");
+    dataset.Open();
+    EXPECT_EQ(Column(dataset, "KURUMNO"), (std::vector<std::string>{"1", "1", "1"})) << text;
+  }
+}
+
 }  // namespace
 }  // namespace kavrelin::oracle

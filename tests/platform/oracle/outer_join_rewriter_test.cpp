@@ -43,6 +43,12 @@ TEST(OuterJoinRewriterTest, RewritesToAnsiJoinsWithOracleMeaning) {
        "WHERE il.ilkodu between 1 and 9 AND il.x = :v order by 1"},
       {"select * from a, b where a.id = adr.b.id(+)",
        "select * FROM a LEFT JOIN b ON a.id = adr.b.id"},
+      // A parenthesised AND is read by its parts, as Oracle reads it; one
+      // that holds an OR stays whole.
+      {"select * from a, b where (a.k = :v and b.id(+) = a.id)",
+       "select * FROM a LEFT JOIN b ON b.id = a.id WHERE a.k = :v"},
+      {"select * from a, b where ((b.id(+) = a.id) and (a.k = 1 or a.k = 2))",
+       "select * FROM a LEFT JOIN b ON b.id = a.id WHERE (a.k = 1 or a.k = 2)"},
       // Each branch of a compound query is rewritten on its own.
       {"select a.x from a, b where a.id = b.id(+) union all select c.x from c where c.k = 1 order "
        "by 1",
@@ -118,6 +124,8 @@ TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
   const char* const rejected[] = {
       "select * from a, b where a.id = b.id(+) or a.k = 1",
       "select * from a, b where (a.id = b.id(+) or a.k = 1)",
+      "select * from a, b where (a.k = 1 and a.id = b.id(+) or a.k = 2)",
+      "select * from a, b where b.id(+) = (select max(c.id) from c where c.k = a.k)",
       "select * from a, b where b.id(+) in (1, 2) and a.id = b.id(+)",
       "select * from a, b where a.id(+) = b.id(+)",
       "select * from a, b, c where a.id = b.id(+) and c.id(+) = b.x(+)",
