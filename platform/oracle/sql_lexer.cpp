@@ -101,9 +101,11 @@ class Lexer {
     return kind;
   }
 
-  // SQLite and Oracle end a line comment at LF only; PostgreSQL at CR too.
+  // SQLite ends a line comment at LF only; PostgreSQL at CR too. Oracle is
+  // read as ending it at CR too: what follows a CR is then code to every
+  // check here, the stricter reading either way.
   TokenKind LineComment() {
-    while (index_ < sql_.size() && sql_[index_] != '\n' && !(Pg() && sql_[index_] == '\r')) {
+    while (index_ < sql_.size() && sql_[index_] != '\n' && (Sqlite() || sql_[index_] != '\r')) {
       ++index_;
     }
     return TokenKind::Comment;

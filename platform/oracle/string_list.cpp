@@ -15,11 +15,12 @@ void StringList::SetText(const std::string& text) {
   lines_.clear();
   std::string line;
   for (size_t index = 0; index < text.size(); ++index) {
-    char ch = text[index];
-    if (ch == '\r' || ch == '\n') {
+    const char ch = text[index];
+    const bool crlf = ch == '\r' && index + 1 < text.size() && text[index + 1] == '\n';
+    if (ch == '\n' || crlf) {
       lines_.push_back(line);
       line.clear();
-      if (ch == '\r' && index + 1 < text.size() && text[index + 1] == '\n') ++index;
+      if (crlf) ++index;
     } else {
       line += ch;
     }

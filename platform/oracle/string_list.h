@@ -12,8 +12,10 @@ class StringList {
  public:
   // Every line followed by "\r\n".
   std::string Text() const;
-  // Replaces all lines; splits at CR LF, LF or CR. A final line break adds
-  // no empty line.
+  // Replaces all lines; splits at CR LF or LF. A CR alone stays in its line:
+  // SQLite's "--" comment runs on past it, so making it a line break would
+  // turn the rest of a commented line into code (and change a string that
+  // holds one). A final line break adds no empty line.
   void SetText(const std::string& text);
   void Clear();
   void Add(const std::string& line);  // the text may hold line breaks

@@ -314,6 +314,21 @@ TEST_F(OracleDataSetTest, PartnerRowsComeWhetherTheyNameAPersonAnInstitutionOrNe
   EXPECT_EQ(rows, (std::multiset<std::string>{"50|Ayşe|Öztürk|", "30|||Ortak AŞ", "20|||"}));
 }
 
+// A stored text runs as the database reads it: a CR alone is no line break
+// to SQLite, so the rest of a "--" line stays a comment and a string keeps
+// its CR.
+TEST_F(OracleDataSetTest, ACarriageReturnAloneStaysWhereTheStoredTextHasIt) {
+  OracleDataSet dataset(session_, "uye");
+  dataset.SQL().SetText(
+      "SELECT KURUMNO, LENGTH('a\rb') AS N FROM ADR.KURUM WHERE KURUMNO = :KURUMNO -- not\r"
+      "OR 1 = 1");
+  dataset.DeclareVariable("KURUMNO", VariableType::String);
+  dataset.SetVariable(0, "1");
+  dataset.Open();
+  EXPECT_EQ(Column(dataset, "KURUMNO"), (std::vector<std::string>{"1"}));
+  EXPECT_EQ(Column(dataset, "N"), (std::vector<std::string>{"3"}));
+}
+
 // Oracle reads a parenthesised AND condition by its parts: the member filter
 // in it stays a filter and does not go into the outer join's ON, where it
 // would let every other member's rows through.

@@ -62,6 +62,8 @@ TEST(SqlLexerTest, ReadsEachDialectsQuotesAndComments) {
       {Dialect::Oracle,
        "x := 1 || 'y' <> 1.5e3 -- z",
        {"W x", "Y :=", "9 1", "Y ||", "S 'y'", "Y <>", "9 1.5e3", "C -- z"}},
+      // What follows a CR is code to the checks, as in PostgreSQL.
+      {Dialect::Oracle, "a -- x\r:y", {"W a", "C -- x", "V :y"}},
   };
   for (const LexCase& test_case : cases) {
     EXPECT_EQ(Shown(test_case.sql, test_case.dialect), test_case.tokens) << test_case.sql;

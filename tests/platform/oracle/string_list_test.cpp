@@ -12,10 +12,10 @@ TEST(StringListTest, ReadsWholeWithCrLfAfterEveryLine) {
   EXPECT_EQ(list.Text(),
             "SELECT TELEFON.*,TELEFONTIPI.* FROM ADR.TELEFON TELEFON \r\nWHERE 1 = 1\r\n");
   list.SetText("a\r\nb\nc\rd\r\n");
-  EXPECT_EQ(list.Count(), 4);
-  EXPECT_EQ(list.Text(), "a\r\nb\r\nc\r\nd\r\n");
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Text(), "a\r\nb\r\nc\rd\r\n");
   list.Add("");
-  EXPECT_EQ(list.Count(), 5);
+  EXPECT_EQ(list.Count(), 4);
   list.Clear();
   EXPECT_EQ(list.Text(), "");
 }
