@@ -66,7 +66,9 @@ Dialect OracleSession::SessionDialect() const {
 }
 
 void OracleSession::BeforeQuery() {
-  if (!connection_ || !RenewsTransactionAtOpen(connection_->SessionDialect())) return;
+  if (!connection_) return;
+  CheckReadingSettings(*connection_, connection_->SessionDialect());
+  if (!RenewsTransactionAtOpen(connection_->SessionDialect())) return;
   for (const OracleDataSet* dataset : datasets_) {
     if (dataset->Fetching()) return;
   }

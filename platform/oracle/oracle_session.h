@@ -59,9 +59,10 @@ class OracleSession {
   OdbcConnection& Connection();
   Dialect SessionDialect() const;
 
-  // Called by a dataset before its statement runs: where the dialect's
-  // read-only transactions keep the data of their start (Oracle), a new one
-  // begins when no statement of the session is still fetching.
+  // Called by a dataset before its statement runs: checks that the server
+  // still reads texts as the lexer does (read_only_session.h); and where the
+  // dialect's read-only transactions keep the data of their start (Oracle),
+  // a new one begins when no statement of the session is still fetching.
   void BeforeQuery();
 
   // Datasets register themselves for the lifetime of the dataset.

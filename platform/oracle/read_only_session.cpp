@@ -1,5 +1,8 @@
 #include "platform/oracle/read_only_session.h"
 
+#include "platform/oracle/odbc_connection.h"
+#include "platform/oracle/oracle_error.h"
+
 namespace kavrelin::oracle {
 
 ReadOnlySetup ReadOnlySessionSetup(Dialect dialect) {
@@ -21,6 +24,35 @@ ReadOnlySetup ReadOnlySessionSetup(Dialect dialect) {
       break;
   }
   return setup;
+}
+
+std::vector<ReadingSetting> ReadingSettings(Dialect dialect) {
+  if (dialect != Dialect::PostgreSQL) return {};
+  // psqlODBC's Unicode driver talks UTF-8, and the lexer reads plain
+  // strings without backslash escapes.
+  return {{"standard_conforming_strings", "on"}, {"client_encoding", "UTF8"}};
+}
+
+void CheckReadingSettings(OdbcConnection& connection, Dialect dialect) {
+  const std::vector<ReadingSetting> settings = ReadingSettings(dialect);
+  if (settings.empty()) return;
+  std::string query = "SELECT ";
+  for (size_t index = 0; index < settings.size(); ++index) {
+    if (index > 0) query += ", ";
+    query += "pg_catalog.current_setting('";
+    query += settings[index].name;
+    query += "')";
+  }
+  const std::vector<std::vector<std::string>> rows = connection.Run(query);
+  for (size_t index = 0; index < settings.size(); ++index) {
+    const std::string value =
+        rows.size() == 1 && rows[0].size() == settings.size() ? rows[0][index] : "";
+    if (value != settings[index].value) {
+      throw OracleError(std::string("The session's setting ") + settings[index].name +
+                        " was changed to '" + value + "' (it must be " + settings[index].value +
+                        "); no query runs until the next logon");
+    }
+  }
 }
 
 bool RenewsTransactionAtOpen(Dialect dialect) { return dialect == Dialect::Oracle; }

@@ -28,6 +28,25 @@ struct ReadOnlySetup {
 // an open transaction would block the store's writers.
 ReadOnlySetup ReadOnlySessionSetup(Dialect dialect);
 
+// The server settings that decide how a text is read: its quotes and its
+// bytes. A stored text can change them for the rest of the session
+// (PostgreSQL's set_config, itself a plain query), and the server would then
+// read a later text otherwise than this layer's lexer does: with
+// standard_conforming_strings off, '\'' is a string and then code to the
+// server, but one string to the lexer, which would let a second statement
+// (SET SESSION ... READ WRITE; COMMIT; ...) through. So each query first
+// checks them; a session whose settings were changed runs no query until
+// its next logon.
+struct ReadingSetting {
+  const char* name;
+  const char* value;
+};
+std::vector<ReadingSetting> ReadingSettings(Dialect dialect);
+
+class OdbcConnection;
+// Throws OracleError naming the setting when one differs.
+void CheckReadingSettings(OdbcConnection& connection, Dialect dialect);
+
 // Oracle's read-only transaction reads the data as it was when the
 // transaction began; a report session lives as long as the host, so a
 // dataset that opens while no statement of the session is still fetching

@@ -275,6 +275,47 @@ TEST_F(PostgresSessionTest, AWriteCapableAccountChangesNoRow) {
   EXPECT_EQ(mode.FieldByName("RO").AsString(), "on");
 }
 
+// A stored text may change how the server reads the next one (set_config is
+// a plain query): with standard_conforming_strings off, the second text below
+// is one string to the lexer but a string and four statements to the server.
+// The session then refuses every query, and no row changes.
+TEST_F(PostgresSessionTest, AStoredTextCannotChangeHowTheServerReadsTheNext) {
+  store_->Execute("GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";");
+  const char* const settings[][2] = {{"standard_conforming_strings", "off"},
+                                     {"client_encoding", "LATIN1"}};
+  for (const auto& setting : settings) {
+    session_.SetLogonPassword(server_->ReportPassword());  // held only until a logon returns
+    session_.LogOn();
+    auto open = [this](const std::string& text) {
+      OracleDataSet dataset(session_, "DsRapor");
+      dataset.SQL().Add(text);
+      dataset.DeclareVariable("KURUMNO", VariableType::String);
+      dataset.SetVariable(0, "1001");
+      dataset.Open();
+    };
+    open(std::string("select pg_catalog.set_config('") + setting[0] + "', '" + setting[1] +
+         "', false), :KURUMNO");
+    try {
+      open(
+          "select 1 from adr.kurum where kurumno = :KURUMNO and 'a' <> '\\'' ; SET SESSION "
+          "CHARACTERISTICS AS TRANSACTION READ WRITE; COMMIT; DELETE FROM adr.kurum; COMMIT; --'");
+      ADD_FAILURE() << "a query ran after " << setting[0] << " was changed";
+    } catch (const OracleError& error) {
+      EXPECT_NE(std::string(error.what()).find(setting[0]), std::string::npos) << error.what();
+    }
+    session_.LogOff();
+  }
+  session_.SetLogonPassword(server_->ReportPassword());
+  session_.LogOn();
+  OracleDataSet rows(session_, "count");
+  rows.SQL().Add(
+      "select count(*) as n, current_setting('standard_conforming_strings') as s "
+      "from adr.kurum");
+  rows.Open();
+  EXPECT_EQ(rows.FieldByName("N").AsString(), "4");
+  EXPECT_EQ(rows.FieldByName("S").AsString(), "on");
+}
+
 // The fast fetch path (bound blocks of rows, UTF-8 text, timestamps as
 // structures) against the reference path: edge values of every type, and
 // long values anywhere in a block, which are read again after positioning.
