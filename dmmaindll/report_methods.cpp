@@ -50,7 +50,9 @@ std::string Tdm_DLLRapor::OrjSqlleriAta(int32_t sabitsqlid) {
   Ora_orjsql.Close();
   Ora_orjsql.SetVariable(0, sabitsqlid);
   Ora_orjsql.Open();
-  return CurrentText(Ora_orjsql, "SQL");
+  // The text is run: one longer than its field is refused, never cut.
+  if (Ora_orjsql.RecordCount() == 0) return std::string();
+  return Ora_orjsql.FieldByName("SQL").AsWholeString();
 }
 
 }  // namespace kavrelin

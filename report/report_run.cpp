@@ -33,7 +33,7 @@ void LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
   oracle::OracleDataSet& main_query = data_module.DsRapor;
   main_query.Close();
   main_query.SQL().Clear();
-  if (stored.RecordCount() > 0) main_query.SQL().Add(stored.FieldByName("SQL").AsString());
+  if (stored.RecordCount() > 0) main_query.SQL().Add(stored.FieldByName("SQL").AsWholeString());
   main_query.DeleteVariables();
   const std::vector<std::string> names =
       oracle::FindVariables(main_query.SQL().Text(), main_query.Session().SessionDialect());

@@ -1,6 +1,7 @@
 #include "platform/oracle/field.h"
 
 #include "platform/oracle/dataset_cursor.h"
+#include "platform/oracle/oracle_error.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::oracle {
@@ -38,6 +39,25 @@ std::string Field::AsString() const {
     if (edit != cursor.edits.end()) return edit->second.value_or(std::string());
   }
   return std::string(Declared(cursor.rows->Value(cursor.current, column_index_)));
+}
+
+std::string Field::AsWholeString() const {
+  std::string value = AsString();
+  if (!declared_ || def_.type != FieldType::String || def_.size <= 0 || def_.calculated ||
+      value.size() < static_cast<size_t>(def_.size)) {
+    return value;
+  }
+  OracleDataSet::Cursor& cursor = dataset_.CurrentCursor();
+  if (!cursor.edits.empty() && cursor.edits.count({cursor.current, column_index_}) != 0) {
+    return value;  // written through SetAsString, already cut
+  }
+  const std::string_view whole = cursor.rows->Value(cursor.current, column_index_);
+  if (whole.size() > value.size()) {
+    throw OracleError("The field " + def_.name + " holds " +
+                      std::to_string(sys::CharacterCount(whole)) + " characters, more than its " +
+                      std::to_string(def_.size) + ": the text is not used cut");
+  }
+  return value;
 }
 
 // A declared text(n) field holds at most n characters, whatever the column

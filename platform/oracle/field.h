@@ -46,6 +46,10 @@ class Field {
   // (the time part dropped when it is midnight); a declared text(n) field
   // gives at most its first n characters.
   std::string AsString() const;
+  // The same, but throws OracleError where the declared size would cut the
+  // value: for texts that are run, not shown (a stored query cut after n
+  // characters could lose its last conditions and still run).
+  std::string AsWholeString() const;
   bool IsNull() const;
   // Writes the current row's value; strings are cut to Size() characters
   // (not bytes). Used for calculated fields inside OnCalcFields.

@@ -345,5 +345,20 @@ TEST_F(ReportRunTest, FixedSqlOneEndingInACommentOrWithoutTheMemberVariable) {
   EXPECT_TRUE(second.Previews().empty());
 }
 
+// A stored query longer than its field (5000 characters) is never run cut:
+// here the cut would fall just before "AND KURUMNO <= :KURUMNO", and the
+// rest would still run and list every member from 1001 on.
+TEST_F(ReportRunTest, AStoredQueryLongerThanItsFieldEndsTheRunInsteadOfRunningCut) {
+  const std::string tail = " */ KURUMNO FROM ADR.KURUM WHERE KURUMNO >= :KURUMNO";
+  std::string head = "SELECT /* ";
+  head += std::string(5000 - head.size() - tail.size(), 'x') + tail;
+  store_.Execute("rapor", "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (92, 'uzun', " +
+                              Quoted(head + " AND KURUMNO <= :KURUMNO") + ")");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", 92, kSheetItem), 1);
+  EXPECT_EQ(toolkit.Messages(), std::vector<std::string>{kRunErrorMessage});
+  EXPECT_TRUE(toolkit.Previews().empty());
+}
+
 }  // namespace
 }  // namespace kavrelin
