@@ -314,38 +314,30 @@ TEST_F(OracleDataSetTest, PartnerRowsComeWhetherTheyNameAPersonAnInstitutionOrNe
   EXPECT_EQ(rows, (std::multiset<std::string>{"50|Ayşe|Öztürk|", "30|||Ortak AŞ", "20|||"}));
 }
 
-// A stored text runs as the database reads it: a CR alone is no line break
-// to SQLite, so the rest of a "--" line stays a comment and a string keeps
-// its CR.
-TEST_F(OracleDataSetTest, ACarriageReturnAloneStaysWhereTheStoredTextHasIt) {
-  OracleDataSet dataset(session_, "uye");
-  dataset.SQL().SetText(
-      "SELECT KURUMNO, LENGTH('a\rb') AS N FROM ADR.KURUM WHERE KURUMNO = :KURUMNO -- not\r"
-      "OR 1 = 1");
-  dataset.DeclareVariable("KURUMNO", VariableType::String);
-  dataset.SetVariable(0, "1");
-  dataset.Open();
-  EXPECT_EQ(Column(dataset, "KURUMNO"), (std::vector<std::string>{"1"}));
-  EXPECT_EQ(Column(dataset, "N"), (std::vector<std::string>{"3"}));
-}
-
-// Oracle reads a parenthesised AND condition by its parts: the member filter
-// in it stays a filter and does not go into the outer join's ON, where it
-// would let every other member's rows through.
-TEST_F(OracleDataSetTest, AMemberFilterBesideAnOuterJoinInParenthesesStaysAFilter) {
-  const char* const texts[] = {
-      "SELECT K.KURUMNO FROM ADR.KURUM K, ADR.ORTAKLAR O "
-      "WHERE (K.KURUMNO = :KURUMNO AND O.KURUMNO(+) = K.KURUMNO)",
-      "SELECT K.KURUMNO FROM ADR.KURUM K, ADR.ORTAKLAR O "
-      "WHERE ((O.KURUMNO(+) = K.KURUMNO) AND (K.KURUMNO = :KURUMNO -- üye\n))",
+// A stored text keeps its member filter, however it is written:
+// - a CR alone is no line break to SQLite, so the rest of a "--" line stays
+//   a comment (and a string keeps its CR: 'a\rb' is three characters);
+// - Oracle reads a parenthesised AND condition by its parts, so a member
+//   filter in it stays in WHERE and never goes into an outer join's ON,
+//   where it would let every other member's rows through.
+TEST_F(OracleDataSetTest, AStoredTextKeepsItsMemberFilterHoweverItIsWritten) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"SELECT KURUMNO FROM ADR.KURUM WHERE KURUMNO = :KURUMNO -- not\rOR 1 = 1", {"1"}},
+      {"SELECT LENGTH('a\rb') AS KURUMNO FROM ADR.KURUM WHERE KURUMNO = :KURUMNO", {"3"}},
+      {"SELECT K.KURUMNO FROM ADR.KURUM K, ADR.ORTAKLAR O "
+       "WHERE (K.KURUMNO = :KURUMNO AND O.KURUMNO(+) = K.KURUMNO)",
+       {"1", "1", "1"}},
+      {"SELECT K.KURUMNO FROM ADR.KURUM K, ADR.ORTAKLAR O "
+       "WHERE ((O.KURUMNO(+) = K.KURUMNO) AND (K.KURUMNO = :KURUMNO -- üye\n))",
+       {"1", "1", "1"}},
   };
-  for (const char* text : texts) {
+  for (const auto& [text, rows] : cases) {
     OracleDataSet dataset(session_, "uye");
     dataset.SQL().SetText(text);
     dataset.DeclareVariable("KURUMNO", VariableType::String);
     dataset.SetVariable(0, "1");
     dataset.Open();
-    EXPECT_EQ(Column(dataset, "KURUMNO"), (std::vector<std::string>{"1", "1", "1"})) << text;
+    EXPECT_EQ(Column(dataset, "KURUMNO"), rows) << text;
   }
 }
 
