@@ -15,6 +15,15 @@ namespace {
 constexpr const char* kKeyPath = "\\SOFTWARE\\VELMORA\\APP";
 constexpr const char* kServerNameValue = "ServerName";
 
+// What the diagnostic log says of a server name that cannot be read: where
+// it was looked for (key, value, and the registry or the file that stands
+// in for it).
+std::string ServerNameFailure(const sys::Registry* registry) {
+  return std::string("the server name could not be read (HKEY_LOCAL_MACHINE") + kKeyPath +
+         ", value " + kServerNameValue + ", in " +
+         (registry ? registry->Source() : "the registry") + ")";
+}
+
 }  // namespace
 
 // The log file is named before anything else is read, so that a registry
@@ -38,9 +47,9 @@ int Tdm_DLLRapor::Connectrpr() {
     RegOku();
     return Connect1();
   } catch (const std::exception& error) {
-    sys::Diagnostic(std::string("the server name could not be read: ") + error.what());
+    sys::Diagnostic(ServerNameFailure(registry_.get()) + ": " + error.what());
   } catch (...) {
-    sys::Diagnostic("the server name could not be read");
+    sys::Diagnostic(ServerNameFailure(registry_.get()));
   }
   return 0;
 }

@@ -33,7 +33,13 @@ void LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
   oracle::OracleDataSet& main_query = data_module.DsRapor;
   main_query.Close();
   main_query.SQL().Clear();
-  if (stored.RecordCount() > 0) main_query.SQL().Add(stored.FieldByName("SQL").AsWholeString());
+  if (stored.RecordCount() > 0) {
+    main_query.SQL().Add(stored.FieldByName("SQL").AsWholeString());
+  } else {
+    // The run goes on as it always has (and fails binding the member); the
+    // log says why.
+    sys::Diagnostic("rb_sql has no stored query " + std::to_string(sqlid));
+  }
   main_query.DeleteVariables();
   const std::vector<std::string> names =
       oracle::FindVariables(main_query.SQL().Text(), main_query.Session().SessionDialect());
@@ -60,6 +66,8 @@ void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
   form.CurrentItemId = itemid;
   RunStage() = "Oraitem1";
   const std::string item_name = data_module.itemidToraporadi(itemid);
+  if (data_module.Oraitem1.RecordCount() == 0)
+    sys::Diagnostic("rb_item has no item " + std::to_string(itemid) + ": no report is shown");
   RunStage() = "Ora_SQL";
   LoadStoredQuery(data_module, sqlid);
   DetaylariAc(data_module, kurumno);

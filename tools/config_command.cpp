@@ -4,7 +4,9 @@
 #include "tools/config_command.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <system_error>
 
 #include "tools/command_line.h"
 #include "tools/exit_codes.h"
@@ -29,6 +31,18 @@ constexpr const char* kHelp =
 
 bool HasLineBreak(const std::optional<std::string>& text) {
   return text && text->find_first_of("\r\n") != std::string::npos;
+}
+
+// The library opens the log file when it needs it and cannot say then that
+// it failed; a folder that is not there is said now.
+void WarnOfMissingFolder(const std::string& log_file) {
+  const std::filesystem::path folder = std::filesystem::path(log_file).parent_path();
+  std::error_code error;
+  if (folder.empty() || std::filesystem::is_directory(folder, error)) return;
+  std::fprintf(stderr,
+               "kavrelin config: warning: the folder %s does not exist; the library cannot "
+               "write its log file until it does\n",
+               folder.string().c_str());
 }
 
 int Show() {
@@ -90,6 +104,7 @@ int RunConfigCommand(const Arguments& arguments) {
     }
     const std::string place = ApplySettings(change);
     std::printf("settings changed in %s\n", place.c_str());
+    if (change.log_file && !change.log_file->empty()) WarnOfMissingFolder(*change.log_file);
     return kSuccess;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin config: %s\n", error.what());

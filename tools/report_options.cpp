@@ -2,8 +2,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "platform/sys/ascii_case.h"
@@ -25,8 +27,11 @@ int32_t ParseInteger(const std::string& option, const std::string& text) {
 }
 
 std::vector<std::string> ReadMemberList(const std::string& path) {
+  errno = 0;
   std::ifstream file(path);
-  if (!file) throw UsageError("cannot read the member list " + path);
+  if (!file)
+    throw UsageError("cannot read the member list " + path + ": " +
+                     (errno != 0 ? std::strerror(errno) : "it cannot be opened"));
   std::vector<std::string> members;
   for (std::string line; std::getline(file, line);) {
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();

@@ -1,7 +1,8 @@
 #include "tools/store_database.h"
 
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
+
+#include "platform/sys/file_text.h"
 
 namespace kavrelin::tools {
 namespace {
@@ -70,11 +71,11 @@ void StoreDatabase::WriteTemplate(int item_id, const std::string& text) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw StoreError("cannot read " + path);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
+  try {
+    return sys::ReadFileText(path);
+  } catch (const std::runtime_error& error) {
+    throw StoreError(error.what());
+  }
 }
 
 }  // namespace kavrelin::tools

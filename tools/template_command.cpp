@@ -4,9 +4,7 @@
 // store folder or any ODBC data source (--dsn), read through the library's
 // own data module.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "platform/report/template_error.h"
 #include "platform/report/template_loader.h"
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/file_text.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/secret.h"
 #include "tools/command_line.h"
@@ -57,13 +56,7 @@ new, preview and fields work on the store the library is configured for
 (see their --help).
 )";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+std::string ReadFile(const std::string& path) { return sys::ReadFileText(path); }
 
 // A template that cannot be read, with the loader's place and reason.
 engine::Template LoadNamed(const std::string& text, const std::string& where) {

@@ -7,9 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -18,6 +16,7 @@
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/render/document_writer.h"
 #include "platform/render/render_text.h"
+#include "platform/sys/file_text.h"
 #include "platform/ui/toolkit.h"
 #include "tools/command_line.h"
 #include "tools/exit_codes.h"
@@ -92,13 +91,7 @@ std::optional<PreviewOptions> Parse(const Arguments& arguments, int& result) {
   return options;
 }
 
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+std::string ReadText(const std::string& path) { return sys::ReadFileText(path); }
 
 // When the file was last saved, as far as a poll can tell: an editor that
 // saves by renaming a new file over the old one changes the time too.

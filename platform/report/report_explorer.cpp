@@ -63,7 +63,13 @@ void ReportExplorer::PrintToScreen(const std::string& item_name, int folder_id) 
          !(ReadsAs(view, folder_index, folder_id) && ReadsAs(view, type_index, kReportItemType) &&
            SameName(view.FieldText(name_index), item_name)))
     view.Next();
-  if (view.Eof()) return;
+  if (view.Eof()) {
+    // No message for the user, as always; the log says why.
+    sys::Diagnostic("report item \"" + item_name + "\" is not printed: no item of folder " +
+                    std::to_string(folder_id) + " and type " + std::to_string(kReportItemType) +
+                    " has that name");
+    return;
+  }
   Report& report = *Designer->DesignReport;
   report.LoadFromDatabase(item_name);
   report.Device = DeviceType::Screen;

@@ -35,6 +35,21 @@ std::string Explained(std::string message, const std::string& temporary, const s
   return message;
 }
 
+// A missing folder is named before any writer runs: some writers (cairo's
+// PNG stream) would report only that their stream failed.
+void RequireFolderOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  if (slash == std::string::npos) return;
+  const std::string folder = slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(folder, error);
+  if (status.type() == std::filesystem::file_type::not_found)
+    throw std::runtime_error("Cannot write the file " + path + ": the folder " + folder +
+                             " does not exist");
+  if (!error && status.type() != std::filesystem::file_type::directory)
+    throw std::runtime_error("Cannot write the file " + path + ": " + folder + " is not a folder");
+}
+
 }  // namespace
 
 std::string TemporaryPathBeside(const std::string& path) {
@@ -49,6 +64,7 @@ std::string TemporaryPathBeside(const std::string& path) {
 
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(const std::string& temporary_path)>& write) {
+  RequireFolderOf(path);
   const std::string temporary = TemporaryPathBeside(path);
   std::error_code ignored;
   try {

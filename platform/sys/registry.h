@@ -56,6 +56,10 @@ class Registry {
   // value or one of any other type throws with the text of ERROR_CANTREAD.
   virtual RegistryValue GetRegistryData(RegistryRoot root, const std::string& key_path,
                                         const std::string& value_name) = 0;
+
+  // Where the values come from, for an administrator reading an error: "the
+  // registry", or on Linux the file that stands in for it.
+  virtual std::string Source() const { return "the registry"; }
 };
 
 // The platform's registry. The caller owns the result.

@@ -251,6 +251,12 @@ class RegFileRegistry final : public Registry {
                                 const std::string& value_name) override {
     return ReadRegFileValue(ReadRegistryFile(), root, key_path, value_name);
   }
+
+  std::string Source() const override {
+    const char* path = std::getenv("KAVRELIN_REGISTRY");
+    if (path == nullptr || *path == '\0') return "the registry file (KAVRELIN_REGISTRY is not set)";
+    return std::string("the registry file ") + path + ", named by KAVRELIN_REGISTRY";
+  }
 };
 
 }  // namespace

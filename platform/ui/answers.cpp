@@ -1,9 +1,8 @@
 // The answers file of the scripted toolkit: JSON, described in README.md.
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <stdexcept>
 
+#include "platform/sys/file_text.h"
 #include "platform/ui/toolkit_scripted.h"
 
 namespace kavrelin::ui {
@@ -112,11 +111,13 @@ Answers ParseAnswers(const std::string& json_text) {
 }
 
 Answers LoadAnswersFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("answers: cannot read " + path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ParseAnswers(text.str());
+  std::string text;
+  try {
+    text = sys::ReadFileText(path);
+  } catch (const std::runtime_error& error) {
+    throw AnswersError(error.what());
+  }
+  return ParseAnswers(text);
 }
 
 }  // namespace kavrelin::ui

@@ -158,6 +158,13 @@ TEST_F(Logon, ARegistryFailureReachesTheLogFile) {
   std::string line;
   ASSERT_TRUE(std::getline(file, line)) << "nothing in " << log;
   EXPECT_NE(line.find("Kavrelin: the server name could not be read"), std::string::npos) << line;
+  // Where it was looked for: the key, the value and the file.
+  EXPECT_NE(
+      line.find("(HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP, value ServerName, in the "
+                "registry file " +
+                std::string(std::getenv("KAVRELIN_REGISTRY")) + ", named by KAVRELIN_REGISTRY)"),
+      std::string::npos)
+      << line;
   EXPECT_EQ(line.size() > 20 ? line.substr(10, 1) + line.substr(19, 2) : "", "TZ ") << line;
 }
 #endif

@@ -75,7 +75,8 @@ TEST_F(CommandLineTest, WrongUsesAreOneLineWithAHintAndTheUsageCode) {
       {"report --member 1 --sql 1 --item 1 --out a.doc", "--out must name a .pdf, .png or .txt"},
       {"report --member 1 --member 2 --sql 1 --item 1", "use 'kavrelin render' for a list"},
       {"report --member 1 --sql 1 --item 1 extra", "unexpected argument 'extra'"},
-      {"render --members /nonexistent --sql 1 --item 1", "cannot read the member list"},
+      {"render --members /nonexistent --sql 1 --item 1",
+       "cannot read the member list /nonexistent: No such file or directory"},
       {"render --member 1 --sql 1 --item 1 --library x", "unknown option --library"},
       {"config", "kavrelin config: nothing to change"},
       {"config --show --user x", "--user excludes --show"},
@@ -126,6 +127,12 @@ TEST_F(CommandLineTest, ConfigChangesOnlyWhatItIsGiven) {
   struct stat status {};
   ASSERT_EQ(stat(settings_.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  // A log file in a folder that is not there is stored, with a warning.
+  ASSERT_EQ(Run("config --log-file=/nonexistent-folder/kavrelin.log"), 0) << Stderr();
+  EXPECT_NE(Stderr().find("warning: the folder /nonexistent-folder does not exist"),
+            std::string::npos)
+      << Stderr();
 
   ASSERT_EQ(Run("config --user Rapor"), 0);
   ASSERT_EQ(Run("config --no-log-file"), 0);

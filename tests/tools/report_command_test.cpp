@@ -130,6 +130,9 @@ TEST_F(ReportCommandTest, AReportNotMadeOrNotWrittenIsTheExitCode) {
   const std::string library = std::string(" --library '") + KAVRELIN_LIBRARY + "'";
   const std::string out = store_.Folder() + "/sheet.txt";
   const std::string nowhere = store_.Folder() + "/no-such-folder/sheet.txt";
+  const std::string nowhere_png = store_.Folder() + "/no-such-folder/sheet.png";
+  const std::string missing_folder =
+      ": the folder " + store_.Folder() + "/no-such-folder does not exist";
   struct Case {
     std::string arguments;
     int code;
@@ -140,17 +143,25 @@ TEST_F(ReportCommandTest, AReportNotMadeOrNotWrittenIsTheExitCode) {
        "member 9999, item 1: no report was produced"},
       {"report --member 1003 --sql 77 --item 1 --out '" + out + "'" + library, 3,
        "Kavrelin: member 1003, sql 77, item 1: report run"},
+      {"report --member 1003 --sql 77 --item 1 --out '" + out + "'" + library, 3,
+       "rb_sql has no stored query 77"},
       {"report --member 1003 --sql 1 --item 77 --out '" + out + "'" + library, 3,
        "no report was produced"},
+      {"report --member 1003 --sql 1 --item 77 --out '" + out + "'" + library, 3,
+       "rb_item has no item 77"},
       {"report --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + nowhere +
            "'" + library,
-       4, "Cannot write the file " + nowhere},
+       4, "Cannot write the file " + nowhere + missing_folder},
       {"render --member 1003 --sql 1 --item 77 --out '" + out + "'", 3,
        "member 1003, item 77: no report"},
+      {"render --member 1003 --sql 1 --item 77 --out '" + out + "'", 3, "rb_item has no item 77"},
       {"render --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + nowhere + "'",
-       4, "failed: Cannot write the file " + nowhere},
+       4, "failed: Cannot write the file " + nowhere + missing_folder},
+      {"render --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + nowhere_png +
+           "'",
+       4, "failed: Cannot write the file " + nowhere_png + missing_folder},
       {"report --member 1003 --sql 1 --item 1 --answers /nonexistent.json" + library, 2,
-       "/nonexistent.json"},
+       "cannot read /nonexistent.json: No such file or directory"},
   };
   for (const Case& use : cases) {
     EXPECT_EQ(Run(use.arguments), use.code) << use.arguments << "\n" << Stderr();
