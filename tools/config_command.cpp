@@ -5,9 +5,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
+#include "platform/sys/secret_input.h"
 #include "tools/command_line.h"
 #include "tools/exit_codes.h"
 #include "tools/store_command.h"
@@ -89,14 +89,12 @@ int RunConfigCommand(const Arguments& arguments) {
     if (log_option->count()) change.log_file = log_file;
     if (no_log_file) change.log_file = std::string();
     if (password_from_stdin) {
-      std::string password;
-      if (!std::getline(std::cin, password)) {
+      // Read straight into wiped memory: no std::string holds it on the way.
+      change.password = sys::ReadSecretLine(stdin);
+      if (!change.password) {
         std::fprintf(stderr, "kavrelin config: --password-stdin: standard input held no line\n");
         return kUsage;
       }
-      // A line typed or piped on Windows ends in CR LF: the CR is no part of it.
-      if (!password.empty() && password.back() == '\r') password.pop_back();
-      change.password = password;
     }
     if (HasLineBreak(change.user) || HasLineBreak(change.log_file)) {
       std::fprintf(stderr, "kavrelin config: a setting must be one line\n");

@@ -7,12 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/sys/secret_buffer.h"
+
 namespace kavrelin::tools {
 
 // What one "kavrelin config" changes; everything else stays as stored.
 struct SettingsChange {
   std::optional<std::string> user;
-  std::optional<std::string> password;  // from --password-stdin
+  std::optional<sys::SecretText> password;  // from --password-stdin, wiped when done
   bool clear_password = false;
   std::optional<std::string> log_file;  // empty: the log file setting removed
 };

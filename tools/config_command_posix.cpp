@@ -2,12 +2,16 @@
 // the library reads too (sys::SettingsFilePath). The file is rewritten
 // atomically with mode 600; lines it does not set (comments, other
 // settings) are kept as they are.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/secret_buffer.h"
 #include "platform/sys/settings_file.h"
 #include "tools/config_command.h"
 
@@ -16,33 +20,67 @@ namespace {
 
 constexpr const char* kHeader = "# Kavrelin report account (kavrelin config)";
 
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream file(path, std::ios::binary);
-  for (std::string line; std::getline(file, line);) lines.push_back(line);
-  return lines;
+// The file as it stands, in wiped memory: it holds the stored password.
+// A file that is not there reads as empty.
+sys::SecretText ReadWholeFile(const std::string& path) {
+  sys::SecretText content;
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return content;
+  char chunk[512];
+  for (ssize_t count; (count = read(file, chunk, sizeof chunk)) > 0;)
+    content.Append(std::string_view(chunk, static_cast<std::size_t>(count)));
+  sys::WipeMemory(chunk, sizeof chunk);
+  close(file);
+  return content;
 }
 
-bool IsSetting(const std::string& line, const std::string& name) {
-  return line.compare(0, name.size() + 1, name + "=") == 0;
+bool IsSetting(std::string_view line, std::string_view name) {
+  return line.size() > name.size() && line.substr(0, name.size()) == name &&
+         line[name.size()] == '=';
 }
 
-// Sets name to value (nullopt: removes it) in lines, in place of its first
-// line; a new setting goes at the end.
-void Set(std::vector<std::string>& lines, const std::string& name,
-         const std::optional<std::string>& value) {
-  std::vector<std::string> kept;
-  bool placed = false;
-  for (const std::string& line : lines) {
-    if (!IsSetting(line, name)) {
-      kept.push_back(line);
-    } else if (value && !placed) {
-      kept.push_back(name + "=" + *value);
-      placed = true;
+// One setting's new line; nullopt: the setting is removed.
+struct NewSetting {
+  std::string_view name;
+  std::optional<std::string_view> value;
+};
+
+void AppendSetting(sys::SecretText& content, std::string_view name, std::string_view value) {
+  content.Append(name);
+  content.PushBack('=');
+  content.Append(value);
+  content.PushBack('\n');
+}
+
+// The file's lines with each changed setting in place of its first line (a
+// new one at the end), the rest as they were. Built in wiped memory, since
+// the password passes through it whether or not it changes.
+sys::SecretText Rewritten(std::string_view old_text, const std::vector<NewSetting>& changes) {
+  sys::SecretText content;
+  content.Reserve(old_text.size() + 512);
+  if (old_text.empty()) {
+    content.Append(kHeader);
+    content.PushBack('\n');
+  }
+  std::vector<bool> placed(changes.size(), false);
+  while (!old_text.empty()) {
+    const std::size_t end = old_text.find('\n');
+    const std::string_view line = old_text.substr(0, end);
+    old_text.remove_prefix(end == std::string_view::npos ? old_text.size() : end + 1);
+    std::size_t changed = 0;
+    while (changed < changes.size() && !IsSetting(line, changes[changed].name)) ++changed;
+    if (changed == changes.size()) {
+      content.Append(line);
+      content.PushBack('\n');
+    } else if (changes[changed].value && !placed[changed]) {
+      AppendSetting(content, changes[changed].name, *changes[changed].value);
+      placed[changed] = true;
     }
   }
-  if (value && !placed) kept.push_back(name + "=" + *value);
-  lines = std::move(kept);
+  for (std::size_t index = 0; index < changes.size(); ++index)
+    if (changes[index].value && !placed[index])
+      AppendSetting(content, changes[index].name, *changes[index].value);
+  return content;
 }
 
 }  // namespace
@@ -59,21 +97,20 @@ std::string ApplySettings(const SettingsChange& change) {
   // Refuses a file that others can read or another user owns, as the
   // library does, before anything of it is kept.
   sys::ReadSettingsFile(path);
-  std::vector<std::string> lines = ReadLines(path);
-  if (lines.empty()) lines.push_back(kHeader);
-  if (change.user) Set(lines, "ReportUserName", change.user);
-  if (change.password) Set(lines, "ReportPassword", change.password);
-  if (change.clear_password) Set(lines, "ReportPassword", std::nullopt);
+  std::vector<NewSetting> changes;
+  if (change.user) changes.push_back({"ReportUserName", std::string_view(*change.user)});
+  if (change.password) changes.push_back({"ReportPassword", change.password->View()});
+  if (change.clear_password) changes.push_back({"ReportPassword", std::nullopt});
   if (change.log_file) {
-    Set(lines, "LogFile",
-        change.log_file->empty() ? std::nullopt : std::optional<std::string>(change.log_file));
+    changes.push_back({"LogFile", change.log_file->empty()
+                                      ? std::nullopt
+                                      : std::optional<std::string_view>(*change.log_file)});
   }
-  std::string content;
-  for (const std::string& line : lines) content += line + "\n";
+  const sys::SecretText content = Rewritten(ReadWholeFile(path).View(), changes);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code error;
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
-  sys::WriteContentAtomically(path, content, true);
+  sys::WriteContentAtomically(path, content.View(), true);
   return path;
 }
 

@@ -54,7 +54,7 @@ std::string SettingsPlaceHelp() {
 }
 
 std::string ApplySettings(const SettingsChange& change) {
-  const std::string blob = change.password ? sys::ProtectSecret(*change.password) : "";
+  const std::string blob = change.password ? sys::ProtectSecret(change.password->View()) : "";
   sys::RegistryKey key;
   const std::wstring path = Wide(std::string(sys::kSettingsKey).substr(1));
   if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,

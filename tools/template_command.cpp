@@ -4,7 +4,6 @@
 // store folder or any ODBC data source (--dsn), read through the library's
 // own data module.
 #include <cstdio>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "platform/sys/file_text.h"
 #include "platform/sys/registry.h"
 #include "platform/sys/secret.h"
+#include "platform/sys/secret_input.h"
 #include "tools/command_line.h"
 #include "tools/exit_codes.h"
 #include "tools/report_options.h"
@@ -199,12 +199,9 @@ StoreAccount Account(const std::optional<std::string>& user, bool password_from_
   account.user = user ? *user : settings.report_user_name;
   account.password = std::move(settings.report_password);
   if (password_from_stdin) {
-    std::string line;
-    if (!std::getline(std::cin, line))
-      throw UsageError("--password-stdin: standard input held no line");
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    account.password = sys::SecretText(line);
-    sys::WipeMemory(line.data(), line.size());
+    std::optional<sys::SecretText> line = sys::ReadSecretLine(stdin);
+    if (!line) throw UsageError("--password-stdin: standard input held no line");
+    account.password = std::move(*line);
   }
   return account;
 }
