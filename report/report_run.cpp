@@ -23,29 +23,6 @@ std::string& RunStage() {
   return stage;
 }
 
-// Steps d and e: the stored query into DsRapor, with its first bind variable
-// declared as text. A query naming more variables fails when it runs.
-void LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
-  oracle::OracleDataSet& stored = data_module.Ora_SQL;
-  stored.Close();
-  stored.SetVariable("sqlid", sqlid);
-  stored.Open();
-  oracle::OracleDataSet& main_query = data_module.DsRapor;
-  main_query.Close();
-  main_query.SQL().Clear();
-  if (stored.RecordCount() > 0) {
-    main_query.SQL().Add(stored.FieldByName("SQL").AsWholeString());
-  } else {
-    // The run goes on as it always has (and fails binding the member); the
-    // log says why.
-    sys::Diagnostic("rb_sql has no stored query " + std::to_string(sqlid));
-  }
-  main_query.DeleteVariables();
-  const std::vector<std::string> names =
-      oracle::FindVariables(main_query.SQL().Text(), main_query.Session().SessionDialect());
-  if (!names.empty()) main_query.DeclareVariable(names.front(), oracle::VariableType::String);
-}
-
 // Step g: the dialog only for an item with a row of field labels.
 void AskForFields(Tdm_DLLRapor& data_module, TForm1& form, int32_t itemid) {
   oracle::OracleDataSet& labels = data_module.ora_label;
@@ -69,7 +46,11 @@ void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
   if (data_module.Oraitem1.RecordCount() == 0)
     sys::Diagnostic("rb_item has no item " + std::to_string(itemid) + ": no report is shown");
   RunStage() = "Ora_SQL";
-  LoadStoredQuery(data_module, sqlid);
+  if (!LoadStoredQuery(data_module, sqlid)) {
+    // The run goes on as it always has (and fails binding the member); the
+    // log says why.
+    sys::Diagnostic("rb_sql has no stored query " + std::to_string(sqlid));
+  }
   DetaylariAc(data_module, kurumno);
   RunStage() = "ora_label";
   AskForFields(data_module, form, itemid);
@@ -87,6 +68,23 @@ void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
 }
 
 }  // namespace
+
+bool LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
+  oracle::OracleDataSet& stored = data_module.Ora_SQL;
+  stored.Close();
+  stored.SetVariable("sqlid", sqlid);
+  stored.Open();
+  oracle::OracleDataSet& main_query = data_module.DsRapor;
+  main_query.Close();
+  main_query.SQL().Clear();
+  const bool found = stored.RecordCount() > 0;
+  if (found) main_query.SQL().Add(stored.FieldByName("SQL").AsWholeString());
+  main_query.DeleteVariables();
+  const std::vector<std::string> names =
+      oracle::FindVariables(main_query.SQL().Text(), main_query.Session().SessionDialect());
+  if (!names.empty()) main_query.DeclareVariable(names.front(), oracle::VariableType::String);
+  return found;
+}
 
 void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
   RunStage() = "ora_yetkililer";

@@ -21,6 +21,12 @@ inline constexpr const char* kRunErrorMessage = "Raporlama Fonksiyonunda Hata.";
 int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno, int32_t sqlid,
                 int32_t itemid);
 
+// Steps d and e of a run, shared with the tools that check a template
+// against what a run gives: stored query sqlid (rb_sql) into DsRapor, its
+// first bind variable declared as text (a query naming more variables fails
+// when it runs). false when rb_sql has no such row: DsRapor is then empty.
+bool LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid);
+
 // Opens the member's detail datasets in their fixed order: authorised
 // persons, partners, addresses (through the address filter), telephones.
 void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno);

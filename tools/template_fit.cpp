@@ -1,5 +1,7 @@
 #include "tools/template_fit.h"
 
+#include <charconv>
+#include <optional>
 #include <stdexcept>
 
 #include "dmmaindll/dm_dllrapor.h"
@@ -8,6 +10,8 @@
 #include "platform/report/font_check.h"
 #include "platform/report/memo_text.h"
 #include "platform/sys/ascii_case.h"
+#include "report/address_filter.h"
+#include "report/report_run.h"
 
 namespace kavrelin::tools {
 namespace {
@@ -143,33 +147,36 @@ void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
   }
 }
 
+// A stored query id as the store gives it (a NUMBER column may read as
+// "3" or "3.0") or as typed.
+std::optional<int32_t> StoredQueryId(const std::string& text) {
+  std::string whole = text;
+  if (const std::size_t point = whole.find('.');
+      point != std::string::npos && whole.find_first_not_of('0', point + 1) == std::string::npos)
+    whole.erase(point);
+  int32_t value = 0;
+  const char* end = whole.data() + whole.size();
+  const auto [rest, error] = std::from_chars(whole.data(), end, value);
+  if (whole.empty() || error != std::errc() || rest != end) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 void PrepareStoredQuery(Tdm_DLLRapor& module, const std::string& sql_id, int item_id) {
-  module.Ora_SQL.Close();
-  module.Ora_SQL.SetVariable(0, sql_id);
-  module.Ora_SQL.Open();
-  if (module.Ora_SQL.Eof())
-    throw std::runtime_error(item_id >= 0 ? "rb_sql has no stored query for item " +
-                                                std::to_string(item_id) + " (SQLID " + sql_id + ")"
-                                          : "rb_sql has no stored query " + sql_id);
-  module.DsRapor.Close();
-  module.DsRapor.SQL().SetText(module.Ora_SQL.FieldByName("SQL").AsString());
-  module.DsRapor.DeleteVariables();
-  const std::vector<std::string> variables =
-      oracle::FindVariables(module.DsRapor.SQL().Text(), module.DsRapor.Session().SessionDialect());
-  if (!variables.empty())
-    module.DsRapor.DeclareVariable(variables[0], oracle::VariableType::String);
+  const std::string missing = item_id >= 0 ? "rb_sql has no stored query for item " +
+                                                 std::to_string(item_id) + " (SQLID " + sql_id + ")"
+                                           : "rb_sql has no stored query " + sql_id;
+  // The run's own step; an id that is not a whole number names no row.
+  const std::optional<int32_t> id = StoredQueryId(sql_id);
+  if (!id || !LoadStoredQuery(module, *id)) throw std::runtime_error(missing);
   UseAddressQuery(module);
 }
 
 void UseAddressQuery(Tdm_DLLRapor& module) {
-  // The address dataset runs fixed SQL 1 in every report run.
-  module.Ora_orjsql.Close();
-  module.Ora_orjsql.SetVariable(0, 1);
-  module.Ora_orjsql.Open();
-  if (!module.Ora_orjsql.Eof())
-    module.ora_adresler.SQL().SetText(module.Ora_orjsql.FieldByName("SQL").AsString());
+  // The address dataset runs fixed SQL 1 in every report run, as the
+  // run's address filter puts it back.
+  module.OrjSqller(module.ora_adresler, kAddressQueryId);
 }
 
 OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const std::string& member, int item_id) {

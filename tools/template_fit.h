@@ -1,7 +1,8 @@
 // The fit of a template to the store: what the data module really gives a
 // report run (each visible pipeline's fields and their kinds, opened for one
 // member) against every pipeline, field, link and aggregate the template
-// names, and its fonts. Used by template check, preview and new.
+// names, and its fonts. Used by template check, preview and new. The steps
+// a run takes to get there are the run's own (report/report_run.h).
 #pragma once
 
 #include <map>
