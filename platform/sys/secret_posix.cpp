@@ -47,6 +47,12 @@ struct SettingsEntries {
 
 constexpr std::string_view kPasswordName = "ReportPassword";
 
+constexpr std::string_view kSettingNames = "ReportUserName, ReportPassword, LogFile";
+
+bool IsSettingName(std::string_view name) {
+  return name == "ReportUserName" || name == kPasswordName || name == "LogFile";
+}
+
 SecretText ReadWhole(int fd) {
   SecretText content;
   char chunk[512];
@@ -74,17 +80,27 @@ SettingsEntries ReadEntries(const std::string& path) {
                       " is readable by others or not owned by this user; refused (chmod 600)");
   }
   const SecretText content = ReadWhole(file.Get());
-  const std::string_view text = content.View();
+  std::string_view text = content.View();
+  // An editor's byte order mark would hide the first setting's name.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   size_t start = 0;
-  while (start < text.size()) {
+  for (int number = 1; start < text.size(); ++number) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     start = end + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
     const size_t equals = line.find('=');
-    if (line.empty() || line.front() == '#' || equals == std::string_view::npos) continue;
     const std::string_view name = line.substr(0, equals);
+    // A line that sets nothing is ignored, but said, so that a misspelt
+    // name does not silently leave its default in place. Only its number:
+    // the line may hold a password.
+    if (equals == std::string_view::npos || !IsSettingName(name)) {
+      Diagnostic("settings file " + path + ", line " + std::to_string(number) + " sets none of " +
+                 std::string(kSettingNames) + " (Name=Value, the name exactly so); ignored");
+      continue;
+    }
     const std::string_view value = line.substr(equals + 1);
     if (name == kPasswordName) {
       entries.password.Clear();

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 
+#include "platform/sys/diagnostic_log.h"
 #include "platform/sys/secret.h"
 #include "tests/support/sqlite_store.h"
 
@@ -50,6 +52,30 @@ TEST_F(Settings, OwnerOnlyFileThenEnvironmentOverIt) {
   EXPECT_EQ(settings.log_file, "/tmp/k.log");
   setenv("KAVRELIN_REPORT_PASSWORD", "ortam", 1);
   EXPECT_EQ(Read().report_password.View(), "ortam");
+}
+
+// What an administrator's editor may leave: a byte order mark before the
+// first name, a misspelt name, blanks around "=", a line without "=". The
+// rest is read; each line that sets nothing is named by its number in the
+// diagnostic log, never by its text.
+TEST_F(Settings, LinesThatSetNothingAreReportedAndTheRestIsRead) {
+  WriteFile(
+      "\xEF\xBB\xBFReportUserName=RAPOR_OKUR\r\nReportPasword=gizli1\r\n"
+      "LogFile = /tmp/k.log\r\ngizli2\r\n",
+      0600);
+  const std::string log = path_ + ".log";
+  SetDiagnosticFile(log);
+  const LibrarySettings settings = Read();
+  SetDiagnosticFile("");
+  EXPECT_EQ(settings.report_user_name, "RAPOR_OKUR");
+  EXPECT_EQ(settings.report_password.View(), "");
+  EXPECT_EQ(settings.log_file, "");
+  std::ifstream file(log);
+  const std::string logged((std::istreambuf_iterator<char>(file)), {});
+  for (const char* line : {"line 2 sets none", "line 3 sets none", "line 4 sets none"})
+    EXPECT_NE(logged.find(line), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("line 1 "), std::string::npos) << logged;
+  EXPECT_EQ(logged.find("gizli"), std::string::npos) << logged;
 }
 
 TEST_F(Settings, FileThatOthersCanReadIsRefusedWithoutShowingItsContent) {
