@@ -75,7 +75,7 @@ std::optional<int> AddressTypeCode(const std::string& mode) {
   return std::stoi(mode);
 }
 
-void AdresleriAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
+void AdresleriAc(Tdm_DLLRapor& data_module, const std::string& kurumno, AddressDialog dialog) {
   oracle::OracleDataSet& adresler = data_module.ora_adresler;
   // The reset: a clause of the last run never survives into this one.
   data_module.OrjSqller(adresler, kAddressQueryId);
@@ -88,7 +88,7 @@ void AdresleriAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
     ReopenForMember(adresler, kurumno);
   } else if (mode == "S") {
     ReopenForMember(adresler, kurumno);
-    if (adresler.RecordCount() > 1) {
+    if (dialog == AddressDialog::Shown && adresler.RecordCount() > 1) {
       FrmAdresSecAc(data_module);
       ReopenForMember(adresler, kurumno);
     }

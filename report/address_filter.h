@@ -18,10 +18,16 @@ class Tdm_DLLRapor;
 // The id of the address query in rapor.sabitsqller.
 inline constexpr int kAddressQueryId = 1;
 
+// Whether the address selection dialog may be shown. Tools that show what a
+// run gives without asking anyone (template check and preview) do not show
+// it: the mode in which the user picks addresses then keeps them all.
+enum class AddressDialog { Shown, NotShown };
+
 // Leaves ora_adresler open on the member's addresses. Throws what the
 // datasets throw, except in type-code mode, whose failed open falls back
 // silently to all of the member's addresses.
-void AdresleriAc(Tdm_DLLRapor& data_module, const std::string& kurumno);
+void AdresleriAc(Tdm_DLLRapor& data_module, const std::string& kurumno,
+                 AddressDialog dialog = AddressDialog::Shown);
 
 // Close, bind the member number (text) to variable 0, open: how the detail
 // datasets of a run are opened, and how every address mode ends.

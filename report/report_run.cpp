@@ -86,13 +86,13 @@ bool LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
   return found;
 }
 
-void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno) {
+void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno, AddressDialog dialog) {
   RunStage() = "ora_yetkililer";
   ReopenForMember(data_module.ora_yetkililer, kurumno);
   RunStage() = "ora_ortaklar";
   ReopenForMember(data_module.ora_ortaklar, kurumno);
   RunStage() = "ora_adresler";
-  AdresleriAc(data_module, kurumno);
+  AdresleriAc(data_module, kurumno, dialog);
   RunStage() = "ora_telefonlar";
   ReopenForMember(data_module.ora_telefonlar, kurumno);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "report/address_filter.h"
+
 namespace kavrelin {
 
 class Tdm_DLLRapor;
@@ -29,7 +31,9 @@ bool LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid);
 
 // Opens the member's detail datasets in their fixed order: authorised
 // persons, partners, addresses (through the address filter), telephones.
-void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno);
+// dialog: whether the address selection dialog may be shown (address_filter.h).
+void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno,
+                 AddressDialog dialog = AddressDialog::Shown);
 
 // The host passes the member number in the system's single-byte code page;
 // this is its UTF-8 text (host_text_*.cpp).

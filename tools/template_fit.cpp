@@ -1,6 +1,7 @@
 #include "tools/template_fit.h"
 
 #include <charconv>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -128,14 +129,15 @@ bool HoldsOnlyNumbers(engine::DataView& view, int index) {
   return numbers;
 }
 
+// Opens one pipeline's dataset with open (a step of the run, or the plain
+// reopen for the member) and notes what the pipeline offers, or why it
+// cannot open.
 void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
-             oracle::OracleDataSet& dataset, const std::string& member) {
+             const std::function<void()>& open) {
   PipelineFields& entry = pipelines[sys::LowerAscii(pipeline.Name())];
   entry.visible = pipeline.Visible;
   try {
-    dataset.Close();
-    if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
-    dataset.Open();
+    open();
     engine::DataView& view = *pipeline.View();
     for (int index = 0; index < view.FieldCount(); ++index) {
       entry.fields.emplace(sys::LowerAscii(view.FieldName(index)), view.FieldKind(index));
@@ -145,6 +147,16 @@ void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
   } catch (const std::exception& error) {
     entry.open_error = error.what();
   }
+}
+
+// The datasets no step of a run opens for the member by itself: closed,
+// bound to value when they take one variable, opened.
+std::function<void()> Reopen(oracle::OracleDataSet& dataset, const std::string& value) {
+  return [&dataset, value] {
+    dataset.Close();
+    if (dataset.VariableCount() == 1) dataset.SetVariable(0, value);
+    dataset.Open();
+  };
 }
 
 // A stored query id as the store gives it (a NUMBER column may read as
@@ -181,15 +193,19 @@ void UseAddressQuery(Tdm_DLLRapor& module) {
 
 OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const std::string& member, int item_id) {
   OfferedPipelines pipelines;
-  Collect(pipelines, module.Pip_Rapor, module.DsRapor, member);
-  Collect(pipelines, module.yetkililer, module.ora_yetkililer, member);
-  Collect(pipelines, module.ortaklar, module.ora_ortaklar, member);
-  Collect(pipelines, module.adresler, module.ora_adresler, member);
-  Collect(pipelines, module.telefonlar, module.ora_telefonlar, member);
-  Collect(pipelines, module.parametreler, module.Ora_Parametreler, member);
-  Collect(pipelines, module.kurumtanimlari, module.Ora_KurumTanimlar, member);
-  Collect(pipelines, module.Pip_item, module.Oraitem1, std::to_string(item_id));
-  Collect(pipelines, module.Pip_Folder, module.OraFolder, member);
+  Collect(pipelines, module.Pip_Rapor, Reopen(module.DsRapor, member));
+  // The detail datasets as the run opens them (DetaylariAc's steps, one by
+  // one so that each pipeline's own failure is reported), the address
+  // selection dialog not shown.
+  Collect(pipelines, module.yetkililer, [&] { ReopenForMember(module.ora_yetkililer, member); });
+  Collect(pipelines, module.ortaklar, [&] { ReopenForMember(module.ora_ortaklar, member); });
+  Collect(pipelines, module.adresler,
+          [&] { AdresleriAc(module, member, AddressDialog::NotShown); });
+  Collect(pipelines, module.telefonlar, [&] { ReopenForMember(module.ora_telefonlar, member); });
+  Collect(pipelines, module.parametreler, Reopen(module.Ora_Parametreler, member));
+  Collect(pipelines, module.kurumtanimlari, Reopen(module.Ora_KurumTanimlar, member));
+  Collect(pipelines, module.Pip_item, Reopen(module.Oraitem1, std::to_string(item_id)));
+  Collect(pipelines, module.Pip_Folder, Reopen(module.OraFolder, member));
   return pipelines;
 }
 

@@ -15,9 +15,6 @@
 namespace kavrelin::tools {
 namespace {
 
-constexpr const char* kPickAddresses = "S";
-constexpr const char* kAllAddresses = "A";
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) {
@@ -73,15 +70,7 @@ render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& templa
       report_template, CollectPipelines(module, run.member, run.item_id < 0 ? 0 : run.item_id));
   if (!problems.empty()) throw std::runtime_error(Joined(problems));
   // The operator's address dialog is not shown while writing: all addresses.
-  const std::string address_mode = module.AdresParametre;
-  if (address_mode == kPickAddresses) module.AdresParametre = std::string(kAllAddresses);
-  try {
-    DetaylariAc(module, run.member);
-  } catch (...) {
-    module.AdresParametre = address_mode;
-    throw;
-  }
-  module.AdresParametre = address_mode;
+  DetaylariAc(module, run.member, AddressDialog::NotShown);
   module.KurumNo = run.member;
   module.VariableSet();
   if (module.DsRapor.RecordCount() == 0) {

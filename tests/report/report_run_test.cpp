@@ -223,6 +223,18 @@ TEST_F(ReportRunTest, WithoutInstancesOrMemberNumberTheGeneralErrorInsteadOfACra
             (std::vector<std::string>{kRunErrorMessage, kRunErrorMessage, kRunErrorMessage}));
 }
 
+// The tools that show what a run gives (template check and preview) open
+// the detail data with the run's own steps but ask no one: the pick mode
+// then keeps every address.
+TEST_F(ReportRunTest, WithoutTheDialogThePickModeKeepsEveryAddress) {
+  Definitions("0", "S");
+  ui::ScriptedToolkit& toolkit = LogOn();
+  DetaylariAc(*dm_DLLRapor, kThreeAddressMember, AddressDialog::NotShown);
+  EXPECT_TRUE(toolkit.Showings().empty());
+  EXPECT_EQ(dm_DLLRapor->ora_adresler.RecordCount(), 3);
+  EXPECT_TRUE(dm_DLLRapor->ora_telefonlar.Active());
+}
+
 struct AddressCase {
   const char* mode;
   const char* member;
