@@ -31,8 +31,10 @@ class DataSourceStore final : public TemplateStore {
       throw std::runtime_error(
           "a binary template is imported into a store folder only; use its JSON form here");
     }
-    auto connection =
-        oracle::OdbcConnection::Connect(dsn_, account_.user, account_.password.View());
+    // The one connection of ours that writes: the account's own rights
+    // decide whether the import may change rb_item.
+    auto connection = oracle::OdbcConnection::Connect(dsn_, account_.user, account_.password.View(),
+                                                      oracle::OdbcConnection::Access::ReadWrite);
     // A SQLite data source's own file is the rapor schema; elsewhere the
     // table is named with its schema, as the library's datasets name it.
     const bool sqlite = connection->SessionDialect() == oracle::Dialect::SQLite;

@@ -41,7 +41,7 @@ Dialect DialectFromDbmsName(const std::string& dbms_name) {
 
 std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
                                                         const std::string& user,
-                                                        std::string_view password) {
+                                                        std::string_view password, Access access) {
   UnicodeConversionScope conversion;
   std::unique_ptr<OdbcConnection> connection(new OdbcConnection());
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &connection->environment_))) {
@@ -71,7 +71,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
   }
   connection->connected_ = true;
   connection->ReadDialect();
-  connection->MakeReadOnly();
+  if (access == Access::ReadOnly) connection->MakeReadOnly();
   return connection;
 }
 

@@ -17,11 +17,18 @@ namespace kavrelin::oracle {
 
 class OdbcConnection {
  public:
+  // What a connection may do. Report sessions are read-only at the server
+  // (read_only_session.h); only a tool that stores what it is given, such
+  // as the template import, asks for a connection that may write, and it
+  // then commits each statement as it runs (auto-commit).
+  enum class Access { ReadOnly, ReadWrite };
+
   // Throws OracleError with the driver's message; the password never
   // appears in it, and no copy of it is left in our memory once this
   // returns. The caller owns the connection; destroying it disconnects.
   static std::unique_ptr<OdbcConnection> Connect(const std::string& dsn, const std::string& user,
-                                                 std::string_view password);
+                                                 std::string_view password,
+                                                 Access access = Access::ReadOnly);
   ~OdbcConnection();
   OdbcConnection(const OdbcConnection&) = delete;
   OdbcConnection& operator=(const OdbcConnection&) = delete;

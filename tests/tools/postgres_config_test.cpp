@@ -104,6 +104,23 @@ TEST_F(PostgresConfig, TemplateToolsThroughADataSource) {
   // server, and says so.
   EXPECT_EQ(Run("template import " + dsn + " --password-stdin 1 '" + file + "'", password), 5);
   EXPECT_NE(Stderr().find("kavrelin template: "), std::string::npos) << Stderr();
+  // An account that may change rb_item imports, and the change is kept.
+  store_->Execute(
+      "CREATE ROLE kv_yazar LOGIN PASSWORD 'yazar-1'; ALTER ROLE kv_yazar SET search_path = rapor;"
+      "GRANT USAGE ON SCHEMA rapor, adr, uye TO kv_yazar;"
+      "GRANT SELECT ON ALL TABLES IN SCHEMA rapor, adr, uye TO kv_yazar;"
+      "GRANT UPDATE ON rapor.rb_item TO kv_yazar;");
+  fs::path changed = folder_ / "changed.json";
+  std::string text = ReadFile(file);
+  text.replace(text.find("\"t\""), 3, "\"yeni\"");
+  std::ofstream(changed) << text;
+  ASSERT_EQ(Run("template import " + dsn + " --user kv_yazar --password-stdin 1 '" +
+                    changed.string() + "'",
+                "yazar-1\n"),
+            0)
+      << Stderr();
+  ASSERT_EQ(Run("template export " + dsn + " --password-stdin 1 '" + file + "'", password), 0);
+  EXPECT_NE(ReadFile(file).find("\"yeni\""), std::string::npos) << ReadFile(file);
 }
 
 }  // namespace
