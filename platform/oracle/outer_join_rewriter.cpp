@@ -281,6 +281,18 @@ class Rewriter {
     return false;
   }
 
+  // An AND at any depth that is not the AND of a BETWEEN.
+  bool HasAndBesidesBetween(const Range& range) const {
+    int betweens = 0;
+    for (size_t index = range.begin; index < range.end; ++index) {
+      if (IsKeyword(tokens_[index], "BETWEEN")) ++betweens;
+      if (!IsKeyword(tokens_[index], "AND")) continue;
+      if (betweens == 0) return true;
+      --betweens;
+    }
+    return false;
+  }
+
   bool Contains(const Range& range, const char* keyword) const {
     for (size_t index = range.begin; index < range.end; ++index) {
       if (IsKeyword(tokens_[index], keyword)) return true;
@@ -351,6 +363,12 @@ class Rewriter {
       if (!conjunct.marked.empty()) {
         if (Contains(range, "OR") || Contains(range, "IN")) Reject(kUnderOr);
         if (Contains(range, "SELECT")) Reject("A column may not be outer-joined to a subquery");
+        // An AND left inside a marked condition (NOT (a AND b(+)), say) would
+        // carry its other operand into the ON: refused, like OR.
+        if (HasAndBesidesBetween(range)) {
+          Reject(
+              "Outer join (+) is not allowed beside AND inside an expression, as in NOT (a AND b)");
+        }
         FromItem& item = *FindItem(conjunct.marked);
         item.marked = true;
         for (const std::string& table : ReferencedTables(range)) {

@@ -125,6 +125,7 @@ TEST(OuterJoinRewriterTest, RejectsWhatOracleRejectsOrCannotBeRewritten) {
       "select * from a, b where a.id = b.id(+) or a.k = 1",
       "select * from a, b where (a.id = b.id(+) or a.k = 1)",
       "select * from a, b where (a.k = 1 and a.id = b.id(+) or a.k = 2)",
+      "select * from a, b where not (a.k <> :v and b.id(+) = a.id)",
       "select * from a, b where b.id(+) = (select max(c.id) from c where c.k = a.k)",
       "select * from a, b where b.id(+) in (1, 2) and a.id = b.id(+)",
       "select * from a, b where a.id(+) = b.id(+)",
