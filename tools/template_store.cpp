@@ -21,7 +21,13 @@ class DataSourceStore final : public TemplateStore {
     // The session wipes what it is given once the logon call returns.
     module.euOracleSession.SetLogonPassword(sys::SecretText(account_.password.View()));
     module.euOracleSession.SetLogonDatabase(dsn_);
-    module.euOracleSession.LogOn();
+    try {
+      module.euOracleSession.LogOn();
+    } catch (const std::exception& error) {
+      // The driver's text rarely names the data source.
+      throw std::runtime_error("logon to the data source '" + dsn_ + "' as '" + account_.user +
+                               "' failed: " + error.what());
+    }
   }
 
   void WriteTemplate(int item_id, const std::string& text) override {

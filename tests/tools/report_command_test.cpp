@@ -194,6 +194,9 @@ TEST_F(ReportCommandTest, TemplateToolsSayWhereAndWhyAndLeaveNothingBehind) {
   EXPECT_EQ(run("template export '" + folder + "' 1 '" + folder + "/none/t.json'"), 5);
   EXPECT_NE(Stderr().find("Cannot write the file " + folder + "/none/t.json"), std::string::npos)
       << Stderr();
+  EXPECT_EQ(run("template export --dsn NoSuchSource 1 '" + folder + "/t.json'"), 5);
+  EXPECT_NE(Stderr().find("logon to the data source 'NoSuchSource' as '"), std::string::npos)
+      << Stderr();
   ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t.json'"), 0) << Stderr();
   const std::string stored = ReadFile(folder + "/t.json");
   EXPECT_NE(stored.find("KURUMUNVANI"), std::string::npos);
