@@ -1,13 +1,12 @@
-// Windows: PNG (GDI+) and text. The PDF writer is not built for Windows
-// yet; once it is, it joins this list first, as on Linux.
+// Windows: PDF first, then PNG (GDI+) and text, as on Linux.
 #include "platform/render/document_writer.h"
 #include "platform/render/writers.h"
 
 namespace kavrelin::render {
 
 const std::vector<const DocumentWriter*>& DocumentWriters() {
-  static const std::vector<const DocumentWriter*> writers = {&PngDocumentWriter(),
-                                                             &TextDocumentWriter()};
+  static const std::vector<const DocumentWriter*> writers = {
+      &PdfDocumentWriter(), &PngDocumentWriter(), &TextDocumentWriter()};
   return writers;
 }
 

@@ -16,13 +16,11 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
-#include <deque>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "platform/render/face_tables.h"
 #include "platform/render/font_cache.h"
 #include "platform/render/handles.h"
 #include "platform/render/page.h"
@@ -31,14 +29,10 @@
 
 namespace kavrelin::render {
 
-// One font file that glyphs come from, with what a PDF font needs of it
-// (per 1000 units of em).
-struct FaceInfo {
+// One font file that glyphs come from, as cairo draws it and the PDF
+// writer embeds it.
+struct FaceInfo : FaceTables {
   CairoFontFaceOwner cairo_face;
-  HbFaceOwner hb_face;
-  std::string postscript_name;
-  int bbox[4] = {0, 0, 0, 0};  // left, bottom, right, top
-  int ascent = 0, descent = 0;
 };
 
 struct GlyphInfo {
@@ -51,12 +45,6 @@ struct GlyphInfo {
 struct CharInfo {
   double advance_um = 0;  // as layout measures it
   GlyphInfo glyph;        // as renderers draw it
-};
-
-// A font file as the PDF writer embeds it: cut down to some glyphs, deflated.
-struct SubsetFile {
-  std::string deflated;
-  std::size_t length = 0;  // before deflating
 };
 
 struct FontInfo {
@@ -92,10 +80,8 @@ class FontService {
     return *faces_[static_cast<std::size_t>(face_index)];
   }
 
-  // The face's file cut down to glyphs (ascending ids), as kept by
-  // KeepSubset; null when not kept. The oldest are dropped beyond a few dozen.
-  const SubsetFile* FindSubset(int face_index, const std::vector<unsigned>& glyphs) const;
-  void KeepSubset(int face_index, std::vector<unsigned> glyphs, SubsetFile file);
+  // The faces' files cut down to glyphs, as the PDF writer made them.
+  SubsetCache& Subsets() { return subsets_; }
 
  private:
   FontService();
@@ -105,13 +91,10 @@ class FontService {
   CharInfo Measure(FontEntry& font, char32_t code_point);
   int FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face);
 
-  using SubsetKey = std::pair<int, std::vector<unsigned>>;
-
   MeasuringLayout measuring_;
   Cache fonts_;
   std::vector<std::unique_ptr<FaceInfo>> faces_;
-  std::map<SubsetKey, SubsetFile> subsets_;
-  std::deque<SubsetKey> subset_order_;  // oldest first
+  SubsetCache subsets_;
 };
 
 }  // namespace kavrelin::render

@@ -1,28 +1,19 @@
-// Owners for the C handles of cairo, pango, glib and HarfBuzz (Linux): each
-// a std::unique_ptr with the library's own free function, so a handle is
-// freed exactly once, also when an exception passes. Take a handle the
-// moment a library call returns it: CairoOwner owner(cairo_create(surface)).
+// Owners for the C handles of cairo, pango and glib (Linux; HarfBuzz's are
+// in hb_handles.h): each a std::unique_ptr with the library's own free
+// function, so a handle is freed exactly once, also when an exception
+// passes. Take a handle the moment a library call returns it:
+// CairoOwner owner(cairo_create(surface)).
 #pragma once
 
 #include <cairo.h>
 #include <glib-object.h>
-#include <hb-subset.h>
-#include <hb.h>
 #include <pango/pango.h>
 
 #include <memory>
 
+#include "platform/render/hb_handles.h"
+
 namespace kavrelin::render {
-
-template <typename Handle, void (*Free)(Handle*)>
-struct HandleFree {
-  void operator()(Handle* handle) const {
-    if (handle) Free(handle);
-  }
-};
-
-template <typename Handle, void (*Free)(Handle*)>
-using Owner = std::unique_ptr<Handle, HandleFree<Handle, Free>>;
 
 template <typename Object>
 void UnrefObject(Object* object) {
@@ -40,8 +31,5 @@ using CairoFontOptionsOwner = Owner<cairo_font_options_t, cairo_font_options_des
 using FontDescriptionOwner = Owner<PangoFontDescription, pango_font_description_free>;
 using FontMetricsOwner = Owner<PangoFontMetrics, pango_font_metrics_unref>;
 using AttrListOwner = Owner<PangoAttrList, pango_attr_list_unref>;
-using HbFaceOwner = Owner<hb_face_t, hb_face_destroy>;
-using HbBlobOwner = Owner<hb_blob_t, hb_blob_destroy>;
-using HbSubsetInputOwner = Owner<hb_subset_input_t, hb_subset_input_destroy>;
 
 }  // namespace kavrelin::render

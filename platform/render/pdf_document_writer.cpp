@@ -1,4 +1,4 @@
-// The PDF writer as a document writer (Linux): our own PDF file
+// The PDF writer as a document writer (both builds): our own PDF file
 // (pdf_writer.h), written whole or not at all.
 #include "platform/render/document_writer.h"
 #include "platform/render/pdf_writer.h"

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "kavrelin_version.h"
-#include "platform/render/font_service.h"
-#include "platform/render/handles.h"
+#include "platform/render/hb_handles.h"
 #include "platform/render/outline.h"
+#include "platform/render/pdf_fonts.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
 
@@ -402,11 +402,11 @@ class PdfWriter {
   }
 
   double RunWidthPt(const TextRun& run) {
-    FontService::FontEntry& font = fonts_.ForFont(run.font);
+    fonts_.SetFont(run.font);
     double width_pt = 0;
     std::size_t offset = 0;
     while (offset < run.text.size())
-      width_pt += fonts_.Glyph(font, sys::NextCodePoint(run.text, offset)).advance_pt;
+      width_pt += fonts_.Glyph(sys::NextCodePoint(run.text, offset)).advance_pt;
     return width_pt;
   }
 
@@ -418,13 +418,13 @@ class PdfWriter {
     double x_pt = RunLeftPt(run, RunWidthPt(run));
     const double y_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
     AppendColor(out, run.font.color, " rg\n");
-    FontService::FontEntry& font = fonts_.ForFont(run.font);
+    fonts_.SetFont(run.font);
     int open_face = -1;
     FaceUse* open_use = nullptr;
     std::size_t offset = 0;
     while (offset < run.text.size()) {
       const char32_t code_point = sys::NextCodePoint(run.text, offset);
-      const GlyphInfo& glyph = fonts_.Glyph(font, code_point);
+      const PdfGlyph glyph = fonts_.Glyph(code_point);
       if (glyph.face_index != open_face) {
         if (open_face >= 0) out += ") Tj\n";
         open_face = glyph.face_index;
@@ -434,7 +434,7 @@ class PdfWriter {
         }
       }
       if (open_face >= 0) {
-        const auto glyph_id = static_cast<unsigned>(glyph.index);
+        const unsigned glyph_id = glyph.index;
         AppendGlyphId(out, glyph_id);
         open_use->Mark(glyph_id, glyph.advance_pt, size_pt, code_point);
       }
@@ -483,7 +483,7 @@ class PdfWriter {
   void WriteFont(int face_index, const FaceUse& use);
 
   PdfFile file_;
-  FontService& fonts_ = FontService::Instance();
+  PdfFonts& fonts_ = ProcessPdfFonts();
   std::vector<FaceUse> uses_;  // by face index
   std::string content_, deflated_;
   double page_height_pt_ = 0;
@@ -551,20 +551,20 @@ std::string SubsetTag(const std::vector<unsigned>& glyphs) {
 }
 
 // The subset of a face, deflated. The same glyphs of the same face give the
-// same file, so the font service keeps it for the next document.
-const SubsetFile& FontFileFor(FontService& fonts, int face_index,
+// same file, so the fonts keep it for the next document.
+const SubsetFile& FontFileFor(PdfFonts& fonts, int face_index,
                               const std::vector<unsigned>& glyphs) {
-  if (const SubsetFile* kept = fonts.FindSubset(face_index, glyphs)) return *kept;
+  if (const SubsetFile* kept = fonts.Subsets().Find(face_index, glyphs)) return *kept;
   SubsetFile made;
   const std::string font_file = SubsetFontFile(fonts.Face(face_index).hb_face.get(), glyphs);
   made.length = font_file.size();
   made.deflated = Deflate(font_file, kFontCompression);
-  fonts.KeepSubset(face_index, glyphs, std::move(made));
-  return *fonts.FindSubset(face_index, glyphs);
+  fonts.Subsets().Keep(face_index, glyphs, std::move(made));
+  return *fonts.Subsets().Find(face_index, glyphs);
 }
 
 void PdfWriter::WriteFont(int face_index, const FaceUse& use) {
-  const FaceInfo& face = fonts_.Face(face_index);
+  const FaceTables& face = fonts_.Face(face_index);
   const std::vector<unsigned> glyphs = use.Glyphs();
   const SubsetFile& font_file = FontFileFor(fonts_, face_index, glyphs);
   const std::string bbox = std::to_string(face.bbox[0]) + " " + std::to_string(face.bbox[1]) + " " +

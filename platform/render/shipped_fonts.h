@@ -6,7 +6,14 @@
 // Windows build only.
 #pragma once
 
+#include <string>
+
 namespace kavrelin::render {
+
+// The folder the fonts ship in: that of the module this code is linked into
+// (Kavrelin.dll, or a program that links the library in), with a trailing
+// backslash; empty when it cannot be found.
+std::wstring ShippedFontFolder();
 
 // Loads the shipped fonts once, on the first call: the metrics and the GDI
 // renderer call it before their first font, never while the library loads.

@@ -7,15 +7,12 @@
 #include "platform/sys/wide_text_win32.h"
 
 namespace kavrelin::render {
-namespace {
 
-// The folder of the module this code is linked into (Kavrelin.dll, or a
-// program that links the library in), with a trailing backslash.
-std::wstring OwnFolder() {
+std::wstring ShippedFontFolder() {
   HMODULE module = nullptr;
   GetModuleHandleExW(
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-      reinterpret_cast<LPCWSTR>(&OwnFolder), &module);
+      reinterpret_cast<LPCWSTR>(&ShippedFontFolder), &module);
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetModuleFileNameW(module, path.data(), static_cast<DWORD>(path.size()));
@@ -29,6 +26,8 @@ std::wstring OwnFolder() {
   const std::size_t slash = path.find_last_of(L"\\/");
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
+
+namespace {
 
 // Adds every DejaVu*.ttf of the folder for this process; the count added.
 int AddPrivateFonts(const std::wstring& folder) {
@@ -57,7 +56,7 @@ int EnsureShippedFonts() {
   static int added = 0;
   if (done) return added;
   done = true;
-  const std::wstring folder = OwnFolder();
+  const std::wstring folder = ShippedFontFolder();
   added = folder.empty() ? 0 : AddPrivateFonts(folder);
   if (added == 0) {
     sys::Diagnostic("no DejaVu fonts beside the library in " + sys::Narrow(folder) +

@@ -9,6 +9,6 @@ namespace kavrelin::render {
 
 const DocumentWriter& TextDocumentWriter();  // text_writer.cpp, both builds
 const DocumentWriter& PngDocumentWriter();   // png_document_writer.cpp, both builds
-const DocumentWriter& PdfDocumentWriter();   // pdf_document_writer.cpp, Linux
+const DocumentWriter& PdfDocumentWriter();   // pdf_document_writer.cpp
 
 }  // namespace kavrelin::render

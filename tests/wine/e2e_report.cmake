@@ -19,3 +19,10 @@ add_test(NAME wine_no_desktop_test
 set_tests_properties(wine_no_desktop_test PROPERTIES TIMEOUT 120 LABELS "wine;e2e"
   RESOURCE_LOCK "wineprefix;velmora_app_registry"
   ENVIRONMENT "ODBCSYSINI=${CMAKE_BINARY_DIR}/test-stores/odbc-wine_no_desktop_test;ODBCINI=${CMAKE_BINARY_DIR}/test-stores/odbc-wine_no_desktop_test/odbc.ini;LC_ALL=C.UTF-8")
+
+# The PDF the end-to-end test saved from the preview, read back on Linux.
+set_property(TEST wine_e2e_report_test APPEND PROPERTY FIXTURES_SETUP wine_saved_pdf)
+add_test(NAME wine_saved_pdf_check
+         COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/saved_pdf_check.sh" "${kavrelin_screenshots}/saved")
+set_tests_properties(wine_saved_pdf_check PROPERTIES FIXTURES_REQUIRED wine_saved_pdf
+                     LABELS "wine;e2e" TIMEOUT 60)

@@ -327,18 +327,28 @@ TEST_F(WineReportTest, CorrespondenceModeTwiceShowsTheSameAddresses) {
   }
 }
 
-// The operator saves the report from the preview as text and as PNG through
-// the Save As dialog: the text file holds what the page shows.
-TEST_F(WineReportTest, ThePreviewSavesTheReportAsTextAndPng) {
+// The operator saves the report from the preview as text, PNG and PDF
+// through the Save As dialog: the text file holds what the page shows. The
+// page text goes beside the PDF, and wine_saved_pdf_check compares the
+// PDF's text with it (pdftotext and qpdf are Linux programs).
+TEST_F(WineReportTest, ThePreviewSavesTheReportAsTextPngAndPdf) {
   Definitions("0", "Y");
   const std::string folder = std::string(KAVRELIN_SCREENSHOTS) + "/saved";
   std::filesystem::create_directories(LocalPath(folder));
-  for (const char* name : {"/rapor.txt", "/rapor.png"})
+  for (const char* name : {"/rapor.txt", "/rapor.png", "/rapor.pdf", "/rapor-sayfa.txt"})
     std::filesystem::remove(LocalPath(folder + name));
   Person person;
-  person.save_as = {folder + "/rapor.txt", folder + "/rapor.png"};
+  person.save_as = {folder + "/rapor.txt", folder + "/rapor.png", folder + "/rapor.pdf"};
   const auto events = RunAsHost(person, {[](Raporla run) { return run("1001", 1, 1); }});
   ASSERT_EQ(events.size(), 1u) << ::testing::PrintToString(events);
+  const std::string preview = "preview:";
+  ASSERT_EQ(events[0].compare(0, preview.size(), preview), 0) << events[0];
+  std::ofstream(LocalPath(folder + "/rapor-sayfa.txt"), std::ios::binary)
+      << events[0].substr(preview.size());
+  std::ifstream pdf_file(LocalPath(folder + "/rapor.pdf"), std::ios::binary);
+  std::string pdf_signature(5, '\0');
+  pdf_file.read(pdf_signature.data(), 5);
+  EXPECT_EQ(pdf_signature, "%PDF-");
   std::ifstream text_file(LocalPath(folder + "/rapor.txt"), std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(text_file)),
                          std::istreambuf_iterator<char>());

@@ -366,9 +366,10 @@ std::pair<unsigned, unsigned> PngSize(const std::string& bytes) {
 
 // Save from the preview: the Save button (524) and Ctrl+S open the Save As
 // dialog, whose file name box (1148) takes the path; the extension or the
-// type list picks the format. The text file is the text renderer's; a PNG
-// of the page on display or one per page, A4 at 96 dots per inch.
-TEST(UiWin32Test, PreviewSavesTextAndPngThroughTheSaveAsDialog) {
+// type list picks the format, PDF when neither names one. The text file is
+// the text renderer's; a PNG of the page on display or one per page, A4 at
+// 96 dots per inch.
+TEST(UiWin32Test, PreviewSavesPdfTextAndPngThroughTheSaveAsDialog) {
   render::Document document = TwoPages();
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
@@ -376,7 +377,7 @@ TEST(UiWin32Test, PreviewSavesTextAndPngThroughTheSaveAsDialog) {
       std::wstring(temp) + L"kavrelin-save-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
   CreateDirectoryW(folder.c_str(), nullptr);
   struct Seen {
-    bool found = false, by_button = false, by_keys = false, per_page = false;
+    bool found = false, by_button = false, by_keys = false, per_page = false, pdf = false;
     std::wstring dialog_title;
   } seen;
   // Opens the dialog (button or keys), names the file, picks a type
@@ -414,7 +415,17 @@ TEST(UiWin32Test, PreviewSavesTextAndPngThroughTheSaveAsDialog) {
         seen.by_button = save_as(window, folder + L"sayfa.txt", false, 0) &&
                          save_as(window, folder + L"sayfa.png", false, 0);
         seen.by_keys = save_as(window, folder + L"kisayol.txt", true, 0);
-        seen.per_page = save_as(window, folder + L"tum.png", false, 2);
+        seen.per_page = save_as(window, folder + L"tum.png", false, 3);
+        // No extension and the type list as it opened: PDF, the first type.
+        SetForegroundWindow(window);
+        driver::ClickById(window, ui::kPreviewSave);
+        if (HWND dialog = driver::WaitForWindow(L"#32770", nullptr, 5000)) {
+          Sleep(300);
+          SetDlgItemTextW(dialog, 1148, (folder + L"belge").c_str());
+          driver::ClickById(dialog, IDOK);
+          seen.pdf = driver::WaitUntil(
+              [&] { return !IsWindow(dialog) && FileExists(folder + L"belge.pdf"); }, 5000);
+        }
         if (HWND left = driver::FindOwnWindow(L"#32770", nullptr)) driver::CloseBox(left);
         driver::CloseBox(window);
       },
@@ -423,6 +434,10 @@ TEST(UiWin32Test, PreviewSavesTextAndPngThroughTheSaveAsDialog) {
   EXPECT_TRUE(seen.by_button) << "the Save button";
   EXPECT_TRUE(seen.by_keys) << "Ctrl+S";
   EXPECT_TRUE(seen.per_page) << "one PNG per page";
+  EXPECT_TRUE(seen.pdf) << "PDF is the default type";
+  const std::string pdf = ReadWholeFile(folder + L"belge.pdf");
+  EXPECT_EQ(pdf.compare(0, 8, "%PDF-1.7"), 0);
+  EXPECT_NE(pdf.find("/FontFile2"), std::string::npos) << "fonts embedded";
   EXPECT_EQ(ReadWholeFile(folder + L"sayfa.txt"), render::RenderText(document));
   EXPECT_EQ(ReadWholeFile(folder + L"kisayol.txt"), render::RenderText(document));
   const auto size = PngSize(ReadWholeFile(folder + L"sayfa.png"));
@@ -431,7 +446,8 @@ TEST(UiWin32Test, PreviewSavesTextAndPngThroughTheSaveAsDialog) {
   EXPECT_FALSE(FileExists(folder + L"sayfa-2.png")) << "only the page on display";
   EXPECT_EQ(PngSize(ReadWholeFile(folder + L"tum-2.png")).first, 794u);
   EXPECT_EQ(PngSize(ReadWholeFile(folder + L"tum.png")).first, 794u);
-  for (const wchar_t* name : {L"sayfa.txt", L"sayfa.png", L"kisayol.txt", L"tum.png", L"tum-2.png"})
+  for (const wchar_t* name :
+       {L"sayfa.txt", L"sayfa.png", L"kisayol.txt", L"tum.png", L"tum-2.png", L"belge.pdf"})
     DeleteFileW((folder + name).c_str());
   RemoveDirectoryW(folder.c_str());
 }

@@ -2,9 +2,13 @@
 // each shipped family and style, laid out with the platform's real metrics
 // (pango on Linux, GDI under Wine), must give exactly the text of one golden
 // file, line break for line break. The Linux build rewrites the golden with
-// KAVRELIN_UPDATE_GOLDEN=1; the Windows build only compares.
+// KAVRELIN_UPDATE_GOLDEN=1; the Windows build only compares. The same
+// document then gives the same PDF in both builds, byte for byte.
 #include <gtest/gtest.h>
 
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,18 +54,48 @@ std::string ReadFile(const std::string& path) {
   return buffer.str();
 }
 
-TEST(LineBreakGoldenTest, TheSameTemplateWrapsTheSameWayInBothBuilds) {
+render::Document WrappedDocument() {
   InMemoryDataViewFake rows({{"METIN"}}, {{kText}});
   DBPipeline pipeline("Pip_Rapor", &rows);
   Report report;
   report.AddPipeline(&pipeline);
   report.MainPipeline = &pipeline;
   report.LoadFromBytes(kWrapping);
-  const std::string text = render::RenderText(report.Generate());
+  return report.Generate();
+}
+
+bool MayUpdateGolden() {
+  return KAVRELIN_MAY_UPDATE_GOLDEN && std::getenv("KAVRELIN_UPDATE_GOLDEN") != nullptr;
+}
+
+TEST(LineBreakGoldenTest, TheSameTemplateWrapsTheSameWayInBothBuilds) {
+  const std::string text = render::RenderText(WrappedDocument());
   const std::string golden = std::string(KAVRELIN_GOLDEN_DIR) + "/line_breaks.txt";
-  if (KAVRELIN_MAY_UPDATE_GOLDEN && std::getenv("KAVRELIN_UPDATE_GOLDEN") != nullptr)
-    render::WriteTextFile(text, golden);
+  if (MayUpdateGolden()) render::WriteTextFile(text, golden);
   EXPECT_EQ(text, ReadFile(golden));
+}
+
+// The PDF's size and FNV-1a hash, as the golden holds them.
+std::string PdfDigest(const std::string& bytes) {
+  std::uint64_t hash = 14695981039346656037ULL;
+  for (const char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
+  char digest[64];
+  std::snprintf(digest, sizeof digest, "%zu bytes, fnv1a64 %016" PRIx64 "\n", bytes.size(), hash);
+  return digest;
+}
+
+// The same subsets of the same font files, the same glyph ids at the same
+// positions, the same dates (SOURCE_DATE_EPOCH, set here): the Windows
+// build writes the PDF the Linux build does. The PDF stays in the test's
+// folder, to be compared when the digests differ.
+TEST(LineBreakGoldenTest, TheSameDocumentGivesTheSamePdfInBothBuilds) {
+  static char epoch[] = "SOURCE_DATE_EPOCH=1766534400";
+  ASSERT_EQ(putenv(epoch), 0);
+  render::WriteDocument(WrappedDocument(), "line_breaks.pdf");
+  const std::string digest = PdfDigest(ReadFile("line_breaks.pdf"));
+  const std::string golden = std::string(KAVRELIN_GOLDEN_DIR) + "/line_breaks_pdf.txt";
+  if (MayUpdateGolden()) render::WriteTextFile(digest, golden);
+  EXPECT_EQ(digest, ReadFile(golden));
 }
 
 }  // namespace

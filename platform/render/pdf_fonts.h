@@ -1,0 +1,36 @@
+// PdfFonts: what the PDF writer takes from a platform's fonts, one back end
+// per platform. Linux answers from the font service (pango's choice of face,
+// pdf_fonts_posix.cpp); Windows reads the shipped DejaVu files beside the
+// library with HarfBuzz (pdf_fonts_win32.cpp). Both give, per character of
+// a font, the face and glyph id that draw it and its advance, the face's
+// file and tables, and a place to keep the subsets made of it.
+#pragma once
+
+#include "platform/render/face_tables.h"
+#include "platform/render/page.h"
+
+namespace kavrelin::render {
+
+struct PdfGlyph {
+  int face_index = -1;    // into Face(); -1: nothing to draw
+  unsigned index = 0;     // the glyph id in its font file
+  double advance_pt = 0;  // at the font's size
+};
+
+class PdfFonts {
+ public:
+  virtual ~PdfFonts() = default;
+
+  // The font of the characters asked for next.
+  virtual void SetFont(const Font& font) = 0;
+  virtual PdfGlyph Glyph(char32_t code_point) = 0;
+  // Throws std::runtime_error when the face's file cannot be read.
+  virtual const FaceTables& Face(int face_index) = 0;
+  virtual SubsetCache& Subsets() = 0;
+};
+
+// The process's fonts, made on first use. Not thread safe, as the font
+// services are not.
+PdfFonts& ProcessPdfFonts();
+
+}  // namespace kavrelin::render
