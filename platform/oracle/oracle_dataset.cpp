@@ -185,6 +185,7 @@ void OracleDataSet::Open() {
   } catch (...) {
     cursor_ = std::make_unique<Cursor>();
     if (declared_fields_.empty()) fields_.clear();
+    session_.StatementEnded();
     throw;
   }
   active_ = true;
@@ -192,9 +193,11 @@ void OracleDataSet::Open() {
 
 void OracleDataSet::Close() {
   if (!active_) return;
+  const bool was_fetching = Fetching();
   active_ = false;
   cursor_ = std::make_unique<Cursor>();
   if (declared_fields_.empty()) fields_.clear();
+  if (was_fetching) session_.StatementEnded();
 }
 
 void OracleDataSet::Execute() {
@@ -247,7 +250,12 @@ void OracleDataSet::Execute() {
   cursor_ = std::make_unique<Cursor>();
   // A statement without a result (DDL that the store refused to run, an
   // empty text) opens with no fields and no rows.
-  if (column_count > 0) cursor_->statement = std::move(statement);
+  if (column_count > 0) {
+    cursor_->statement = std::move(statement);
+  } else {
+    statement.reset();
+    session_.StatementEnded();
+  }
   cursor_->rows = std::make_unique<RowStore>(column_count);
   cursor_->dates_as_text = session_.SessionDialect() == Dialect::SQLite;
   for (const ColumnDescription& column : columns) {
@@ -391,6 +399,7 @@ bool OracleDataSet::FetchRow() {
       if (!cursor.block->Fetch()) {
         cursor.block.reset();
         cursor.statement.reset();
+        session_.StatementEnded();
         return false;
       }
       cursor.block_row = 0;
@@ -398,6 +407,7 @@ bool OracleDataSet::FetchRow() {
     row = cursor.block_row++;
   } else if (!cursor.statement->Fetch()) {
     cursor.statement.reset();
+    session_.StatementEnded();
     return false;
   }
   RowStore& rows = *cursor.rows;

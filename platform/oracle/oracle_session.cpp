@@ -67,12 +67,25 @@ Dialect OracleSession::SessionDialect() const {
 
 void OracleSession::BeforeQuery() {
   if (!connection_) return;
-  CheckReadingSettings(*connection_, connection_->SessionDialect());
+  try {
+    CheckReadingSettings(*connection_, connection_->SessionDialect());
+  } catch (...) {
+    StatementEnded();
+    throw;
+  }
   if (!RenewsTransactionAtOpen(connection_->SessionDialect())) return;
   for (const OracleDataSet* dataset : datasets_) {
     if (dataset->Fetching()) return;
   }
   connection_->RenewReadOnlyTransaction();
+}
+
+void OracleSession::StatementEnded() noexcept {
+  if (!connection_ || !EndsTransactionWhenIdle(connection_->SessionDialect())) return;
+  for (const OracleDataSet* dataset : datasets_) {
+    if (dataset->Fetching()) return;
+  }
+  connection_->Rollback();
 }
 
 void OracleSession::Attach(OracleDataSet& dataset) { datasets_.push_back(&dataset); }

@@ -64,6 +64,10 @@ class OracleSession {
   // dialect's read-only transactions keep the data of their start (Oracle),
   // a new one begins when no statement of the session is still fetching.
   void BeforeQuery();
+  // Called by a dataset once its statement is gone (all rows read, closed,
+  // or failed): where the dialect allows it (read_only_session.h), the open
+  // transaction ends when no statement of the session is still fetching.
+  void StatementEnded() noexcept;
 
   // Datasets register themselves for the lifetime of the dataset.
   void Attach(OracleDataSet& dataset);

@@ -57,4 +57,6 @@ void CheckReadingSettings(OdbcConnection& connection, Dialect dialect) {
 
 bool RenewsTransactionAtOpen(Dialect dialect) { return dialect == Dialect::Oracle; }
 
+bool EndsTransactionWhenIdle(Dialect dialect) { return dialect == Dialect::PostgreSQL; }
+
 }  // namespace kavrelin::oracle

@@ -53,4 +53,10 @@ void CheckReadingSettings(OdbcConnection& connection, Dialect dialect);
 // starts a new one, and sees today's data.
 bool RenewsTransactionAtOpen(Dialect dialect);
 
+// PostgreSQL: the session's transactions are read-only as a setting of the
+// session, so the one a statement began can end as soon as no statement of
+// the session is still open. A host stays logged on all day, and a
+// transaction left "idle in transaction" that long holds back VACUUM.
+bool EndsTransactionWhenIdle(Dialect dialect);
+
 }  // namespace kavrelin::oracle

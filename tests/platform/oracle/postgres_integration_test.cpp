@@ -278,7 +278,9 @@ TEST_F(PostgresSessionTest, AWriteCapableAccountChangesNoRow) {
 // A stored text may change how the server reads the next one (set_config is
 // a plain query): with standard_conforming_strings off, the second text below
 // is one string to the lexer but a string and four statements to the server.
-// The session then refuses every query, and no row changes.
+// The session then refuses every query, and no row changes. (A rollback
+// undoes set_config, and the session rolls back once no statement is open,
+// so the first text's dataset stays open, still fetching, here.)
 TEST_F(PostgresSessionTest, AStoredTextCannotChangeHowTheServerReadsTheNext) {
   store_->Execute("GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";");
   const char* const settings[][2] = {{"standard_conforming_strings", "off"},
@@ -287,14 +289,17 @@ TEST_F(PostgresSessionTest, AStoredTextCannotChangeHowTheServerReadsTheNext) {
     session_.SetLogonPassword(server_->ReportPassword());  // held only until a logon returns
     session_.LogOn();
     auto open = [this](const std::string& text) {
-      OracleDataSet dataset(session_, "DsRapor");
-      dataset.SQL().Add(text);
-      dataset.DeclareVariable("KURUMNO", VariableType::String);
-      dataset.SetVariable(0, "1001");
-      dataset.Open();
+      auto dataset = std::make_unique<OracleDataSet>(session_, "DsRapor");
+      dataset->SQL().Add(text);
+      dataset->DeclareVariable("KURUMNO", VariableType::String);
+      dataset->SetVariable(0, "1001");
+      dataset->SetQueryAllRecords(false);
+      dataset->Open();
+      return dataset;
     };
-    open(std::string("select pg_catalog.set_config('") + setting[0] + "', '" + setting[1] +
-         "', false), :KURUMNO");
+    const std::unique_ptr<OracleDataSet> changing =
+        open(std::string("select pg_catalog.set_config('") + setting[0] + "', '" + setting[1] +
+             "', false), :KURUMNO");
     try {
       open(
           "select 1 from adr.kurum where kurumno = :KURUMNO and 'a' <> '\\'' ; SET SESSION "
@@ -314,6 +319,52 @@ TEST_F(PostgresSessionTest, AStoredTextCannotChangeHowTheServerReadsTheNext) {
   rows.Open();
   EXPECT_EQ(rows.FieldByName("N").AsString(), "4");
   EXPECT_EQ(rows.FieldByName("S").AsString(), "on");
+}
+
+// A host stays logged on all day: its session must not sit "idle in
+// transaction" between reports (that holds back VACUUM), yet stays read-only
+// at the server. Seen from a second connection, as an administrator would.
+TEST_F(PostgresSessionTest, NoTransactionStaysOpenBetweenQueries) {
+  store_->Execute("GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";");
+  session_.LogOn();
+  OracleDataSet pid(session_, "pid");
+  pid.SQL().Add("select pg_backend_pid() as pid");
+  pid.Open();
+  const std::string backend = pid.FieldByName("PID").AsString();
+  std::unique_ptr<OdbcConnection> observer =
+      OdbcConnection::Connect(store_->DataSourceName(), server_->ReportUser(),
+                              server_->ReportPassword(), OdbcConnection::Access::ReadWrite);
+  auto state = [&] {
+    const auto rows = observer->Run(
+        "select state || case when xact_start is null then '' else ' (xact)' end "
+        "from pg_catalog.pg_stat_activity where pid::text = ?",
+        {backend});
+    return rows.size() == 1 ? rows[0][0] : "(no such backend)";
+  };
+  EXPECT_EQ(state(), "idle");  // all rows read, dataset still open
+  OracleDataSet on_demand(session_, "Ora_SqlListesi");
+  on_demand.SQL().Add("select * from rapor.rb_sql");
+  on_demand.SetQueryAllRecords(false);
+  on_demand.Open();
+  EXPECT_EQ(state(), "idle in transaction (xact)");  // its cursor needs the transaction
+  OracleDataSet failing(session_, "failing");
+  failing.SQL().Add("select 1/0 from rb_folder");
+  EXPECT_THROW(failing.Open(), OracleError);
+  EXPECT_EQ(on_demand.FieldByName("SQLID").AsString(), "1");
+  on_demand.Next();
+  EXPECT_EQ(on_demand.FieldByName("SQLID").AsString(), "2");
+  on_demand.Close();
+  EXPECT_EQ(state(), "idle");
+  EXPECT_THROW(failing.Open(), OracleError);
+  EXPECT_EQ(state(), "idle");
+  OracleDataSet write(session_, "write");
+  write.SQL().Add("update adr.kurum set kurumno = kurumno returning kurumno");
+  EXPECT_THROW(write.Open(), OracleError);
+  OracleDataSet mode(session_, "mode");
+  mode.SQL().Add("select current_setting('transaction_read_only') as ro");
+  mode.Open();
+  EXPECT_EQ(mode.FieldByName("RO").AsString(), "on");
+  EXPECT_EQ(state(), "idle");
 }
 
 // The fast fetch path (bound blocks of rows, UTF-8 text, timestamps as
