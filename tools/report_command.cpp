@@ -45,6 +45,9 @@ then Kapat. Every option also takes the form --option=value.
                   when the preview is shown; with several items, "%d" in
                   FILE is the preview's number (added before the extension
                   when missing). A file is written whole or not at all.
+                  Without --out, when the preview is not shown in the
+                  terminal (--answers, or output to a pipe or a file), its
+                  pages are written to standard output as text.
   --library PATH  the library to load (default: beside this program)
 
 The library learns these choices from the environment, read when it first
@@ -100,8 +103,11 @@ void ChooseToolkit(const ReportOptions& options, const fs::path& folder,
 // What became of the items so far.
 class Outcome {
  public:
-  Outcome(const ReportOptions& options, fs::path folder, std::string extension)
-      : options_(options), folder_(std::move(folder)), extension_(std::move(extension)) {}
+  Outcome(const ReportOptions& options, fs::path folder, std::string extension, bool to_stdout)
+      : options_(options),
+        folder_(std::move(folder)),
+        extension_(std::move(extension)),
+        to_stdout_(to_stdout) {}
 
   // After one raporla: takes the previews it wrote and writes them to --out.
   void AfterItem(int32_t item_id) {
@@ -128,6 +134,19 @@ class Outcome {
   }
 
   void Deliver(size_t number) {
+    if (to_stdout_) {
+      try {
+        const std::string text = ReadFile(Preview(number).string());
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0) {
+          throw std::runtime_error("cannot write the preview to standard output");
+        }
+      } catch (const std::exception& error) {
+        std::fprintf(stderr, "kavrelin report: %s\n", error.what());
+        unwritten_ = true;
+      }
+      return;
+    }
     if (options_.out_files.empty()) return;
     const std::string target =
         Numbered(NumberedPreviewPath(options_.out_files.front(), options_.item_ids.size()), number);
@@ -150,6 +169,7 @@ class Outcome {
   const ReportOptions& options_;
   fs::path folder_;
   std::string extension_;
+  bool to_stdout_;
   size_t next_preview_ = 1;
   bool failed_ = false;
   bool unwritten_ = false;
@@ -192,7 +212,10 @@ int RunReportCommand(const Arguments& arguments) {
     const std::string extension =
         options.out_files.empty() ? ".txt" : render::FileExtension(options.out_files.front());
     ChooseToolkit(options, folder.Path(), extension);
-    Outcome outcome(options, folder.Path(), extension);
+    // Nobody would see the preview: its text goes to standard output.
+    const bool to_stdout =
+        options.out_files.empty() && (!options.answers_file.empty() || !IsInteractiveTerminal());
+    Outcome outcome(options, folder.Path(), extension, to_stdout);
     auto library = LoadReportLibrary(options.library_path);
     return RunReports(*library, options, outcome);
   } catch (const std::exception& error) {

@@ -94,6 +94,13 @@ TEST_F(ReportCommandTest, ReportLoadsTheLibraryAnswersTheDialogAndWritesThePrevi
   EXPECT_NE(text.find("ADRES 70020"), std::string::npos) << text;
   EXPECT_EQ(text.find("ADRES 70021"), std::string::npos) << text;
   EXPECT_NE(text.find("ADRES 70022"), std::string::npos) << text;
+  // Without --out and without a terminal (here a file), the text goes to
+  // standard output rather than nowhere.
+  ASSERT_EQ(Run("report --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --library '" +
+                KAVRELIN_LIBRARY + "'"),
+            0)
+      << Stderr();
+  EXPECT_EQ(Stdout(), text);
 }
 
 TEST_F(ReportCommandTest, AFailedLogonIsTheExitCode) {
