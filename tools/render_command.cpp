@@ -13,6 +13,7 @@
 #include "platform/render/document_writer.h"
 #include "platform/render/text_metrics.h"
 #include "platform/ui/toolkit_scripted.h"
+#include "report/report_run.h"
 #include "tools/exit_codes.h"
 #include "tools/render_batch.h"
 #include "tools/report_command.h"
@@ -95,6 +96,17 @@ ReportOutcome RenderOne(const ui::Answers& answers, const ReportOptions& options
   if (!write_error.empty()) outcome = {ReportResult::NotWritten, write_error};
   if (outcome.result == ReportResult::NoReport && scripted.PreviewCount() > 0)
     outcome = {ReportResult::Made, "report made" + written};
+  // The run catches its own errors and shows its general message: a run that
+  // failed, not a member without rows.
+  if (outcome.result == ReportResult::NoReport) {
+    for (const std::string& message : scripted.Messages()) {
+      if (message == kRunErrorMessage) {
+        outcome = {ReportResult::Failed,
+                   "no report, the run ended with an error (see the messages "
+                   "and the diagnostic log)"};
+      }
+    }
+  }
   return outcome;
 }
 

@@ -115,18 +115,24 @@ TEST_F(ReportCommandTest, AFailedLogonIsTheExitCode) {
 
 TEST_F(ReportCommandTest, RenderWritesOneFilePerMemberWithAProgressLine) {
   const std::string members = store_.Folder() + "/members.txt";
-  WriteFile(members, "# demo members\n1001\n\n1002\n9999\n");
+  WriteFile(members, "# demo members\n1001\n\n1002\n9999\nabc\n");
   const std::string out = store_.Folder() + "/batch.txt";
-  // 9999 is no member: no report, and the batch says so in its exit code.
+  // 9999 is no member: no report, and the batch says so in its exit code;
+  // "abc" is refused by the query's variable: the run fails.
   ASSERT_EQ(Run("render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'"), 3)
       << Stderr();
   EXPECT_NE(ReadFile(store_.Folder() + "/batch-1001-1.txt").find("ADRES 70004"), std::string::npos);
   EXPECT_NE(ReadFile(store_.Folder() + "/batch-1002-1.txt").find("ADRES 70010"), std::string::npos);
   const std::string progress = Stderr();
-  EXPECT_NE(progress.find("[3/3] member 9999, item 1: no report"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("[3/4] member 9999, item 1: no report\n"), std::string::npos) << progress;
+  EXPECT_NE(
+      progress.find("[4/4] member abc, item 1: failed: no report, the run ended with an error"),
+      std::string::npos)
+      << progress;
   EXPECT_NE(progress.find("message: Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!"),
             std::string::npos);
-  EXPECT_NE(progress.find("made 2 of 3 reports (3 run: 1 without a report"), std::string::npos)
+  EXPECT_NE(progress.find("made 2 of 4 reports (4 run: 1 without a report, 1 failed"),
+            std::string::npos)
       << progress;
   EXPECT_NE(progress.find("\n  member 9999, item 1: no report\n"), std::string::npos) << progress;
 }
