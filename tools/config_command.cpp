@@ -85,7 +85,15 @@ int RunConfigCommand(const Arguments& arguments) {
                    "(see kavrelin config --help)\n");
       return kUsage;
     }
-    if (user_option->count()) change.user = user;
+    if (user_option->count()) {
+      if (user.find_first_not_of(" \t") == std::string::npos) {
+        std::fprintf(stderr,
+                     "kavrelin config: --user needs a user name (without --user the account is "
+                     "\"Rapor\")\n");
+        return kUsage;
+      }
+      change.user = user;
+    }
     if (log_option->count()) change.log_file = log_file;
     if (no_log_file) change.log_file = std::string();
     if (password_from_stdin) {

@@ -82,6 +82,8 @@ TEST_F(CommandLineTest, WrongUsesAreOneLineWithAHintAndTheUsageCode) {
       {"config --show --user x", "--user excludes --show"},
       {"config --password-stdin --clear-password", "excludes"},
       {"config --bogus=1", "unknown option --bogus"},
+      {"config --user ''", "kavrelin config: --user needs a user name"},
+      {"config --user '  ' --clear-password", "kavrelin config: --user needs a user name"},
       {"template", "kavrelin template: a verb is needed"},
       {"template --member 5", "kavrelin template: a verb is needed"},
       {"template frob store 1", "unknown verb 'frob'"},
