@@ -3,6 +3,7 @@
 // the column captions, one detail line with every column, and a page footer
 // with "Sayfa N / M".
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,14 +28,15 @@ constexpr int kTitleUm = 12000;
 constexpr int kFooterUm = 6000;
 
 constexpr const char* kHelp =
-    R"(usage: kavrelin template new --sql ID [--member N] [--out FILE]
+    R"(usage: kavrelin template new --sql ID [--member N] [--out FILE [--force]]
 
 Writes a first template for stored query ID (rb_sql), from the columns it
 returns on the store the library is configured for (run with member number N,
 default 0, bound to its bind variable): a title band with the query's name
 and the column captions, one detail line with every column
 (numbers right aligned, dates as dd.mm.yyyy) and a page footer with
-"Sayfa N / M". It goes to FILE, or to standard output. Preview it with
+"Sayfa N / M". It goes to FILE, or to standard output. An existing FILE
+(perhaps already edited) is kept unless --force is given. Preview it with
 "kavrelin template preview FILE --member N --sql ID".
 )";
 
@@ -114,14 +116,19 @@ engine::Template Scaffold(const std::string& name, engine::DataView& columns) {
 
 int RunTemplateNew(const Arguments& arguments) {
   std::string sql_id, member = "0", out;
+  bool force = false;
   auto app = NewCommandLine(kCommand);
   app->add_option("--sql", sql_id);
   app->add_option("--member", member);
   app->add_option("--out", out);
+  app->add_flag("--force", force);
   if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
     return *answered;
   if (!IsNumber(sql_id)) return Usage("--sql needs the id of a stored query");
   if (!IsNumber(member)) return Usage("--member needs a member number");
+  std::error_code exists_error;
+  if (!out.empty() && !force && std::filesystem::exists(out, exists_error))
+    return Usage(out + " exists; give --force to replace it");
   Tdm_DLLRapor module;
   try {
     LogOnAsLibrary(module);

@@ -72,6 +72,13 @@ code() { set +e; "$@" >/dev/null 2>&1; echo $?; set -e; }
   fail "preview: a template that does not fit is not exit code 5"
 [ "$(code "$kavrelin" template new --sql 77 --out "$folder/none.json")" = 5 ] ||
   fail "new: an unknown stored query is not exit code 5"
+# new keeps an existing (edited) file unless told to replace it.
+echo '{"edited": true}' > "$folder/edited.json"
+[ "$(code "$kavrelin" template new --sql 1 --out "$folder/edited.json")" = 2 ] ||
+  fail "new: an existing file is not a usage error"
+grep -q edited "$folder/edited.json" || fail "new: an existing file was overwritten"
+"$kavrelin" template new --sql 1 --out "$folder/edited.json" --force 2>/dev/null
+grep -q '"field": "KURUMNO"' "$folder/edited.json" || fail "new: --force did not replace the file"
 
 # The guide's field lists are what the data module gives.
 "$kavrelin" template fields > "$folder/fields.md"
