@@ -70,7 +70,14 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
     run.baseline_um = extents.ascent_um;
     run.alignment = component.alignment;
     run.font = component.font;
-    run.text = lines[index];
+    // A line wider than its box is cut at the box, so it never runs into
+    // the next column, whatever draws it.
+    // (Page numbers and totals are filled in later, over placeholders.)
+    const bool final_text = component.kind == ComponentKind::Label ||
+                            component.kind == ComponentKind::Field ||
+                            component.kind == ComponentKind::Memo;
+    run.text = final_text ? CutToWidth(lines[index], component.font, component.width_um, metrics)
+                          : lines[index];
     image.texts.push_back(std::move(run));
   }
   const int text_height = static_cast<int>(shown) * line_height;

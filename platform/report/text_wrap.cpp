@@ -62,6 +62,27 @@ void WrapLine(const std::string& line, const render::Font& font, int width_um,
 
 }  // namespace
 
+std::string CutToWidth(const std::string& line, const render::Font& font, int width_um,
+                       render::TextMetrics& metrics) {
+  if (width_um <= 0 || line.empty() || metrics.TextWidthUm(font, line) <= width_um) return line;
+  std::vector<std::size_t> ends;  // the byte offset after each character
+  for (std::size_t offset = 0; offset < line.size();) {
+    render::NextCodePoint(line, offset);
+    ends.push_back(offset);
+  }
+  // The first character always shows; find the last end that still fits.
+  std::size_t low = 0, high = ends.size() - 1;
+  while (low < high) {
+    const std::size_t middle = (low + high + 1) / 2;
+    if (metrics.TextWidthUm(font, line.substr(0, ends[middle])) <= width_um) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return line.substr(0, ends[low]);
+}
+
 std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um,
                                   bool word_wrap, render::TextMetrics& metrics) {
   bool has_break = false;

@@ -40,13 +40,13 @@ grep -q '"display_format": "Sayfa "' "$folder/new.json" || fail "new: no page N 
 
 # preview: the member's own data, to each format.
 "$kavrelin" template preview "$folder/new.json" --member 1003 --sql 1 --out "$folder/p.txt" 2>/dev/null
-grep -q "Anadolu Makine İmalat A.Ş." "$folder/p.txt" || fail "preview: not member 1003's data"
+grep -q "1003 Anadolu Makine" "$folder/p.txt" || fail "preview: not member 1003's data"
 grep -q "Sayfa 1 / 1" "$folder/p.txt" || fail "preview: no page footer"
 "$kavrelin" template preview "$folder/new.json" --member 1003 --item 1 --out "$folder/p.png" \
   --out "$folder/p.pdf" 2>/dev/null
 # Not at a terminal, and no --out: the pages as text on standard output.
 "$kavrelin" template preview "$folder/new.json" --member 1002 --sql 1 2>/dev/null </dev/null |
-  grep -q "Ege Gıda Pazarlama" || fail "preview: no text on standard output"
+  grep -q "1002 Ege Gıda" || fail "preview: no text on standard output"
 [ "$(head -c 4 "$folder/p.png" | tail -c 3)" = PNG ] || fail "preview: no PNG"
 [ "$(head -c 5 "$folder/p.pdf")" = "%PDF-" ] || fail "preview: no PDF"
 
@@ -120,7 +120,7 @@ wait_for() {
   done
   fail "watch: never saw \"$1\"; $(cat "$folder/live.err")"
 }
-wait_for "Ege Gıda Pazarlama"
+wait_for "1002 Ege Gıda"
 sleep 1  # a later modification time than the first rendering's
 sed 's/"text": "Üye Bilgileri"/"text": "Canlı Önizleme"/' "$folder/new.json" > "$folder/live.tmp"
 mv "$folder/live.tmp" "$folder/live.json"

@@ -466,6 +466,28 @@ TEST_F(LayoutFixture, WrappedMemoGrowsAndPushesTheNextBandDown) {
   EXPECT_EQ(page.texts.back().top_um, last_line.top_um + last_line.height_um);
 }
 
+// Text wider than its box is cut at the box in whole letters (the first
+// always shows), so it never runs into the next column; a box without a
+// width keeps the whole text.
+TEST_F(LayoutFixture, TextWiderThanItsBoxIsCutAtTheBox) {
+  members.SetRows({{"A", "Anadolu Makine İmalat Sanayi ve Ticaret A.Ş."}});
+  const render::Document document = Run(
+      R"("detail": )" + BandOf(5000, R"({"kind": "field", "pipeline": "Pip_Rapor", "field": "UNVAN",
+          "width_um": 30000, "height_um": 5000},
+          {"kind": "field", "pipeline": "Pip_Rapor", "field": "UNVAN", "alignment": "right",
+          "left_um": 40000, "width_um": 1, "height_um": 5000},
+          {"kind": "label", "text": "Sınırsız geniş bir etiket", "left_um": 50000})"));
+  const render::Page& page = document.pages.at(0);
+  ASSERT_EQ(page.texts.size(), 3u);
+  const std::unique_ptr<render::TextMetrics> metrics = render::CreateTextMetrics();
+  const std::string& cut = page.texts[0].text;
+  EXPECT_LE(metrics->TextWidthUm(page.texts[0].font, cut), 30000) << cut;
+  EXPECT_GT(cut.size(), 5u);
+  EXPECT_EQ(std::string("Anadolu Makine İmalat Sanayi ve Ticaret A.Ş.").rfind(cut, 0), 0u) << cut;
+  EXPECT_EQ(page.texts[1].text, "A");
+  EXPECT_EQ(page.texts[2].text, "Sınırsız geniş bir etiket");
+}
+
 TEST_F(LayoutFixture, SameInputGivesTheSamePages) {
   members.SetRows(Rows(40, "Işıl "));
   const std::string bands =
