@@ -1,6 +1,7 @@
 #include "platform/report/band_layout.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/report/memo_text.h"
 #include "platform/report/text_wrap.h"
@@ -45,6 +46,31 @@ std::string ComponentText(const Component& component, ValueSource& values) {
   }
 }
 
+// A number, or a field shown through a display format (amounts, dates),
+// cut at its end would read as another value; one that does not fit its
+// box shows as #### instead, as spreadsheets do. Other text is cut at the
+// box in whole letters, so it never runs into the next column.
+bool ReadsAsValue(const Component& component, const std::string& text) {
+  if (component.kind != ComponentKind::Field) return false;
+  if (!component.display_format.empty()) return true;
+  bool digit = false;
+  for (const char letter : text) {
+    if (letter >= '0' && letter <= '9') {
+      digit = true;
+    } else if (std::string_view(".,-+% ").find(letter) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return digit;
+}
+
+std::string FittedLine(const Component& component, const std::string& line,
+                       render::TextMetrics& metrics) {
+  const std::string cut = CutToWidth(line, component.font, component.width_um, metrics);
+  if (cut.size() == line.size() || !ReadsAsValue(component, line)) return cut;
+  return CutToWidth(std::string(line.size(), '#'), component.font, component.width_um, metrics);
+}
+
 // Lays out a text component; returns the height it takes.
 int LayOutText(const Component& component, ValueSource& values, render::TextMetrics& metrics,
                BandImage& image) {
@@ -70,14 +96,13 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
     run.baseline_um = extents.ascent_um;
     run.alignment = component.alignment;
     run.font = component.font;
-    // A line wider than its box is cut at the box, so it never runs into
-    // the next column, whatever draws it.
-    // (Page numbers and totals are filled in later, over placeholders.)
+    // A line wider than its box never runs into the next column, whatever
+    // draws it. (Page numbers and totals are filled in later, over
+    // placeholders.)
     const bool final_text = component.kind == ComponentKind::Label ||
                             component.kind == ComponentKind::Field ||
                             component.kind == ComponentKind::Memo;
-    run.text = final_text ? CutToWidth(lines[index], component.font, component.width_um, metrics)
-                          : lines[index];
+    run.text = final_text ? FittedLine(component, lines[index], metrics) : lines[index];
     image.texts.push_back(std::move(run));
   }
   const int text_height = static_cast<int>(shown) * line_height;

@@ -488,6 +488,22 @@ TEST_F(LayoutFixture, TextWiderThanItsBoxIsCutAtTheBox) {
   EXPECT_EQ(page.texts[2].text, "Sınırsız geniş bir etiket");
 }
 
+// A number cut at its end would read as another number: one that does not
+// fit its box shows as #### instead, and one that fits is left alone.
+TEST_F(LayoutFixture, ANumberWiderThanItsBoxShowsAsHashes) {
+  members.SetRows({{"A", "1.234.567,50"}});
+  const render::Document document = Run(
+      R"("detail": )" + BandOf(5000, R"({"kind": "field", "pipeline": "Pip_Rapor", "field": "UNVAN",
+          "alignment": "right", "width_um": 8000, "height_um": 5000},
+          {"kind": "field", "pipeline": "Pip_Rapor", "field": "UNVAN", "alignment": "right",
+          "left_um": 40000, "width_um": 60000, "height_um": 5000})"));
+  const render::Page& page = document.pages.at(0);
+  ASSERT_EQ(page.texts.size(), 2u);
+  EXPECT_FALSE(page.texts[0].text.empty());
+  EXPECT_EQ(page.texts[0].text.find_first_not_of('#'), std::string::npos) << page.texts[0].text;
+  EXPECT_EQ(page.texts[1].text, "1.234.567,50");
+}
+
 TEST_F(LayoutFixture, SameInputGivesTheSamePages) {
   members.SetRows(Rows(40, "Işıl "));
   const std::string bands =
