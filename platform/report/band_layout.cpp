@@ -66,7 +66,7 @@ bool ReadsAsValue(const Component& component, const std::string& text) {
 
 std::string FittedLine(const Component& component, const std::string& line,
                        render::TextMetrics& metrics) {
-  const std::string cut = CutToWidth(line, component.font, component.width_um, metrics);
+  std::string cut = CutToWidth(line, component.font, component.width_um, metrics);
   if (cut.size() == line.size() || !ReadsAsValue(component, line)) return cut;
   return CutToWidth(std::string(line.size(), '#'), component.font, component.width_um, metrics);
 }
