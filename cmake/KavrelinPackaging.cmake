@@ -48,6 +48,10 @@ else()
   # HarfBuzz, SQLite, ncurses, ...); the fonts and an ODBC driver are data
   # the library needs at run time.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # A shlibs file, so a host packaged for Debian depends on this package
+  # through the library's soname.
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libsqliteodbc | odbc-postgresql")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "unixodbc")
   # ldconfig only on the running system, not under dpkg --root.

@@ -8,7 +8,8 @@
 namespace kavrelin::tools {
 namespace {
 
-constexpr const char* kLibraryName = "libkavrelin.so";
+// The library's soname: the interface this program was built against.
+constexpr const char* kLibraryName = KAVRELIN_LIBRARY_SONAME;
 
 class DlopenModule final : public LibraryModule {
  public:
