@@ -4,10 +4,12 @@
 // with "Sayfa N / M".
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/render/text_metrics.h"
 #include "platform/report/template_loader.h"
 #include "platform/sys/atomic_file.h"
 #include "tools/command_line.h"
@@ -21,8 +23,16 @@ namespace {
 
 constexpr const char* kCommand = "template new";
 constexpr int kMarginUm = 15000;
-constexpr int kPortraitColumns = 6;  // more columns: landscape
 constexpr int kLineUm = 5000;
+constexpr int kGapUm = 1000;            // between one column and the next
+constexpr int kNarrowestUm = 8000;      // when the columns must share too little room
+constexpr int kWidestUm = 80000;        // a column of long values wraps or is cut beyond
+constexpr int kSampleRows = 200;        // the rows whose values size the columns
+constexpr int kGuessedCharacters = 24;  // a column's declared size, when no row shows it
+constexpr int kCaptionTenths = 80;
+constexpr int kFieldTenths = 90;
+constexpr const char* kDateFormat = "dd.mm.yyyy";
+constexpr const char* kWidestDate = "00.00.0000";
 constexpr int kCaptionUm = 6000;
 constexpr int kTitleUm = 12000;
 constexpr int kFooterUm = 6000;
@@ -33,8 +43,10 @@ constexpr const char* kHelp =
 Writes a first template for stored query ID (rb_sql), from the columns it
 returns on the store the library is configured for (run with member number N,
 default 0, bound to its bind variable): a title band with the query's name
-and the column captions, one detail line with every column
-(numbers right aligned, dates as dd.mm.yyyy) and a page footer with
+and the column captions, one detail line with every column, each as wide as
+its caption or its widest value among the first 200 rows, landscape when
+portrait is too narrow (numbers right aligned, dates as dd.mm.yyyy) and a
+page footer with
 "Sayfa N / M". It goes to FILE, or to standard output. An existing FILE
 (perhaps already edited) is kept unless --force is given. Preview it with
 "kavrelin template preview FILE --member N --sql ID".
@@ -57,15 +69,98 @@ engine::Component Text(engine::ComponentKind kind, int left_um, int width_um, in
   return component;
 }
 
-engine::Template Scaffold(const std::string& name, engine::DataView& columns) {
+int RoundUpToMm(int um) { return (um + 999) / 1000 * 1000; }
+
+bool IsNumeric(engine::ValueKind kind) {
+  return kind == engine::ValueKind::Integer || kind == engine::ValueKind::Number;
+}
+
+bool IsText(engine::ValueKind kind) {
+  return kind == engine::ValueKind::Text || kind == engine::ValueKind::Memo;
+}
+
+// The room each column asks for, gap included: its caption or its widest
+// value among the first rows, as they print; with no rows, its declared size
+// in digits (up to kGuessedCharacters). Leaves the view on its first row.
+struct ColumnNeeds {
+  std::vector<int> needs_um;
+  bool from_values = false;  // false: the query gave no rows to measure
+};
+
+ColumnNeeds MeasureColumns(engine::DataView& columns) {
+  const std::unique_ptr<render::TextMetrics> metrics = render::CreateTextMetrics();
+  render::Font caption_font, field_font;
+  caption_font.size_tenths_pt = kCaptionTenths;
+  caption_font.bold = true;
+  field_font.size_tenths_pt = kFieldTenths;
+  const int count = columns.FieldCount();
+  ColumnNeeds result;
+  std::vector<int>& needs = result.needs_um;
+  needs.resize(static_cast<std::size_t>(count));
+  for (int index = 0; index < count; ++index) {
+    int widest = metrics->TextWidthUm(caption_font, columns.FieldName(index));
+    if (columns.FieldKind(index) == engine::ValueKind::DateTime)
+      widest = std::max(widest, metrics->TextWidthUm(field_font, kWidestDate));
+    needs[static_cast<std::size_t>(index)] = widest;
+  }
+  columns.First();
+  result.from_values = !columns.Eof();
+  for (int row = 0; row < kSampleRows && !columns.Eof(); ++row, columns.Next()) {
+    for (int index = 0; index < count; ++index) {
+      const engine::ValueKind kind = columns.FieldKind(index);
+      if (kind == engine::ValueKind::DateTime || kind == engine::ValueKind::Blob) continue;
+      int& need = needs[static_cast<std::size_t>(index)];
+      need = std::max(need, metrics->TextWidthUm(field_font, columns.FieldText(index)));
+    }
+  }
+  columns.First();
+  for (int index = 0; !result.from_values && index < count; ++index) {
+    const int size = std::min(columns.FieldSize(index), kGuessedCharacters);
+    if (size <= 0 || columns.FieldKind(index) == engine::ValueKind::DateTime) continue;
+    int& need = needs[static_cast<std::size_t>(index)];
+    need = std::max(
+        need, metrics->TextWidthUm(field_font, std::string(static_cast<std::size_t>(size), '0')));
+  }
+  for (int& need : needs) need = RoundUpToMm(std::min(need, kWidestUm) + kGapUm);
+  return result;
+}
+
+// The columns' widths on a body of body_um: what each asks for, the room
+// left over shared by the text columns; or, when they ask for more than
+// there is, each its share in proportion, no narrower than kNarrowestUm.
+std::vector<int> ColumnWidthsUm(engine::DataView& columns, std::vector<int> needs, int body_um) {
+  long long total = 0;
+  int text_columns = 0;
+  for (std::size_t index = 0; index < needs.size(); ++index) {
+    total += needs[index];
+    if (IsText(columns.FieldKind(static_cast<int>(index)))) ++text_columns;
+  }
+  if (total <= body_um) {
+    if (text_columns == 0) return needs;
+    const int extra = static_cast<int>((body_um - total) / text_columns / 1000 * 1000);
+    for (std::size_t index = 0; index < needs.size(); ++index)
+      if (IsText(columns.FieldKind(static_cast<int>(index)))) needs[index] += extra;
+    return needs;
+  }
+  for (int& need : needs)
+    need = std::max(kNarrowestUm,
+                    static_cast<int>(static_cast<long long>(need) * body_um / total / 1000 * 1000));
+  return needs;
+}
+
+engine::Template Scaffold(const std::string& name, engine::DataView& columns,
+                          const ColumnNeeds& measured) {
   engine::Template result;
   result.name = name;
   const int count = columns.FieldCount();
-  result.page.landscape = count > kPortraitColumns;
   result.page.margin_left_um = result.page.margin_right_um = kMarginUm;
   result.page.margin_top_um = result.page.margin_bottom_um = kMarginUm;
+  const std::vector<int>& needs = measured.needs_um;
+  long long needed = 0;
+  for (const int need : needs) needed += need;
+  result.page.landscape = needed > result.page.PageWidthUm() - 2 * kMarginUm;
   const int body_um = result.page.PageWidthUm() - 2 * kMarginUm;
-  const int column_um = count > 0 ? body_um / count / 1000 * 1000 : body_um;
+  const std::vector<int> widths = ColumnWidthsUm(columns, needs, body_um);
 
   // The title: the query's name, and the column captions below it.
   result.title = std::make_unique<engine::Band>();
@@ -77,24 +172,26 @@ engine::Template Scaffold(const std::string& name, engine::DataView& columns) {
   result.title->components.push_back(std::move(title));
   result.detail = std::make_unique<engine::Band>();
   result.detail->height_um = kLineUm;
+  int left_um = 0;
   for (int index = 0; index < count; ++index) {
     const engine::ValueKind kind = columns.FieldKind(index);
-    const bool number = kind == engine::ValueKind::Integer || kind == engine::ValueKind::Number;
-    const render::Alignment alignment = number ? render::Alignment::Right : render::Alignment::Left;
+    const render::Alignment alignment =
+        IsNumeric(kind) ? render::Alignment::Right : render::Alignment::Left;
+    const int width_um = widths[static_cast<std::size_t>(index)] - kGapUm;
     engine::Component caption =
-        Text(engine::ComponentKind::Label, index * column_um, column_um - 1000, 80);
+        Text(engine::ComponentKind::Label, left_um, width_um, kCaptionTenths);
     caption.top_um = kTitleUm;
     caption.text = columns.FieldName(index);
     caption.font.bold = true;
     caption.alignment = alignment;
     result.title->components.push_back(std::move(caption));
-    engine::Component field =
-        Text(engine::ComponentKind::Field, index * column_um, column_um - 1000, 90);
+    engine::Component field = Text(engine::ComponentKind::Field, left_um, width_um, kFieldTenths);
     field.pipeline = "Pip_Rapor";
     field.field = columns.FieldName(index);
     field.alignment = alignment;
-    if (kind == engine::ValueKind::DateTime) field.display_format = "dd.mm.yyyy";
+    if (kind == engine::ValueKind::DateTime) field.display_format = kDateFormat;
     result.detail->components.push_back(std::move(field));
+    left_um += widths[static_cast<std::size_t>(index)];
   }
   engine::Component rule;
   rule.kind = engine::ComponentKind::Line;
@@ -143,7 +240,16 @@ int RunTemplateNew(const Arguments& arguments) {
     if (name.empty()) name = "Rapor " + sql_id;
     if (module.DsRapor.VariableCount() == 1) module.DsRapor.SetVariable(0, member);
     module.DsRapor.Open();
-    text = engine::SaveTemplateText(Scaffold(name, *module.Pip_Rapor.View()));
+    engine::DataView& columns = *module.Pip_Rapor.View();
+    const ColumnNeeds measured = MeasureColumns(columns);
+    if (!measured.from_values) {
+      std::fprintf(stderr,
+                   "kavrelin template new: stored query %s gives no rows for member %s; the "
+                   "columns are sized by their captions and declared sizes (give --member N to "
+                   "size them by a member's values)\n",
+                   sql_id.c_str(), member.c_str());
+    }
+    text = engine::SaveTemplateText(Scaffold(name, columns, measured));
     engine::LoadTemplate(text);  // what we write must load
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin template new: %s\n", error.what());

@@ -35,6 +35,12 @@ for column in KURUMNO KURUMUNVANI VERGINO SICILNO KURULUSTARIHI EMAIL; do
   grep -q "\"field\": \"$column\"" "$folder/new.json" || fail "new: no field $column"
 done
 grep -q '"display_format": "Sayfa "' "$folder/new.json" || fail "new: no page N of M"
+# Sized by a member's rows: its longest values print whole.
+"$kavrelin" template new --sql 1 --member 1003 --out "$folder/sized.json" 2>/dev/null
+"$kavrelin" template preview "$folder/sized.json" --member 1003 --sql 1 --out "$folder/sized.txt" 2>/dev/null
+for value in "Anadolu Makine İmalat A.Ş." "satis@anadolumakine.com.tr" KURULUSTARIHI; do
+  grep -qF "$value" "$folder/sized.txt" || fail "new: '$value' is cut: $(cat "$folder/sized.txt")"
+done
 "$kavrelin" template import "$folder/store" 1 "$folder/new.json"
 "$kavrelin" template check "$folder/store" 1 --member 1001 >/dev/null || fail "new: does not fit"
 
