@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,12 @@
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/report_test_template.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin {
 namespace {
 
 constexpr const char* kConnectionError = "Bağlantı Hatası";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 class PostgresLogon : public ::testing::Test {
  protected:
@@ -88,7 +81,9 @@ class PostgresLogon : public ::testing::Test {
     EXPECT_EQ(Form1, dialog);
   }
 
-  std::string DiagnosticLog() const { return ReadFile(folder_ + "/diagnostic.log"); }
+  std::string DiagnosticLog() const {
+    return testing::ReadFileOrEmpty(folder_ + "/diagnostic.log");
+  }
 
   testing::PostgresServer* server_ = nullptr;
   std::unique_ptr<testing::PostgresStore> store_;

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +21,7 @@
 #include "tests/support/postgres_server.h"
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin {
 namespace {
@@ -32,13 +32,6 @@ namespace fs = std::filesystem;
 constexpr const char* kThreeAddressMember = "1003";
 constexpr int kSheetSql = 1;
 constexpr int kFieldsItem = 2;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -126,7 +119,9 @@ class RunFaults : public ::testing::Test {
     EXPECT_EQ(Kapat(), 1);
   }
 
-  std::string DiagnosticLog() const { return ReadFile(folder_ + "/diagnostic.log"); }
+  std::string DiagnosticLog() const {
+    return testing::ReadFileOrEmpty(folder_ + "/diagnostic.log");
+  }
 
   std::string folder_;
 };

@@ -17,12 +17,12 @@
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/sys/ascii_case.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
 
 #ifndef KAVRELIN_TEST_STORE_ROOT
 #error "KAVRELIN_TEST_STORE_ROOT must name the folder for test stores"
@@ -38,13 +38,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kPsqlOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/psqlodbcw.so";
 constexpr const char* kStoreDatabase = "kavrelin_store";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text, bool append = false) {
   std::ofstream file(path, std::ios::binary | (append ? std::ios::app : std::ios::trunc));
@@ -261,7 +254,7 @@ void PostgresServer::Start() {
           {bin_ + "/initdb", "-D", folder_ + "/data", "-E", "UTF8", "--locale=C.UTF-8",
            "--auth-local=peer", "--auth-host=scram-sha-256", "--no-sync", "--no-instructions"},
           as_postgres_, folder_, log) != 0) {
-    throw std::runtime_error("initdb failed: " + ReadFile(log));
+    throw std::runtime_error("initdb failed: " + ReadFileOrEmpty(log));
   }
   // A port can be taken between the probe and the start: a few tries.
   for (int attempt = 0; attempt < 3 && !started_; ++attempt) {
@@ -284,8 +277,8 @@ void PostgresServer::Start() {
                            "30", "-s", "start"},
                           as_postgres_, folder_, folder_ + "/pg_ctl.log") == 0;
     if (!started_ && attempt == 2) {
-      throw std::runtime_error("pg_ctl start failed: " + ReadFile(folder_ + "/pg_ctl.log") +
-                               ReadFile(server_log));
+      throw std::runtime_error("pg_ctl start failed: " + ReadFileOrEmpty(folder_ + "/pg_ctl.log") +
+                               ReadFileOrEmpty(server_log));
     }
   }
 }
@@ -321,7 +314,7 @@ void PostgresServer::Stop() noexcept {
 void PostgresServer::Halt() {
   if (RunProgram({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-m", "fast", "-w", "-s", "stop"},
                  as_postgres_, folder_, folder_ + "/pg_ctl.log") != 0) {
-    throw std::runtime_error("pg_ctl stop failed: " + ReadFile(folder_ + "/pg_ctl.log"));
+    throw std::runtime_error("pg_ctl stop failed: " + ReadFileOrEmpty(folder_ + "/pg_ctl.log"));
   }
 }
 
@@ -329,7 +322,7 @@ void PostgresServer::Resume() {
   if (RunProgram({bin_ + "/pg_ctl", "-D", folder_ + "/data", "-l", folder_ + "/server.log", "-w",
                   "-t", "30", "-s", "start"},
                  as_postgres_, folder_, folder_ + "/pg_ctl.log") != 0) {
-    throw std::runtime_error("pg_ctl start failed: " + ReadFile(folder_ + "/pg_ctl.log"));
+    throw std::runtime_error("pg_ctl start failed: " + ReadFileOrEmpty(folder_ + "/pg_ctl.log"));
   }
 }
 
@@ -341,7 +334,7 @@ void PostgresServer::Execute(const std::string& database, const std::string& sql
   if (RunProgram({bin_ + "/psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", folder_ + "/socket",
                   "-p", std::to_string(port_), "-d", database, "-f", script},
                  as_postgres_, folder_, log) != 0) {
-    throw std::runtime_error("psql failed in " + database + ": " + ReadFile(log));
+    throw std::runtime_error("psql failed in " + database + ": " + ReadFileOrEmpty(log));
   }
   std::error_code ignored;
   fs::remove(script, ignored);
@@ -356,8 +349,8 @@ void PostgresServer::LoadDemoStore() {
   for (const char* schema : {"rapor", "adr", "uye"}) {
     const std::string folder = KAVRELIN_STORE_DIR;
     script += std::string("CREATE SCHEMA ") + schema + ";\nSET search_path = " + schema + ";\n";
-    script += PostgresDdl(ReadFile(folder + "/schema/" + schema + ".sql")) + "\n";
-    script += ReadFile(folder + "/seed/" + schema + ".sql") + "\n";
+    script += PostgresDdl(ReadFileOrEmpty(folder + "/schema/" + schema + ".sql")) + "\n";
+    script += ReadFileOrEmpty(folder + "/seed/" + schema + ".sql") + "\n";
   }
   // The report account reads, and only reads; unqualified names are its
   // own schema's, as for the Oracle account.

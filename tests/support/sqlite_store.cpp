@@ -171,21 +171,7 @@ class ScriptConnection {
   bool connected_ = false;
 };
 
-std::string SafeName(std::string name) {
-  for (char& ch : name) {
-    bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9');
-    if (!plain) ch = '_';
-  }
-  return name;
-}
-
 }  // namespace
-
-std::string CurrentTestName() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  if (info == nullptr) return "no_test";
-  return SafeName(std::string(info->test_suite_name()) + "_" + info->name());
-}
 
 std::string OdbcIniFolder() { return IniFiles::Instance().Folder(); }
 
@@ -202,7 +188,7 @@ std::string RegisterOdbcDataSource(const std::string& dsn,
 }
 
 SqliteStore::SqliteStore(const std::string& name)
-    : name_(SafeName(name)), folder_(std::string(KAVRELIN_TEST_STORE_ROOT) + "/" + name_) {
+    : name_(SafeFileName(name)), folder_(std::string(KAVRELIN_TEST_STORE_ROOT) + "/" + name_) {
   std::filesystem::path local = LocalPath(folder_);
   std::filesystem::remove_all(local);
   std::filesystem::create_directories(local);
@@ -237,7 +223,7 @@ std::string SqliteStore::DataSourceName(const std::string& schema) {
   char prefix[16];
   std::snprintf(prefix, sizeof(prefix), "kv%08x_", hash);
   std::string dsn = prefix;
-  dsn.append(SafeName(schema), 0, 20);
+  dsn.append(SafeFileName(schema), 0, 20);
   return RegisterSqliteDataSource(dsn, SchemaFile(schema));
 }
 

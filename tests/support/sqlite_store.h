@@ -14,10 +14,9 @@
 #include <map>
 #include <string>
 
-namespace kavrelin::testing {
+#include "tests/support/test_files.h"
 
-// "Suite_Test" of the running GoogleTest test, safe as a file name.
-std::string CurrentTestName();
+namespace kavrelin::testing {
 
 class SqliteStore {
  public:

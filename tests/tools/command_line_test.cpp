@@ -10,34 +10,20 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kavrelin_version.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 class CommandLineTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(KAVRELIN_TEST_FOLDER) /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    settings_ = folder_ / "settings";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { settings_ = folder_ / "settings"; }
 
   // Runs kavrelin with arguments (shell words) and environment (VAR=value
   // words before it), standard input from input; the exit code.
@@ -52,10 +38,10 @@ class CommandLineTest : public ::testing::Test {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  std::string Stdout() { return ReadFile(folder_ / "stdout"); }
-  std::string Stderr() { return ReadFile(folder_ / "stderr"); }
+  std::string Stdout() { return folder_.Read("stdout"); }
+  std::string Stderr() { return folder_.Read("stderr"); }
 
-  fs::path folder_;
+  testing::TestFolder folder_{KAVRELIN_TEST_FOLDER};
   fs::path settings_;
 };
 
@@ -124,7 +110,7 @@ TEST_F(CommandLineTest, ConfigChangesOnlyWhatItIsGiven) {
   EXPECT_NE(Stdout().find("ReportPassword  set"), std::string::npos) << Stdout();
   EXPECT_NE(Stdout().find("LogFile         /var/log/kavrelin.log"), std::string::npos);
   EXPECT_EQ(Stdout().find("s3cret"), std::string::npos);
-  std::string file = ReadFile(settings_);
+  std::string file = testing::ReadFileOrEmpty(settings_);
   EXPECT_NE(file.find("ReportPassword=s3cret\n"), std::string::npos) << file;
   struct stat status {};
   ASSERT_EQ(stat(settings_.c_str(), &status), 0);
@@ -138,7 +124,7 @@ TEST_F(CommandLineTest, ConfigChangesOnlyWhatItIsGiven) {
 
   ASSERT_EQ(Run("config --user Rapor"), 0);
   ASSERT_EQ(Run("config --no-log-file"), 0);
-  file = ReadFile(settings_);
+  file = testing::ReadFileOrEmpty(settings_);
   EXPECT_NE(file.find("ReportUserName=Rapor\n"), std::string::npos) << file;
   EXPECT_NE(file.find("ReportPassword=s3cret\n"), std::string::npos) << file;
   EXPECT_EQ(file.find("LogFile"), std::string::npos) << file;
@@ -147,7 +133,7 @@ TEST_F(CommandLineTest, ConfigChangesOnlyWhatItIsGiven) {
   EXPECT_NE(Stdout().find("ReportPassword  not set"), std::string::npos) << Stdout();
   // A refused call changes nothing.
   EXPECT_EQ(Run("config"), 2);
-  EXPECT_NE(ReadFile(settings_).find("ReportUserName=Rapor\n"), std::string::npos);
+  EXPECT_NE(testing::ReadFileOrEmpty(settings_).find("ReportUserName=Rapor\n"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, ConfigRefusesAFileOthersCanReadAndAHomeless) {
@@ -156,7 +142,7 @@ TEST_F(CommandLineTest, ConfigRefusesAFileOthersCanReadAndAHomeless) {
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Run("config --user x"), 5);
   EXPECT_NE(Stderr().find("readable by others"), std::string::npos) << Stderr();
-  EXPECT_EQ(ReadFile(settings_), "ReportPassword=x\n");
+  EXPECT_EQ(testing::ReadFileOrEmpty(settings_), "ReportPassword=x\n");
 
   settings_ = "";
   EXPECT_EQ(Run("config --user x", "", "-u HOME -u XDG_CONFIG_HOME"), 5);

@@ -8,38 +8,21 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/sys/registry.h"
 #include "platform/sys/secret.h"
 #include "tests/support/local_path.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 class WineConfigCommand : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kavrelin-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(folder_);
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin");
-  }
-  void TearDown() override {
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void SetUp() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin"); }
+  void TearDown() override { RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin"); }
 
   // Runs kavrelin.exe with arguments, input on standard input; the exit code.
   // Each run has files of its own: Wine may still hold the last run's.
@@ -52,10 +35,11 @@ class WineConfigCommand : public ::testing::Test {
                                 stem + ".err\"\"";
     return std::system(command.c_str());
   }
-  std::string Stdout() { return ReadFile(folder_ / (std::to_string(run_) + ".out")); }
-  std::string Stderr() { return ReadFile(folder_ / (std::to_string(run_) + ".err")); }
+  std::string Stdout() { return folder_.Read(std::to_string(run_) + ".out"); }
+  std::string Stderr() { return folder_.Read(std::to_string(run_) + ".err"); }
 
-  std::filesystem::path folder_;
+  testing::TestFolder folder_{std::filesystem::temp_directory_path(),
+                              "kavrelin-" + testing::CurrentTestName()};
   int run_ = 0;
 };
 
@@ -96,7 +80,7 @@ TEST_F(WineConfigCommand, TemplateToolsThroughADataSource) {
   const std::string dsn = "--dsn " + store.DataSourceName() + " 1 \"";
   ASSERT_EQ(Run("template import " + dsn + (folder_ / "t.json").string() + "\""), 0) << Stderr();
   ASSERT_EQ(Run("template export " + dsn + (folder_ / "back.json").string() + "\""), 0) << Stderr();
-  EXPECT_EQ(ReadFile(folder_ / "back.json"), text);
+  EXPECT_EQ(folder_.Read("back.json"), text);
   EXPECT_EQ(Run("template check --dsn " + store.DataSourceName() + " 1 --member 1001"), 0)
       << Stdout() << Stderr();
 }
@@ -119,14 +103,14 @@ TEST_F(WineConfigCommand, TemplatePreviewThroughTheLibrarysLogon) {
   RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
                  static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
   RegCloseKey(key);
-  std::ofstream(folder_ / "list.json", std::ios::binary)
-      << ReadFile(std::string(KAVRELIN_SOURCE_DIR) + "/store/templates/5-uye-listesi.json");
+  std::ofstream(folder_ / "list.json", std::ios::binary) << testing::ReadFileOrEmpty(
+      std::string(KAVRELIN_SOURCE_DIR) + "/store/templates/5-uye-listesi.json");
   const std::string out = (folder_ / "list.txt").string();
   EXPECT_EQ(Run("template preview \"" + (folder_ / "list.json").string() +
                 "\" --member 1001 --item 5 --out \"" + out + "\""),
             0)
       << Stderr();
-  const std::string pages = ReadFile(out);
+  const std::string pages = testing::ReadFileOrEmpty(out);
   EXPECT_NE(pages.find("Şube Adresi: Büyükdere Caddesi No: 120"), std::string::npos) << pages;
   EXPECT_NE(pages.find("3.250.000,00"), std::string::npos) << pages;
   EXPECT_EQ(Run("template preview \"" + (folder_ / "list.json").string() +

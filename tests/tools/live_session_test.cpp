@@ -8,32 +8,22 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "boundary/lifecycle.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 class LiveSessionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(KAVRELIN_TEST_FOLDER) / testing::CurrentTestName();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     ASSERT_EQ(Run("store init '" + (folder_ / "store").string() + "'"), 0) << Stderr();
     dsn_ = testing::RegisterSqliteDataSource("live" + std::to_string(getpid()),
                                              (folder_ / "store" / "rapor.db").string(),
@@ -49,7 +39,6 @@ class LiveSessionTest : public ::testing::Test {
     ui::InstallToolkit(nullptr);
     unsetenv("KAVRELIN_REGISTRY");
     unsetenv("KAVRELIN_SETTINGS");
-    fs::remove_all(folder_);
   }
 
   int Run(const std::string& arguments) {
@@ -59,9 +48,9 @@ class LiveSessionTest : public ::testing::Test {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Stderr() { return ReadFile(folder_ / "stderr"); }
+  std::string Stderr() { return folder_.Read("stderr"); }
 
-  fs::path folder_;
+  testing::TestFolder folder_{KAVRELIN_TEST_FOLDER};
   std::string dsn_;
 };
 
@@ -70,7 +59,7 @@ TEST_F(LiveSessionTest, ATemplateIsImportedWhileAHostIsLoggedOn) {
   const std::string store = "'" + (folder_ / "store").string() + "' 1 '";
   const std::string file = (folder_ / "t.json").string();
   ASSERT_EQ(Run("template export " + store + file + "'"), 0) << Stderr();
-  std::string text = ReadFile(file);
+  std::string text = testing::ReadFileOrEmpty(file);
   const std::string name = "\"name\": \"";
   const std::size_t at = text.find(name);
   ASSERT_NE(at, std::string::npos);
@@ -79,14 +68,14 @@ TEST_F(LiveSessionTest, ATemplateIsImportedWhileAHostIsLoggedOn) {
   EXPECT_EQ(Run("template import " + store + file + "'"), 0) << Stderr();
   EXPECT_EQ(Stderr().find("locked"), std::string::npos) << Stderr();
   ASSERT_EQ(Run("template export " + store + (folder_ / "back.json").string() + "'"), 0);
-  EXPECT_TRUE(ReadFile(folder_ / "back.json") == text) << "the import did not arrive";
+  EXPECT_TRUE(folder_.Read("back.json") == text) << "the import did not arrive";
   // The same through the data source, as on any database.
   text.insert(text.find(name) + name.size(), "ODBC ");
   std::ofstream(file) << text;
   EXPECT_EQ(Run("template import --dsn " + dsn_ + " 1 '" + file + "'"), 0) << Stderr();
   ASSERT_EQ(Run("template export --dsn " + dsn_ + " 1 '" + (folder_ / "back.json").string() + "'"),
             0);
-  EXPECT_TRUE(ReadFile(folder_ / "back.json") == text) << "the import did not arrive";
+  EXPECT_TRUE(folder_.Read("back.json") == text) << "the import did not arrive";
   // The session goes on working after the change under it.
   EXPECT_EQ(RaporlaOnCheckedInstances("1001", 1, 1), 1);
   EXPECT_EQ(Kapat(), 1);

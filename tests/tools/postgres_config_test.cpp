@@ -9,31 +9,21 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "tests/support/postgres_server.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
-
 class PostgresConfig : public ::testing::Test {
  protected:
   void SetUp() override {
     KAVRELIN_USE_POSTGRES(server_);
     store_ = std::make_unique<testing::PostgresStore>(*server_);
-    folder_ = fs::path(KAVRELIN_TEST_FOLDER) / store_->Database();
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     std::ofstream(folder_ / "registry.reg")
         << "Windows Registry Editor Version 5.00\r\n\r\n"
         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
@@ -44,11 +34,6 @@ class PostgresConfig : public ::testing::Test {
         "\"pipeline\": \"Pip_Rapor\", \"field\": \"KURUMUNVANI\", \"width_um\": 180000, "
         "\"height_um\": 6000}]}}' WHERE ITEM_ID = 1;");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!folder_.empty()) fs::remove_all(folder_, ignored);
-  }
-
   // kavrelin with the test's registry and settings file, input on stdin.
   int Run(const std::string& arguments, const std::string& input = "") {
     std::ofstream(folder_ / "stdin") << input;
@@ -62,14 +47,14 @@ class PostgresConfig : public ::testing::Test {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Stderr() { return ReadFile(folder_ / "stderr"); }
+  std::string Stderr() { return folder_.Read("stderr"); }
   std::string Render() {
     return "render --member 1001 --sql 1 --item 1 --out '" + (folder_ / "sheet.txt").string() + "'";
   }
 
   testing::PostgresServer* server_ = nullptr;
   std::unique_ptr<testing::PostgresStore> store_;
-  fs::path folder_;
+  testing::TestFolder folder_{KAVRELIN_TEST_FOLDER};
 };
 
 TEST_F(PostgresConfig, TheReadmeStepsInOrderThenARealLogon) {
@@ -78,12 +63,12 @@ TEST_F(PostgresConfig, TheReadmeStepsInOrderThenARealLogon) {
       << Stderr();
   ASSERT_EQ(Run("config --log-file '" + log + "'"), 0) << Stderr();
   ASSERT_EQ(Run(Render()), 0) << Stderr();
-  EXPECT_FALSE(ReadFile(folder_ / "sheet.txt").empty());
+  EXPECT_FALSE(folder_.Read("sheet.txt").empty());
 
   // A wrong password: the logon fails, and the log says so with its time.
   ASSERT_EQ(Run("config --password-stdin", "wrong\n"), 0);
   EXPECT_EQ(Run(Render()), 1);
-  const std::string text = ReadFile(log);
+  const std::string text = testing::ReadFileOrEmpty(log);
   EXPECT_NE(text.find("Kavrelin: logon to '" + store_->DataSourceName() + "' failed"),
             std::string::npos)
       << text;
@@ -97,7 +82,7 @@ TEST_F(PostgresConfig, TemplateToolsThroughADataSource) {
   const std::string password = server_->ReportPassword() + "\n";
   ASSERT_EQ(Run("template export " + dsn + " --password-stdin 1 '" + file + "'", password), 0)
       << Stderr();
-  EXPECT_NE(ReadFile(file).find("kavrelin_template"), std::string::npos);
+  EXPECT_NE(testing::ReadFileOrEmpty(file).find("kavrelin_template"), std::string::npos);
   ASSERT_EQ(Run("template check " + dsn + " --password-stdin 1 --member 1001", password), 0)
       << Stderr();
   // The report account only reads: an import through it is refused by the
@@ -111,7 +96,7 @@ TEST_F(PostgresConfig, TemplateToolsThroughADataSource) {
       "GRANT SELECT ON ALL TABLES IN SCHEMA rapor, adr, uye TO kv_yazar;"
       "GRANT UPDATE ON rapor.rb_item TO kv_yazar;");
   fs::path changed = folder_ / "changed.json";
-  std::string text = ReadFile(file);
+  std::string text = testing::ReadFileOrEmpty(file);
   text.replace(text.find("\"t\""), 3, "\"yeni\"");
   std::ofstream(changed) << text;
   ASSERT_EQ(Run("template import " + dsn + " --user kv_yazar --password-stdin 1 '" +
@@ -120,7 +105,8 @@ TEST_F(PostgresConfig, TemplateToolsThroughADataSource) {
             0)
       << Stderr();
   ASSERT_EQ(Run("template export " + dsn + " --password-stdin 1 '" + file + "'", password), 0);
-  EXPECT_NE(ReadFile(file).find("\"yeni\""), std::string::npos) << ReadFile(file);
+  EXPECT_NE(testing::ReadFileOrEmpty(file).find("\"yeni\""), std::string::npos)
+      << testing::ReadFileOrEmpty(file);
 }
 
 }  // namespace

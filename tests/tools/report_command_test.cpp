@@ -10,22 +10,15 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
 #include "tools/render_batch.h"
 #include "tools/report_options.h"
 
 namespace kavrelin {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -71,8 +64,8 @@ class ReportCommandTest : public ::testing::Test {
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  std::string Stderr() { return ReadFile(store_.Folder() + "/stderr"); }
-  std::string Stdout() { return ReadFile(store_.Folder() + "/stdout"); }
+  std::string Stderr() { return testing::ReadFileOrEmpty(store_.Folder() + "/stderr"); }
+  std::string Stdout() { return testing::ReadFileOrEmpty(store_.Folder() + "/stdout"); }
 
   // ODBC data source names are short: the test's name is hashed.
   static std::string ShortName() {
@@ -89,7 +82,7 @@ TEST_F(ReportCommandTest, ReportLoadsTheLibraryAnswersTheDialogAndWritesThePrevi
                 "' --library '" + KAVRELIN_LIBRARY + "'"),
             0)
       << Stderr();
-  const std::string text = ReadFile(out);
+  const std::string text = testing::ReadFileOrEmpty(out);
   EXPECT_NE(text.find("Anadolu Makine İmalat A.Ş."), std::string::npos) << text;
   EXPECT_NE(text.find("ADRES 70020"), std::string::npos) << text;
   EXPECT_EQ(text.find("ADRES 70021"), std::string::npos) << text;
@@ -121,8 +114,10 @@ TEST_F(ReportCommandTest, RenderWritesOneFilePerMemberWithAProgressLine) {
   // "abc" is refused by the query's variable: the run fails.
   ASSERT_EQ(Run("render --members '" + members + "' --sql 1 --item 1 --out '" + out + "'"), 3)
       << Stderr();
-  EXPECT_NE(ReadFile(store_.Folder() + "/batch-1001-1.txt").find("ADRES 70004"), std::string::npos);
-  EXPECT_NE(ReadFile(store_.Folder() + "/batch-1002-1.txt").find("ADRES 70010"), std::string::npos);
+  EXPECT_NE(testing::ReadFileOrEmpty(store_.Folder() + "/batch-1001-1.txt").find("ADRES 70004"),
+            std::string::npos);
+  EXPECT_NE(testing::ReadFileOrEmpty(store_.Folder() + "/batch-1002-1.txt").find("ADRES 70010"),
+            std::string::npos);
   const std::string progress = Stderr();
   EXPECT_NE(progress.find("[3/4] member 9999, item 1: no report\n"), std::string::npos) << progress;
   EXPECT_NE(
@@ -190,8 +185,10 @@ TEST_F(ReportCommandTest, SeveralItemsOfOneReportAreNumberedAndEachIsCounted) {
                 "' --out '" + out + "' --library '" + KAVRELIN_LIBRARY + "'"),
             3)
       << Stderr();
-  EXPECT_NE(ReadFile(store_.Folder() + "/sheet-1.txt").find("ADRES 70020"), std::string::npos);
-  EXPECT_NE(ReadFile(store_.Folder() + "/sheet-2.txt").find("ADRES 70020"), std::string::npos);
+  EXPECT_NE(testing::ReadFileOrEmpty(store_.Folder() + "/sheet-1.txt").find("ADRES 70020"),
+            std::string::npos);
+  EXPECT_NE(testing::ReadFileOrEmpty(store_.Folder() + "/sheet-2.txt").find("ADRES 70020"),
+            std::string::npos);
   EXPECT_NE(Stderr().find("item 77: no report was produced"), std::string::npos) << Stderr();
 }
 
@@ -211,7 +208,7 @@ TEST_F(ReportCommandTest, TemplateToolsSayWhereAndWhyAndLeaveNothingBehind) {
   EXPECT_NE(Stderr().find("logon to the data source 'NoSuchSource' as '"), std::string::npos)
       << Stderr();
   ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t.json'"), 0) << Stderr();
-  const std::string stored = ReadFile(folder + "/t.json");
+  const std::string stored = testing::ReadFileOrEmpty(folder + "/t.json");
   EXPECT_NE(stored.find("KURUMUNVANI"), std::string::npos);
 
   WriteFile(folder + "/bad.json",
@@ -234,11 +231,12 @@ TEST_F(ReportCommandTest, TemplateToolsSayWhereAndWhyAndLeaveNothingBehind) {
       << Stderr();
   EXPECT_NE(Stderr().find("not imported (--force imports it anyway)"), std::string::npos);
   ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t2.json'"), 0);
-  EXPECT_EQ(ReadFile(folder + "/t2.json"), stored);
+  EXPECT_EQ(testing::ReadFileOrEmpty(folder + "/t2.json"), stored);
   EXPECT_EQ(run("template import --force '" + folder + "' 1 '" + folder + "/unknown.json'"), 0);
   EXPECT_NE(Stderr().find("warning:"), std::string::npos) << Stderr();
   ASSERT_EQ(run("template export '" + folder + "' 1 '" + folder + "/t3.json'"), 0);
-  EXPECT_EQ(ReadFile(folder + "/t3.json"), ReadFile(folder + "/unknown.json"));
+  EXPECT_EQ(testing::ReadFileOrEmpty(folder + "/t3.json"),
+            testing::ReadFileOrEmpty(folder + "/unknown.json"));
 
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
 }
@@ -297,8 +295,9 @@ TEST_F(ReportCommandTest, TheSlurmArrayScriptRendersTheBatchInShards) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Stderr();
   }
   for (const char* member : {"1001", "1002", "1003"})
-    EXPECT_NE(ReadFile(store_.Folder() + "/array-" + member + "-1.txt").find("ADRES"),
-              std::string::npos)
+    EXPECT_NE(
+        testing::ReadFileOrEmpty(store_.Folder() + "/array-" + member + "-1.txt").find("ADRES"),
+        std::string::npos)
         << member;
 }
 

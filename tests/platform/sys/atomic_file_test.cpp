@@ -4,40 +4,32 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
+
+#include "tests/support/test_files.h"
 
 namespace kavrelin::sys {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+using testing::ReadFileOrEmpty;
 
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kv-atomic-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
     target_ = (folder_ / "sheet.pdf").string();
     std::ofstream(target_) << "old";
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::size_t FilesInFolder() const {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_)) ++count;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+      ++count;
     return count;
   }
 
-  std::filesystem::path folder_;
+  testing::TestFolder folder_{std::filesystem::temp_directory_path(),
+                              "kv-atomic-" + testing::CurrentTestName()};
   std::string target_;
 };
 
@@ -45,11 +37,11 @@ TEST_F(AtomicFileTest, ACompleteWriteReplacesTheFileThroughATemporaryBesideIt) {
   std::string used;
   WriteFileAtomically(target_, [&](const std::string& temporary) {
     used = temporary;
-    EXPECT_EQ(ReadFile(target_), "old");  // untouched until the write is complete
+    EXPECT_EQ(ReadFileOrEmpty(target_), "old");  // untouched until the write is complete
     std::ofstream(temporary) << "new";
   });
-  EXPECT_EQ(ReadFile(target_), "new");
-  EXPECT_EQ(std::filesystem::path(used).parent_path(), folder_);
+  EXPECT_EQ(ReadFileOrEmpty(target_), "new");
+  EXPECT_EQ(std::filesystem::path(used).parent_path(), folder_.Path());
   EXPECT_EQ(std::filesystem::path(used).extension(), ".pdf");  // writers pick formats by it
   EXPECT_EQ(FilesInFolder(), 1u);
 }
@@ -61,7 +53,7 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
                                      throw std::runtime_error("Cannot write the file " + temporary);
                                    }),
                std::runtime_error);
-  EXPECT_EQ(ReadFile(target_), "old");
+  EXPECT_EQ(ReadFileOrEmpty(target_), "old");
   EXPECT_EQ(FilesInFolder(), 1u);
   try {
     WriteFileAtomically(target_, [](const std::string& temporary) {
@@ -72,12 +64,12 @@ TEST_F(AtomicFileTest, AFailedWriteLeavesTheOldFileAndNoTemporary) {
   }
   // A writer that made nothing: the rename fails, and says so.
   EXPECT_THROW(WriteFileAtomically(target_, [](const std::string&) {}), std::runtime_error);
-  EXPECT_EQ(ReadFile(target_), "old");
+  EXPECT_EQ(ReadFileOrEmpty(target_), "old");
 }
 
 TEST_F(AtomicFileTest, ContentOfAnOwnerOnlyFileIsMode600FromTheStart) {
   WriteContentAtomically(target_, "secret", true);
-  EXPECT_EQ(ReadFile(target_), "secret");
+  EXPECT_EQ(ReadFileOrEmpty(target_), "secret");
 #ifndef _WIN32
   EXPECT_EQ(std::filesystem::status(target_).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -1,0 +1,44 @@
+// Files of a test: a folder of its own that goes when the test ends, and a
+// file read back whole. Paths are this program's own (under Wine, Windows
+// paths; see local_path.h for Unix ones).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kavrelin::testing {
+
+// "Suite_Test" of the running GoogleTest test, safe as a file name.
+std::string CurrentTestName();
+
+// `name` with every character but ASCII letters and digits made '_'.
+std::string SafeFileName(std::string name);
+
+// The file's bytes; "" when it cannot be read, so that a file the program
+// under test did not write fails the assertion that reads it (unlike
+// sys::ReadFileText, which throws).
+std::string ReadFileOrEmpty(const std::filesystem::path& path);
+
+// <parent>/<name>, fresh and empty (whatever an earlier run left there is
+// removed first), and removed with its contents when the object goes.
+class TestFolder {
+ public:
+  explicit TestFolder(const std::filesystem::path& parent,
+                      const std::string& name = CurrentTestName());
+  ~TestFolder();
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  std::string String() const { return path_.string(); }
+  std::filesystem::path operator/(const std::filesystem::path& name) const { return path_ / name; }
+  // A file of the folder read back whole; "" when there is none.
+  std::string Read(const std::filesystem::path& name) const {
+    return ReadFileOrEmpty(path_ / name);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace kavrelin::testing
