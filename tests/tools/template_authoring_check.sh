@@ -8,25 +8,12 @@ kavrelin=$1
 folder=$2
 guide=$3
 rm -rf "$folder"
-mkdir -p "$folder/odbc"
-"$kavrelin" store init "$folder/store" >/dev/null
-cat > "$folder/odbc/odbcinst.ini" <<EOF2
-[SQLite3]
-Driver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so
-EOF2
-cat > "$folder/odbc/odbc.ini" <<EOF2
-[AuthoringCheck]
-Driver=SQLite3
-Database=$folder/store/rapor.db
-StepAPI=1
-EOF2
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"ServerName"="AuthoringCheck"\r\n' \
-  > "$folder/registry.reg"
+. "$(cd "$(dirname "$0")/../support" && pwd)/store_data_source.sh"
+store_data_source "$kavrelin" "$folder" AuthoringCheck
 umask 077
 printf 'ReportUserName=Rapor\n' > "$folder/settings"
 umask 022
-export ODBCSYSINI="$folder/odbc" ODBCINI="$folder/odbc/odbc.ini"
-export KAVRELIN_REGISTRY="$folder/registry.reg" KAVRELIN_SETTINGS="$folder/settings"
+export KAVRELIN_SETTINGS="$folder/settings"
 fail() { echo "$*" >&2; exit 1; }
 
 # new: every column of stored query 1, which then fits the store.

@@ -5,35 +5,11 @@
 # preview's columns, paging, search with next and previous, and PDF saving.
 #   toolkit_console_tmux_test.sh PROGRAM WORK_FOLDER
 set -euo pipefail
+. "$(cd "$(dirname "$0")/../../support" && pwd)/tmux.sh"
 program=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-export LC_ALL=C.UTF-8 LANG=C.UTF-8
-socket="$work/tmux.sock"
-tm() { tmux -S "$socket" "$@"; }
-trap 'tm kill-server >/dev/null 2>&1 || true' EXIT
+tmux_begin "$2"
 
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen ---" >&2
-  tm capture-pane -p >&2 || true
-  exit 1
-}
-
-# Waits until the screen shows the text.
-wait_for() {
-  for _ in $(seq 100); do
-    tm capture-pane -p | grep -qF -- "$1" && return 0
-    sleep 0.1
-  done
-  fail "the screen never showed '$1'"
-}
-
-keys() { tm send-keys "$@"; sleep 0.15; }
-
-tm new-session -d -x 100 -y 30 "TERM=screen-256color '$program' result.txt; sleep 30"
+tmux_start 100 30 "'$program' result.txt"
 
 wait_for "Elle Girilen Alanlar"
 wait_for "Unvanı"
@@ -91,10 +67,7 @@ keys Enter
 wait_for "Saved uye-formu.pdf"
 keys "q"
 
-for _ in $(seq 100); do
-  grep -q '^done$' result.txt 2>/dev/null && break
-  sleep 0.1
-done
+wait_for_line result.txt 'done$'
 expected=$'form1 Cancel\nedit1 İzmir\nedit3 Şube\nadres Ok\nclause  and adres.adresno in (7,15 )\r\n\ndone'
 actual=$(cat result.txt 2>/dev/null || true)
 [ "$actual" = "$expected" ] || fail "result was: $actual"
