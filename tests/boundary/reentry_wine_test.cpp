@@ -12,26 +12,22 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/wine/control_ids.h"
+#include "tests/wine/host_store.h"
 #include "tests/wine/kavrelin_dll.h"
 #include "tests/wine/window_driver.h"
 
 namespace kavrelin::testing {
 namespace {
 
-// Control IDs of the library's windows.
-constexpr int kFieldEdit1 = 101;
-constexpr int kFieldsButton1 = 301;
-constexpr int kLstAdres = 403;
-constexpr int kAddressButton1 = 404;
-constexpr int kPageView = 501;
-constexpr int kPreviewClose = 523;
+using namespace ids;
+
 constexpr UINT kTimerMs = 50;
 
 constexpr const wchar_t* kRunError = L"Raporlama Fonksiyonunda Hata.";
@@ -40,22 +36,6 @@ constexpr const wchar_t* kNoRows = L"Sorgu sonucunda dönen kayıt yok.Rapor yar
 enum class Window { AddressDialog, FieldsDialog, Preview, NoRowsMessage };
 constexpr const char* kWindowNames[] = {"AddressDialog", "FieldsDialog", "Preview",
                                         "NoRowsMessage"};
-
-using NoArguments = int32_t(__attribute__((stdcall)) *)();
-using Raporla = int32_t(__attribute__((stdcall)) *)(const char*, int32_t, int32_t);
-
-struct Exports {
-  NoArguments connect = nullptr;
-  NoArguments prepare = nullptr;
-  NoArguments close = nullptr;
-  Raporla run = nullptr;
-};
-
-std::wstring ClassOf(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return name;
-}
 
 // Which of the library's windows this is, if any.
 bool Is(Window kind, HWND window) {
@@ -68,29 +48,15 @@ bool Is(Window kind, HWND window) {
     case Window::Preview:
       return GetDlgItem(window, kPageView) != nullptr;
     case Window::NoRowsMessage:
-      return ClassOf(window) == L"#32770" && driver::MessageBoxText(window) == kNoRows;
+      return driver::ClassName(window) == L"#32770" && driver::MessageBoxText(window) == kNoRows;
   }
   return false;
 }
 
-BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-  }
-  return TRUE;
-}
-
-std::vector<HWND> OwnWindows() {
-  std::vector<HWND> windows;
-  EnumWindows(CollectOwnWindow, reinterpret_cast<LPARAM>(&windows));
-  return windows;
-}
-
 // The host's side: what its timer does, on the thread that called raporla.
 struct Host {
-  Exports exports;
+  explicit Host(const LoadedKavrelin& library) : exports(library) {}
+  HostExports exports;
   Window target = Window::AddressDialog;
   std::atomic<int> calls{0};
   std::array<int32_t, 4> results{-1, -1, -1, -1};
@@ -104,7 +70,7 @@ Host* host = nullptr;
 void CALLBACK HostTimer(HWND, UINT, UINT_PTR, DWORD) {
   if (host == nullptr || host->in_timer || host->calls >= 4) return;
   bool open = false;
-  for (HWND window : OwnWindows()) open |= Is(host->target, window);
+  for (HWND window : driver::OwnWindows()) open |= Is(host->target, window);
   if (!open) return;
   host->in_timer = true;
   const int call = host->calls;
@@ -130,13 +96,7 @@ void CALLBACK HostTimer(HWND, UINT, UINT_PTR, DWORD) {
 // window open until the host's timer has made all four calls in it.
 class Person {
  public:
-  explicit Person(const Host& watched) : host_(watched), thread_([this] { Run(); }) {}
-  ~Person() {
-    stop_ = true;
-    thread_.join();
-  }
-  Person(const Person&) = delete;
-  Person& operator=(const Person&) = delete;
+  explicit Person(const Host& watched) : host_(watched) {}
 
   std::vector<std::wstring> Events() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -144,22 +104,9 @@ class Person {
   }
 
  private:
-  void Run() {
-    while (!stop_) {
-      const std::vector<HWND> windows = OwnWindows();
-      const std::set<HWND> visible(windows.begin(), windows.end());
-      for (auto seen = handled_.begin(); seen != handled_.end();)
-        seen = visible.count(*seen) ? std::next(seen) : handled_.erase(seen);
-      for (HWND window : windows) {
-        if (handled_.count(window) == 0 && Answer(window)) handled_.insert(window);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-
   bool Answer(HWND window) {
     if (Is(host_.target, window) && host_.calls < 4) return false;
-    if (ClassOf(window) == L"#32770") {
+    if (driver::ClassName(window) == L"#32770") {
       Record(L"message:" + driver::MessageBoxText(window));
       driver::PressOk(window);
     } else if (HWND list = GetDlgItem(window, kLstAdres)) {
@@ -185,32 +132,10 @@ class Person {
   }
 
   const Host& host_;
-  std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<std::wstring> events_;
-  std::set<HWND> handled_;
-  std::thread thread_;
+  driver::WindowAnswerer answerer_{[this](HWND window) { return Answer(window); }, 50};
 };
-
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-void SetServerName(const std::string& dsn) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::wstring value = Wide(dsn);
-  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
 
 size_t CountOf(const std::vector<std::wstring>& events, const std::wstring& event) {
   size_t count = 0;
@@ -229,33 +154,17 @@ bool AnyStartsWith(const std::vector<std::wstring>& events, const std::wstring& 
 class WineReentry : public ::testing::TestWithParam<Window> {
  protected:
   void SetUp() override {
-    for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
-    }
-    std::string quoted;
-    for (const char character : std::string(test::kAddressesAndFieldsTemplate))
-      quoted += character == '\'' ? "''" : std::string(1, character);
-    store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" + quoted + "'");
+    store_.SetTemplate(test::kAddressesAndFieldsTemplate);
     store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
-    SetServerName(store_.DataSourceName());
   }
 
-  SqliteStore store_{"wr" + std::to_string(static_cast<int>(GetParam()))};
+  HostStore store_{"wr" + std::to_string(static_cast<int>(GetParam()))};
 };
 
 TEST_P(WineReentry, TimerCallsAreRefusedAndTheRunEndsAsItWould) {
   LoadedKavrelin library;
-  Host state;
+  Host state(library);
   state.target = GetParam();
-  state.exports.connect =
-      reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
-  state.exports.prepare =
-      reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Hazirla")));
-  state.exports.close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
-  state.exports.run = reinterpret_cast<Raporla>(const_cast<void*>(library.Require("raporla")));
   host = &state;
   const bool no_rows = state.target == Window::NoRowsMessage;
   {

@@ -24,9 +24,11 @@
 #include <sstream>
 #include <string>
 
+#include "platform/sys/wide_text_win32.h"
 #include "tests/support/local_path.h"
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/wine/host_store.h"
 #include "tests/wine/kavrelin_dll.h"
 
 namespace kavrelin::testing {
@@ -35,9 +37,6 @@ namespace {
 constexpr int kDefaultCycles = 300;
 constexpr int kWarmUpCycles = 30;
 constexpr long long kFlatBytes = 2LL * 1024 * 1024;
-
-using NoArguments = int32_t(__attribute__((stdcall)) *)();
-using Raporla = int32_t(__attribute__((stdcall)) *)(const char*, int32_t, int32_t);
 
 int Cycles() {
   const char* text = std::getenv("KAVRELIN_SOAK_CYCLES");
@@ -52,8 +51,6 @@ long long WorkingSet() {
   return static_cast<long long>(counters.WorkingSetSize);
 }
 
-std::wstring Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
-
 void DriverCycle(const std::string& dsn) {
   SQLHENV environment = SQL_NULL_HENV;
   SQLHDBC connection = SQL_NULL_HDBC;
@@ -62,7 +59,7 @@ void DriverCycle(const std::string& dsn) {
   SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
                 reinterpret_cast<SQLPOINTER>(static_cast<ULONG_PTR>(SQL_OV_ODBC3)), 0);
   SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-  std::wstring name = Wide(dsn);
+  std::wstring name = sys::Wide(dsn);
   std::wstring user = L"Rapor";
   SQLConnectW(connection, reinterpret_cast<SQLWCHAR*>(name.data()),
               static_cast<SQLSMALLINT>(name.size()), reinterpret_cast<SQLWCHAR*>(user.data()),
@@ -79,30 +76,10 @@ void DriverCycle(const std::string& dsn) {
   SQLFreeHandle(SQL_HANDLE_ENV, environment);
 }
 
-void SetServerName(const std::string& dsn) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::wstring value = Wide(dsn);
-  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
-
 TEST(WineUptimeSoak, CyclesAndRunsOfOneSessionKeepTheWorkingSetFlat) {
-  SqliteStore store("wine-soak");
-  for (const char* schema : {"adr", "uye", "rapor"}) {
-    store.ExecuteFile(schema,
-                      std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-    store.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
-  }
-  std::string quoted;
-  for (const char character : std::string(test::kAddressesAndFieldsTemplate))
-    quoted += character == '\'' ? "''" : std::string(1, character);
-  store.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" + quoted + "'");
+  HostStore store("wine-soak");
+  store.SetTemplate(test::kAddressesAndFieldsTemplate);
   const std::string dsn = store.DataSourceName();
-  SetServerName(dsn);
   const int cycles = Cycles();
 
   for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) DriverCycle(dsn);
@@ -115,10 +92,10 @@ TEST(WineUptimeSoak, CyclesAndRunsOfOneSessionKeepTheWorkingSetFlat) {
   const std::filesystem::path preview = LocalPath(store.Folder() + "/soak-preview.txt");
   ASSERT_EQ(_wputenv_s(L"KAVRELIN_PREVIEW_OUT", preview.wstring().c_str()), 0);
   LoadedKavrelin library;
-  const auto connect =
-      reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
-  const auto run = reinterpret_cast<Raporla>(const_cast<void*>(library.Require("raporla")));
-  const auto close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
+  const HostExports exports(library);
+  const auto connect = exports.connect;
+  const auto run = exports.run;
+  const auto close = exports.close;
   int logons = 0;
   const auto library_cycle = [&] {
     logons += connect();

@@ -9,6 +9,15 @@ bool IsBlank(const std::string& text) {
 
 }  // namespace
 
+std::string SqlLiteral(const std::string& text) {
+  std::string literal = "'";
+  for (const char ch : text) {
+    literal += ch;
+    if (ch == '\'') literal += '\'';
+  }
+  return literal + "'";
+}
+
 std::vector<std::string> SplitSqlScript(const std::string& script) {
   std::vector<std::string> statements;
   std::string current;

@@ -9,4 +9,7 @@ namespace kavrelin::testing {
 
 std::vector<std::string> SplitSqlScript(const std::string& script);
 
+// `text` as an SQL string literal: in single quotes, each quote doubled.
+std::string SqlLiteral(const std::string& text);
+
 }  // namespace kavrelin::testing

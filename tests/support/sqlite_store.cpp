@@ -207,6 +207,17 @@ void SqliteStore::ExecuteFile(const std::string& schema, const std::string& path
   Execute(schema, text.str());
 }
 
+void SqliteStore::LoadDemo() {
+  for (const char* schema : {"adr", "uye", "rapor"}) {
+    ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/schema/" + schema + ".sql");
+    ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/seed/" + schema + ".sql");
+  }
+}
+
+void SqliteStore::SetTemplate(const std::string& json) {
+  Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + SqlLiteral(json));
+}
+
 std::string SqliteStore::DataSourceName() {
   std::string dsn = DataSourceName("rapor");
   if (!std::filesystem::exists(LocalPath(SchemaFile("rapor")))) {

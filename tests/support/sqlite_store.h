@@ -31,6 +31,10 @@ class SqliteStore {
   void Execute(const std::string& schema, const std::string& sql);
   // The same with the text of a file (a Unix path).
   void ExecuteFile(const std::string& schema, const std::string& path);
+  // The demo store: store/'s schemas (adr, uye, rapor) with their seed.
+  void LoadDemo();
+  // Every rb_item's template set to `json`.
+  void SetTemplate(const std::string& json);
 
   // The data source whose Database is <folder>/rapor.db (the report
   // account's own schema file; created empty when no statement made it).

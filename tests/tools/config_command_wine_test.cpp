@@ -15,6 +15,7 @@
 #include "tests/support/local_path.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
+#include "tests/wine/host_store.h"
 
 namespace kavrelin {
 namespace {
@@ -67,11 +68,7 @@ TEST_F(WineConfigCommand, EachCallChangesOnlyWhatItIsGiven) {
 
 TEST_F(WineConfigCommand, TemplateToolsThroughADataSource) {
   testing::SqliteStore store;
-  for (const char* schema : {"adr", "uye", "rapor"}) {
-    store.ExecuteFile(schema,
-                      std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-    store.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
-  }
+  store.LoadDemo();
   const std::string text =
       "{\"kavrelin_template\": 1, \"name\": \"t\", \"title\": {\"height_um\": 6000, "
       "\"components\": [{\"kind\": \"field\", \"pipeline\": \"Pip_Rapor\", \"field\": "
@@ -88,21 +85,7 @@ TEST_F(WineConfigCommand, TemplateToolsThroughADataSource) {
 // template preview logs on as the library does: the server name from the
 // real registry, the account from the library's settings there.
 TEST_F(WineConfigCommand, TemplatePreviewThroughTheLibrarysLogon) {
-  testing::SqliteStore store;
-  for (const char* schema : {"adr", "uye", "rapor"}) {
-    store.ExecuteFile(schema,
-                      std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-    store.ExecuteFile(schema, std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
-  }
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::string dsn = store.DataSourceName();
-  const std::wstring server(dsn.begin(), dsn.end());
-  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
-                 static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
+  const testing::HostStore store;
   std::ofstream(folder_ / "list.json", std::ios::binary) << testing::ReadFileOrEmpty(
       std::string(KAVRELIN_SOURCE_DIR) + "/store/templates/5-uye-listesi.json");
   const std::string out = (folder_ / "list.txt").string();

@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "platform/sys/code_page.h"
+#include "platform/sys/wide_text_win32.h"
 #include "tests/platform/sys/registry_writer.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/wine/kavrelin_dll.h"
@@ -20,46 +18,28 @@
 namespace kavrelin::testing {
 namespace {
 
-using NoArguments = int32_t(__stdcall*)();
-
 // Reads and answers every message box while it lives.
 class MessageBoxAnswerer {
  public:
-  MessageBoxAnswerer() : thread_([this] { Run(); }) {}
-  ~MessageBoxAnswerer() {
-    stop_ = true;
-    thread_.join();
-  }
-  MessageBoxAnswerer(const MessageBoxAnswerer&) = delete;
-  MessageBoxAnswerer& operator=(const MessageBoxAnswerer&) = delete;
-
   std::vector<std::string> Texts() {
     std::lock_guard<std::mutex> lock(mutex_);
     return texts_;
   }
 
  private:
-  void Run() {
-    while (!stop_) {
-      HWND box = driver::FindOwnWindow(L"#32770", nullptr);
-      if (box != nullptr && box != last_) {
-        const std::wstring text = driver::MessageBoxText(box);
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          texts_.push_back(sys::Utf16ToUtf8(std::u16string(text.begin(), text.end())));
-        }
-        last_ = box;
-        driver::PressOk(box);
-      }
-      Sleep(20);
+  bool Answer(HWND window) {
+    if (driver::ClassName(window) != L"#32770") return false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      texts_.push_back(sys::Narrow(driver::MessageBoxText(window)));
     }
+    driver::PressOk(window);
+    return true;
   }
 
-  std::atomic<bool> stop_{false};
-  HWND last_ = nullptr;
   std::mutex mutex_;
   std::vector<std::string> texts_;
-  std::thread thread_;
+  driver::WindowAnswerer answerer_{[this](HWND window) { return Answer(window); }, 20};
 };
 
 std::string ShortName() {
@@ -68,23 +48,16 @@ std::string ShortName() {
 
 class WineLogon : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* schema : {"rapor", "adr", "uye"}) {
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/schema/") + schema + ".sql");
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/seed/") + schema + ".sql");
-    }
-  }
+  void SetUp() override { store_.LoadDemo(); }
 
   // Connectrpr then Kapat through the loaded DLL; the texts of the message
   // boxes shown meanwhile.
   std::vector<std::string> ConnectAndClose(int32_t expected) {
     LoadedKavrelin library;
-    const auto connect =
-        reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
-    const auto close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
+    const HostExports exports(library);
     MessageBoxAnswerer answerer;
-    EXPECT_EQ(connect(), expected);
-    EXPECT_EQ(close(), 1);
+    EXPECT_EQ(exports.connect(), expected);
+    EXPECT_EQ(exports.close(), 1);
     return answerer.Texts();
   }
 

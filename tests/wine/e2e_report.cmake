@@ -6,7 +6,6 @@ kavrelin_odbc_test(wine_e2e_report_test SOURCES e2e_report_test.cpp
                    DEPS kavrelin_wine_dll TIMEOUT 300 LABELS "wine;e2e")
 target_link_libraries(wine_e2e_report_test PRIVATE user32 gdi32)
 target_compile_definitions(wine_e2e_report_test PRIVATE
-  KAVRELIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   KAVRELIN_SCREENSHOTS="${kavrelin_screenshots}")
 # The server name lives in the one registry key that other Wine tests set.
 set_property(TEST wine_e2e_report_test APPEND PROPERTY RESOURCE_LOCK velmora_app_registry)

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -15,83 +14,32 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/sys/wide_text_win32.h"
 #include "tests/support/local_path.h"
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/wine/control_ids.h"
+#include "tests/wine/host_store.h"
 #include "tests/wine/kavrelin_dll.h"
 #include "tests/wine/window_driver.h"
 
 namespace kavrelin::testing {
 namespace {
 
-// Control IDs of the library's windows.
-constexpr int kFieldEditBase = 100;  // TForm1 Edit n is 100 + n
-constexpr int kFieldsButton1 = 301;
-constexpr int kChkAll = 401;
-constexpr int kLstAdres = 403;
-constexpr int kAddressButton1 = 404;
-constexpr int kPageView = 501;
-constexpr int kPreviewClose = 523;
-constexpr int kPreviewSave = 524;
-constexpr int kSaveFileName = 1148;  // the Save As dialog's file name box
+using namespace ids;
 
 constexpr const char* kRunError = "Raporlama Fonksiyonunda Hata.";
 constexpr const char* kNoRows = "Sorgu sonucunda dönen kayıt yok.Rapor yaratılamadı!";
 
-std::string Utf8(const std::wstring& wide) {
-  if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), static_cast<int>(wide.size()), text.data(), size,
-                      nullptr, nullptr);
-  return text;
-}
+using driver::ClickById;
+using sys::Narrow;
+using sys::Wide;
 
-std::wstring Wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
-}
-
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  GetWindowTextW(window, text.data(), length + 1);
-  text.resize(static_cast<size_t>(length));
-  return Utf8(text);
-}
-
-// A click as the window's own thread sees it: the button's notification is
-// posted to its parent. (BM_CLICK from another thread does not take the
-// mouse capture it needs, so it would click nothing.)
-void Click(HWND parent, int control_id) {
-  PostMessageW(parent, WM_COMMAND, MAKEWPARAM(control_id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(parent, control_id)));
-}
-
-std::string ClassName(HWND window) {
-  wchar_t name[64] = {};
-  GetClassNameW(window, name, 64);
-  return Utf8(name);
-}
-
-BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list) {
-  DWORD process = 0;
-  GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId() && IsWindowVisible(window)) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-  }
-  return TRUE;
-}
+std::string WindowText(HWND window) { return Narrow(driver::Text(window)); }
 
 // What the person at the screen does with each dialog.
 struct Person {
@@ -101,20 +49,12 @@ struct Person {
   std::vector<std::string> save_as;      // files to save from the preview (Unix paths)
 };
 
-// Watches this process's top-level windows from its own thread and answers
-// each as it appears; records what it met, in order.
+// Answers each of the library's windows as it appears; records what it
+// met, in order.
 class ScreenDriver {
  public:
   ScreenDriver(Person person, std::string screenshot_prefix)
-      : person_(std::move(person)),
-        prefix_(std::move(screenshot_prefix)),
-        thread_([this] { Run(); }) {}
-  ~ScreenDriver() {
-    stop_ = true;
-    thread_.join();
-  }
-  ScreenDriver(const ScreenDriver&) = delete;
-  ScreenDriver& operator=(const ScreenDriver&) = delete;
+      : person_(std::move(person)), prefix_(std::move(screenshot_prefix)) {}
 
   std::vector<std::string> Events() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -129,33 +69,18 @@ class ScreenDriver {
     driver::SaveScreenshotPng(window, LocalPath(path).wstring());
   }
 
-  void Run() {
-    while (!stop_) {
-      std::vector<HWND> windows;
-      EnumWindows(CollectOwnWindow, reinterpret_cast<LPARAM>(&windows));
-      std::set<HWND> visible(windows.begin(), windows.end());
-      for (auto handled = handled_.begin(); handled != handled_.end();) {
-        handled = visible.count(*handled) ? std::next(handled) : handled_.erase(handled);
-      }
-      for (HWND window : windows) {
-        if (handled_.count(window) == 0 && Answer(window)) handled_.insert(window);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-  }
-
   // True when the window was one of the library's and has been answered.
   bool Answer(HWND window) {
     // Let the window finish painting before it is photographed.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    if (ClassName(window) == "#32770") return AnswerMessageBox(window);
+    if (driver::ClassName(window) == L"#32770") return AnswerMessageBox(window);
     if (HWND list = GetDlgItem(window, kLstAdres)) return AnswerAddresses(window, list);
     if (GetDlgItem(window, kFieldEditBase + 1) && GetDlgItem(window, kFieldsButton1))
       return AnswerFields(window);
     if (HWND page = GetDlgItem(window, kPageView)) {
       Record("preview:" + WindowText(page), window);
       for (const std::string& path : person_.save_as) SaveFromPreview(window, path);
-      Click(window, kPreviewClose);
+      ClickById(window, kPreviewClose);
       return true;
     }
     return false;
@@ -163,23 +88,18 @@ class ScreenDriver {
 
   // The Save button, then the Save As dialog's file name box and OK.
   void SaveFromPreview(HWND preview, const std::string& unix_path) {
-    Click(preview, kPreviewSave);
+    ClickById(preview, kPreviewSave);
     HWND dialog = driver::WaitForWindow(L"#32770", nullptr, 5000);
     if (dialog == nullptr) return;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     SetDlgItemTextW(dialog, kSaveFileName, LocalPath(unix_path).wstring().c_str());
-    Click(dialog, IDOK);
+    ClickById(dialog, IDOK);
     driver::WaitUntil([&] { return !IsWindow(dialog); }, 5000);
   }
 
   bool AnswerMessageBox(HWND window) {
-    std::string text;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      if (ClassName(child) == "Static" && WindowText(child).size() > text.size())
-        text = WindowText(child);
-    }
-    Record("message:" + text, window);
-    Click(window, IDOK);
+    Record("message:" + Narrow(driver::MessageBoxText(window)), window);
+    ClickById(window, IDOK);
     return true;
   }
 
@@ -188,10 +108,10 @@ class ScreenDriver {
     Record("adressec:" + std::to_string(count), window);
     if (person_.address_all) {
       SendMessageW(GetDlgItem(window, kChkAll), BM_SETCHECK, BST_CHECKED, 0);
-      Click(window, kChkAll);
+      ClickById(window, kChkAll);
     }
     for (const int item : person_.address_items) SendMessageW(list, LB_SETSEL, TRUE, item);
-    Click(window, kAddressButton1);
+    ClickById(window, kAddressButton1);
     return true;
   }
 
@@ -201,51 +121,27 @@ class ScreenDriver {
       HWND edit = GetDlgItem(window, kFieldEditBase + static_cast<int>(index) + 1);
       SetWindowTextW(edit, Wide(person_.field_texts[index]).c_str());
     }
-    Click(window, kFieldsButton1);
+    ClickById(window, kFieldsButton1);
     return true;
   }
 
   Person person_;
   std::string prefix_;
-  std::atomic<bool> stop_{false};
   std::mutex mutex_;
   std::vector<std::string> events_;
-  std::set<HWND> handled_;
-  std::thread thread_;
+  driver::WindowAnswerer answerer_{[this](HWND window) { return Answer(window); }, 100};
 };
 
-using NoArguments = int32_t(__attribute__((stdcall)) *)();
-using Raporla = int32_t(__attribute__((stdcall)) *)(const char*, int32_t, int32_t);
-
-void SetServerName(const std::string& dsn) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
-                            KEY_SET_VALUE, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const std::wstring value = Wide(dsn);
-  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
-}
+using Raporla = HostExports::Raporla;
 
 class WineReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
-    }
-    std::string quoted;
-    for (const char character : std::string(test::kAddressesAndFieldsTemplate))
-      quoted += character == '\'' ? "''" : std::string(1, character);
-    store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" + quoted + "'");
+    store_.SetTemplate(test::kAddressesAndFieldsTemplate);
     store_.Execute(
         "rapor",
         "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
         "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
-    SetServerName(store_.DataSourceName());
   }
 
   void Definitions(const std::string& debug_mode, const std::string& address_mode) {
@@ -260,22 +156,19 @@ class WineReportTest : public ::testing::Test {
   std::vector<std::string> RunAsHost(const Person& person,
                                      const std::vector<std::function<int32_t(Raporla)>>& runs) {
     LoadedKavrelin library;
-    const auto connect =
-        reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Connectrpr")));
-    const auto run = reinterpret_cast<Raporla>(const_cast<void*>(library.Require("raporla")));
-    const auto close = reinterpret_cast<NoArguments>(const_cast<void*>(library.Require("Kapat")));
+    const HostExports exports(library);
     const std::string prefix = std::string(KAVRELIN_SCREENSHOTS) + "/" + CurrentTestName();
     ScreenDriver driver(person, prefix);
-    EXPECT_EQ(connect(), 1);
-    for (const auto& one_run : runs) EXPECT_EQ(one_run(run), 1);
-    EXPECT_EQ(close(), 1);
+    EXPECT_EQ(exports.connect(), 1);
+    for (const auto& one_run : runs) EXPECT_EQ(one_run(exports.run), 1);
+    EXPECT_EQ(exports.close(), 1);
     return driver.Events();
   }
 
   static std::string ShortName() {
     return "we" + std::to_string(std::hash<std::string>{}(CurrentTestName()) % 100000000);
   }
-  SqliteStore store_{ShortName()};
+  HostStore store_{ShortName()};
 };
 
 TEST_F(WineReportTest, DebugMessagesThenBothDialogsThenThePreviewWithTheChosenData) {

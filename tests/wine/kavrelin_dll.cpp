@@ -9,6 +9,11 @@ using WineDosFileName = WCHAR*(CDECL*)(const char*);
 
 const void* AsAddress(FARPROC procedure) { return reinterpret_cast<const void*>(procedure); }
 
+template <typename Function>
+Function Export(const LoadedKavrelin& library, const char* name) {
+  return reinterpret_cast<Function>(const_cast<void*>(library.Require(name)));
+}
+
 }  // namespace
 
 std::wstring KavrelinDllPath() {
@@ -45,5 +50,11 @@ const void* LoadedKavrelin::Require(const char* name) const {
   if (address == nullptr) throw std::runtime_error(std::string("Kavrelin.dll has no ") + name);
   return address;
 }
+
+HostExports::HostExports(const LoadedKavrelin& library)
+    : connect(Export<NoArguments>(library, "Connectrpr")),
+      prepare(Export<NoArguments>(library, "Hazirla")),
+      close(Export<NoArguments>(library, "Kapat")),
+      run(Export<Raporla>(library, "raporla")) {}
 
 }  // namespace kavrelin::testing

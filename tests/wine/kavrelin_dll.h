@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 namespace kavrelin::testing {
@@ -31,6 +32,20 @@ class LoadedKavrelin {
 
  private:
   HMODULE module_;
+};
+
+// The exports a host calls, typed as the host declares them (stdcall).
+struct HostExports {
+  using NoArguments = int32_t(__stdcall*)();
+  using Raporla = int32_t(__stdcall*)(const char* member, int32_t sql, int32_t item);
+
+  // Throws std::runtime_error when one is missing.
+  explicit HostExports(const LoadedKavrelin& library);
+
+  NoArguments connect;  // Connectrpr
+  NoArguments prepare;  // Hazirla
+  NoArguments close;    // Kapat
+  Raporla run;          // raporla
 };
 
 }  // namespace kavrelin::testing

@@ -1,17 +1,20 @@
 // Drives real windows of this process from a second thread, as automation
 // tools do: find a window by class and caption, read and type text, click
-// by control ID, answer message boxes, and save a screenshot as PNG.
+// by control ID, answer message boxes, answer each window as it appears
+// (WindowAnswerer), and save a screenshot as PNG.
 // Header only; for the Win32 test programs under Wine.
 #pragma once
 
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +80,68 @@ inline HWND WaitForWindow(const wchar_t* window_class, const wchar_t* caption,
 inline HWND WaitForMessageBox(int timeout_ms = kDefaultTimeoutMs) {
   return WaitForWindow(L"#32770", nullptr, timeout_ms);
 }
+
+namespace detail {
+
+inline BOOL CALLBACK CollectOwnWindow(HWND window, LPARAM list) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId() && IsWindowVisible(window))
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+}  // namespace detail
+
+// The visible top-level windows of this process.
+inline std::vector<HWND> OwnWindows() {
+  std::vector<HWND> windows;
+  EnumWindows(&detail::CollectOwnWindow, reinterpret_cast<LPARAM>(&windows));
+  return windows;
+}
+
+inline std::wstring ClassName(HWND window) {
+  wchar_t name[64] = {};
+  GetClassNameW(window, name, 64);
+  return name;
+}
+
+// The person at the screen: from a thread of its own, every poll_ms, hands
+// each visible top-level window of this process to `answer` until it
+// returns true (false: not one to answer, or not yet). A window answered
+// is not handed again while it stays; one that went and came back is.
+// Declare it after whatever `answer` uses, so that it stops first.
+class WindowAnswerer {
+ public:
+  WindowAnswerer(std::function<bool(HWND)> answer, int poll_ms)
+      : answer_(std::move(answer)), poll_ms_(poll_ms), thread_([this] { Run(); }) {}
+  ~WindowAnswerer() {
+    stop_ = true;
+    thread_.join();
+  }
+  WindowAnswerer(const WindowAnswerer&) = delete;
+  WindowAnswerer& operator=(const WindowAnswerer&) = delete;
+
+ private:
+  void Run() {
+    while (!stop_) {
+      const std::vector<HWND> windows = OwnWindows();
+      const std::set<HWND> visible(windows.begin(), windows.end());
+      for (auto seen = answered_.begin(); seen != answered_.end();)
+        seen = visible.count(*seen) != 0 ? std::next(seen) : answered_.erase(seen);
+      for (HWND window : windows) {
+        if (answered_.count(window) == 0 && answer_(window)) answered_.insert(window);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms_));
+    }
+  }
+
+  std::function<bool(HWND)> answer_;
+  int poll_ms_;
+  std::set<HWND> answered_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 // The window text, through WM_GETTEXT (answered by the window's thread).
 inline std::wstring Text(HWND window) {
