@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace kavrelin::tools {
@@ -14,6 +16,51 @@ int ParsePositive(const std::string& text, const std::string& whole) {
   const auto [rest, error] = std::from_chars(text.data(), end, value);
   if (text.empty() || error != std::errc() || rest != end || value < 1)
     throw UsageError("--shard needs K/N with 1 <= K <= N, not '" + whole + "'");
+  return value;
+}
+
+// A line longer than this is cut: on Linux, up to PIPE_BUF a write() to a
+// pipe is never interleaved with another worker's.
+constexpr std::size_t kMaxLine = 3500;
+constexpr char kLogonFailedLine[] = "logon-failed\n";
+
+// "<index> <result> <text>\n", the text on one line.
+std::string OutcomeLine(std::size_t index, const ReportOutcome& outcome) {
+  std::string text = outcome.text.substr(0, kMaxLine);
+  for (char& letter : text)
+    if (letter == '\n' || letter == '\r') letter = ' ';
+  return std::to_string(index) + " " + std::to_string(static_cast<int>(outcome.result)) + " " +
+         text + "\n";
+}
+
+// A plan is a run of fields, each "<length>:<bytes>": for every report its
+// member, its item and the count of its files, then the files.
+void PutField(std::string& bytes, std::string_view field) {
+  bytes += std::to_string(field.size());
+  bytes += ':';
+  bytes += field;
+}
+
+std::string_view TakeField(std::string_view& bytes) {
+  const std::size_t colon = bytes.find(':');
+  std::size_t length = 0;
+  const char* end = bytes.data() + (colon == std::string_view::npos ? 0 : colon);
+  const auto [rest, error] = std::from_chars(bytes.data(), end, length);
+  if (colon == std::string_view::npos || colon == 0 || error != std::errc() || rest != end ||
+      length > bytes.size() - colon - 1)
+    throw std::runtime_error("the batch plan is damaged");
+  const std::string_view field = bytes.substr(colon + 1, length);
+  bytes.remove_prefix(colon + 1 + length);
+  return field;
+}
+
+template <typename Number>
+Number TakeNumber(std::string_view& bytes) {
+  const std::string_view field = TakeField(bytes);
+  Number value{};
+  const auto [rest, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+  if (field.empty() || error != std::errc() || rest != field.data() + field.size())
+    throw std::runtime_error("the batch plan is damaged");
   return value;
 }
 
@@ -116,6 +163,98 @@ bool RunSession(const std::vector<BatchReport>& reports, const std::function<std
     done(index, session.render_one(reports[index]));
   session.log_off();
   return true;
+}
+
+int RunWorkerSession(const std::vector<BatchReport>& reports,
+                     const std::function<std::size_t()>& next, const BatchSession& session,
+                     const std::function<bool(const std::string&)>& send, long process_id) {
+  bool parent_gone = false;
+  try {
+    const bool logged_on = RunSession(
+        reports, [&] { return parent_gone ? reports.size() : next(); }, session,
+        [&](std::size_t index, const ReportOutcome& outcome) {
+          if (!send(OutcomeLine(index, outcome))) parent_gone = true;
+        });
+    if (!logged_on) {
+      send(kLogonFailedLine);
+      return kLogonFailed;
+    }
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin render: worker %ld: %s\n", process_id, error.what());
+    return kReportNotProduced;
+  }
+  return parent_gone ? kReportNotProduced : kSuccess;
+}
+
+void WorkerTally::Feed(std::string& buffer, std::string_view bytes) {
+  buffer.append(bytes);
+  std::size_t end;
+  while ((end = buffer.find('\n')) != std::string::npos) {
+    const std::string line = buffer.substr(0, end);
+    buffer.erase(0, end + 1);
+    Line(line);
+  }
+}
+
+void WorkerTally::Line(const std::string& line) {
+  if (line + "\n" == kLogonFailedLine) {
+    ++logon_failures_;
+    return;
+  }
+  const char* const end = line.data() + line.size();
+  std::size_t index = 0;
+  int result = -1;
+  const auto [after_index, index_error] = std::from_chars(line.data(), end, index);
+  if (index_error != std::errc() || after_index == end || *after_index != ' ' ||
+      index >= reports_.size() || reported_[index])
+    return;
+  const auto [after_result, result_error] = std::from_chars(after_index + 1, end, result);
+  if (result_error != std::errc() || result < static_cast<int>(ReportResult::Made) ||
+      result > static_cast<int>(ReportResult::NotWritten))
+    return;
+  const char* text = after_result;
+  if (text != end && *text == ' ') ++text;
+  const ReportOutcome outcome{static_cast<ReportResult>(result), std::string(text, end)};
+  reported_[index] = true;
+  progress_.Report(reports_[index], outcome);
+}
+
+int WorkerTally::Finish(std::size_t workers) {
+  if (logon_failures_ == workers) {
+    std::fprintf(stderr, "kavrelin render: the logon failed\n");
+    return kLogonFailed;
+  }
+  if (logon_failures_ > 0)
+    std::fprintf(stderr, "kavrelin render: %zu of %zu workers could not log on\n", logon_failures_,
+                 workers);
+  for (std::size_t index = 0; index < reports_.size(); ++index)
+    if (!reported_[index]) progress_.Lost(reports_[index]);
+  return kSuccess;
+}
+
+std::string EncodeBatchPlan(const std::vector<BatchReport>& reports) {
+  std::string bytes;
+  for (const BatchReport& report : reports) {
+    PutField(bytes, report.member);
+    PutField(bytes, std::to_string(report.item_id));
+    PutField(bytes, std::to_string(report.out_paths.size()));
+    for (const std::string& path : report.out_paths) PutField(bytes, path);
+  }
+  return bytes;
+}
+
+std::vector<BatchReport> DecodeBatchPlan(std::string_view bytes) {
+  std::vector<BatchReport> reports;
+  while (!bytes.empty()) {
+    BatchReport& report = reports.emplace_back();
+    report.member = std::string(TakeField(bytes));
+    report.item_id = TakeNumber<int32_t>(bytes);
+    const auto paths = TakeNumber<std::size_t>(bytes);
+    if (paths > bytes.size()) throw std::runtime_error("the batch plan is damaged");
+    for (std::size_t path = 0; path < paths; ++path)
+      report.out_paths.emplace_back(TakeField(bytes));
+  }
+  return reports;
 }
 
 int RunBatch(const std::vector<BatchReport>& reports, std::size_t skipped, int jobs, bool several,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/exit_codes.h"
@@ -97,5 +98,49 @@ bool RunSession(const std::vector<BatchReport>& reports, const std::function<std
 // as RunBatch's.
 int RunInWorkers(const std::vector<BatchReport>& reports, int jobs, const BatchSession& session,
                  BatchProgress& progress);
+
+// What a batch and its workers say to each other. The back ends start the
+// processes, share the counter of the next report and carry the bytes; the
+// bytes mean the same on every platform.
+
+// A worker's run: one session, the reports from next() on, one line per
+// report through send (false: the parent is gone, and the worker stops
+// after that report). The result is the worker's exit code; process_id
+// names the worker in an error message.
+int RunWorkerSession(const std::vector<BatchReport>& reports,
+                     const std::function<std::size_t()>& next, const BatchSession& session,
+                     const std::function<bool(const std::string&)>& send, long process_id);
+
+// The parent's side: the workers' lines, passed to progress as they come.
+class WorkerTally {
+ public:
+  WorkerTally(const std::vector<BatchReport>& reports, BatchProgress& progress)
+      : reports_(reports), progress_(progress), reported_(reports.size(), false) {}
+  // Takes the complete lines of buffer + bytes; a partial line stays in
+  // buffer (one buffer per pipe).
+  void Feed(std::string& buffer, std::string_view bytes);
+  // Once the workers have ended: every report that none of them sent is
+  // counted as lost. kLogonFailed when no worker could log on, else kSuccess
+  // (the reports' own results are in progress).
+  int Finish(std::size_t workers);
+
+ private:
+  void Line(const std::string& line);
+  const std::vector<BatchReport>& reports_;
+  BatchProgress& progress_;
+  std::vector<bool> reported_;
+  std::size_t logon_failures_ = 0;
+};
+
+// The reports as bytes and back, for a worker that is started afresh rather
+// than forked (Windows). Decoding throws std::runtime_error on bytes that
+// EncodeBatchPlan did not make.
+std::string EncodeBatchPlan(const std::vector<BatchReport>& reports);
+std::vector<BatchReport> DecodeBatchPlan(std::string_view bytes);
+
+// A worker process's side of render, given --worker SPEC by its parent
+// (render_batch_<platform>.cpp; only the Windows build starts workers so).
+// The result is the worker's exit code.
+int RunAsWorker(const std::string& spec, const BatchSession& session);
 
 }  // namespace kavrelin::tools

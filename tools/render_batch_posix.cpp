@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -22,48 +22,24 @@
 namespace kavrelin::tools {
 namespace {
 
-// A line longer than this is cut; up to PIPE_BUF a write() to a pipe is
-// never interleaved with another worker's.
-constexpr std::size_t kMaxLine = 3500;
-constexpr char kLogonFailedLine[] = "logon-failed\n";
-
-void WriteAll(int descriptor, const std::string& text) {
+bool WriteAll(int descriptor, const std::string& text) {
   std::size_t written = 0;
   while (written < text.size()) {
     const ssize_t count = write(descriptor, text.data() + written, text.size() - written);
     if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;
+    if (count <= 0) return false;
     written += static_cast<std::size_t>(count);
   }
+  return true;
 }
 
-// "<index> <result> <text>\n", the text on one line.
-std::string OutcomeLine(std::size_t index, const ReportOutcome& outcome) {
-  std::string text = outcome.text.substr(0, kMaxLine);
-  for (char& letter : text)
-    if (letter == '\n' || letter == '\r') letter = ' ';
-  return std::to_string(index) + " " + std::to_string(static_cast<int>(outcome.result)) + " " +
-         text + "\n";
-}
-
-[[noreturn]] void RunWorker(const std::vector<BatchReport>& reports, const BatchSession& session,
-                            std::atomic<std::size_t>& next, int pipe_out) {
-  int code = kSuccess;
-  try {
-    const bool logged_on = RunSession(
-        reports, [&] { return next.fetch_add(1); }, session,
-        [&](std::size_t index, const ReportOutcome& outcome) {
-          WriteAll(pipe_out, OutcomeLine(index, outcome));
-        });
-    if (!logged_on) {
-      WriteAll(pipe_out, kLogonFailedLine);
-      code = kLogonFailed;
-    }
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "kavrelin render: worker %d: %s\n", static_cast<int>(getpid()),
-                 error.what());
-    code = kReportNotProduced;
-  }
+[[noreturn]] void RunForkedWorker(const std::vector<BatchReport>& reports,
+                                  const BatchSession& session, std::atomic<std::size_t>& next,
+                                  int pipe_out) {
+  const int code = RunWorkerSession(
+      reports, [&] { return next.fetch_add(1); }, session,
+      [&](const std::string& line) { return WriteAll(pipe_out, line); },
+      static_cast<long>(getpid()));
   std::fflush(nullptr);
   _exit(code);  // the parent's copies of static objects are not ours to destroy
 }
@@ -111,31 +87,14 @@ class Pipe {
 };
 
 // Reads the workers' lines until every worker has closed the pipe.
-void Collect(int pipe_in, const std::vector<BatchReport>& reports, BatchProgress& progress,
-             std::vector<bool>& reported, int& logon_failures) {
+void Collect(int pipe_in, WorkerTally& tally) {
   std::string buffer;
   char chunk[4096];
   for (;;) {
     const ssize_t count = read(pipe_in, chunk, sizeof chunk);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;
-    buffer.append(chunk, static_cast<std::size_t>(count));
-    std::size_t end;
-    while ((end = buffer.find('\n')) != std::string::npos) {
-      const std::string line = buffer.substr(0, end);
-      buffer.erase(0, end + 1);
-      if (line + "\n" == kLogonFailedLine) {
-        ++logon_failures;
-        continue;
-      }
-      char* rest = nullptr;
-      const unsigned long long index = std::strtoull(line.c_str(), &rest, 10);
-      if (index >= reports.size() || !rest || *rest != ' ' || reported[index]) continue;
-      const int result = static_cast<int>(std::strtol(rest + 1, &rest, 10));
-      ReportOutcome outcome{static_cast<ReportResult>(result), *rest ? rest + 1 : ""};
-      reported[index] = true;
-      progress.Report(reports[index], outcome);
-    }
+    tally.Feed(buffer, std::string_view(chunk, static_cast<std::size_t>(count)));
   }
 }
 
@@ -154,30 +113,27 @@ int RunInWorkers(const std::vector<BatchReport>& reports, int jobs, const BatchS
     if (child < 0) break;
     if (child == 0) {
       lines.CloseRead();
-      RunWorker(reports, session, next.Get(), lines.Write());
+      RunForkedWorker(reports, session, next.Get(), lines.Write());
     }
     children.push_back(child);
   }
   lines.CloseWrite();
   if (children.empty()) throw std::runtime_error("cannot start a worker process");
-  std::vector<bool> reported(reports.size(), false);
-  int logon_failures = 0;
-  Collect(lines.Read(), reports, progress, reported, logon_failures);
+  WorkerTally tally(reports, progress);
+  Collect(lines.Read(), tally);
   for (const pid_t child : children) {
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (logon_failures == static_cast<int>(children.size())) {
-    std::fprintf(stderr, "kavrelin render: the logon failed\n");
-    return kLogonFailed;
-  }
-  if (logon_failures > 0)
-    std::fprintf(stderr, "kavrelin render: %d of %zu workers could not log on\n", logon_failures,
-                 children.size());
-  for (std::size_t index = 0; index < reports.size(); ++index)
-    if (!reported[index]) progress.Lost(reports[index]);
-  return kSuccess;
+  return tally.Finish(children.size());
+}
+
+// Forked workers need no command line of their own.
+int RunAsWorker(const std::string&, const BatchSession&) {
+  std::fprintf(stderr,
+               "kavrelin render: --worker is for the worker processes of the Windows build\n");
+  return kUsage;
 }
 
 }  // namespace kavrelin::tools

@@ -14,6 +14,7 @@
 #include "platform/render/text_metrics.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "report/report_run.h"
+#include "tools/command_line.h"
 #include "tools/exit_codes.h"
 #include "tools/render_batch.h"
 #include "tools/report_command.h"
@@ -43,7 +44,7 @@ Every option also takes the form --option=value.
                   repeatable. With several reports the files are named
                   <stem>-<member>-<item><extension>.
   --jobs N        runs the reports in N worker processes, each logged on
-                  by itself (Linux)
+                  by itself
   --shard K/N     renders share K of N of the member list (members 1, N+1,
                   2N+1, ... of the list go to shard 1, and so on); the N
                   shards together render every member once. Implies
@@ -110,6 +111,26 @@ ReportOutcome RenderOne(const ui::Answers& answers, const ReportOptions& options
   return outcome;
 }
 
+// One session as each worker (or this process) holds it.
+BatchSession MakeSession(const ReportOptions& options, const ui::Answers& answers) {
+  BatchSession session;
+  session.log_on = [] {
+    render::PrepareFonts();  // fontconfig loads while the session logs on
+    // The logon's own message boxes are printed too.
+    auto logon_toolkit = std::make_unique<ui::ScriptedToolkit>();
+    ui::ScriptedToolkit& logon = *logon_toolkit;
+    ui::InstallToolkit(std::move(logon_toolkit));
+    const bool logged_on = Connectrpr() == 1;
+    PrintMessages(logon);
+    return logged_on;
+  };
+  session.render_one = [&options, &answers](const BatchReport& report) {
+    return RenderOne(answers, options, report);
+  };
+  session.log_off = [] { Kapat(); };
+  return session;
+}
+
 int RenderAll(const ReportOptions& options, const ui::Answers& answers) {
   std::vector<BatchReport> reports = PlanBatch(options);
   std::size_t skipped = 0;
@@ -124,29 +145,18 @@ int RenderAll(const ReportOptions& options, const ui::Answers& answers) {
     }
     reports = std::move(left);
   }
-  BatchSession session;
-  session.log_on = [] {
-    render::PrepareFonts();  // fontconfig loads while the session logs on
-    // The logon's own message boxes are printed too.
-    auto logon_toolkit = std::make_unique<ui::ScriptedToolkit>();
-    ui::ScriptedToolkit& logon = *logon_toolkit;
-    ui::InstallToolkit(std::move(logon_toolkit));
-    const bool logged_on = Connectrpr() == 1;
-    PrintMessages(logon);
-    return logged_on;
-  };
-  session.render_one = [&](const BatchReport& report) {
-    return RenderOne(answers, options, report);
-  };
-  session.log_off = [] { Kapat(); };
   const bool several = options.members.size() * options.item_ids.size() > 1;
-  return RunBatch(reports, skipped, options.jobs, several, session);
+  return RunBatch(reports, skipped, options.jobs, several, MakeSession(options, answers));
 }
 
 }  // namespace
 
 int RunRenderCommand(const Arguments& arguments) {
   ReportCommandLine command_line("render", true);
+  // Given by a batch to the worker processes it starts afresh (Windows):
+  // they take their reports from the batch, not from the member list.
+  std::string worker;
+  command_line.App().add_option("--worker", worker)->group("");
   ReportOptions options;
   if (const auto answered = command_line.ParseOrAnswer(arguments, kHelp, options)) {
     return *answered;
@@ -159,6 +169,7 @@ int RunRenderCommand(const Arguments& arguments) {
     return kUsage;
   }
   try {
+    if (!worker.empty()) return RunAsWorker(worker, MakeSession(options, answers));
     return RenderAll(options, answers);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin render: %s\n", error.what());

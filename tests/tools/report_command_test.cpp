@@ -336,6 +336,50 @@ TEST(RenderBatchTest, ShardSharesHoldEveryMemberOnce) {
   EXPECT_EQ(tools::ParseShard("2/16").index, 2);
 }
 
+// What a worker started afresh is given (Windows), and what the parent
+// reads back from its workers, on every platform.
+TEST(RenderBatchTest, APlanReadsBackAsItWasAndADamagedOneIsRefused) {
+  const std::vector<tools::BatchReport> reports = {
+      {"1001", 1, {"C:\\out dir\\a-1001-1.pdf", "b:12:c.txt"}},
+      {"", -7, {}},
+      {"9:9", 2147483647, {""}},
+  };
+  const std::string bytes = tools::EncodeBatchPlan(reports);
+  const std::vector<tools::BatchReport> back = tools::DecodeBatchPlan(bytes);
+  ASSERT_EQ(back.size(), reports.size());
+  for (std::size_t index = 0; index < reports.size(); ++index) {
+    EXPECT_EQ(back[index].member, reports[index].member);
+    EXPECT_EQ(back[index].item_id, reports[index].item_id);
+    EXPECT_EQ(back[index].out_paths, reports[index].out_paths);
+  }
+  for (const std::string& damaged : {bytes.substr(0, bytes.size() - 1), std::string("4:1001"),
+                                     std::string("x:1"), std::string("4:10011:12:99")})
+    EXPECT_THROW(tools::DecodeBatchPlan(damaged), std::runtime_error) << damaged;
+}
+
+TEST(RenderBatchTest, WorkerLinesCountOnceHoweverThePipesCutThem) {
+  const std::vector<tools::BatchReport> reports = {{"1", 1, {}}, {"2", 1, {}}, {"3", 1, {}}};
+  tools::BatchProgress progress(reports.size(), 0, false);
+  tools::WorkerTally tally(reports, progress);
+  // Two workers' pipes, read in turns, three bytes at a time. The second
+  // sends a report again, one past the end, a bogus line and a bad result.
+  const std::string first = "1 0 report made\nlogon-failed\n0 2 failed: a\n";
+  const std::string second = "1 0 again\n7 0 x\nbogus\n0 9 x\n";
+  std::string first_buffer, second_buffer;
+  for (std::size_t at = 0; at < std::max(first.size(), second.size()); at += 3) {
+    if (at < first.size()) tally.Feed(first_buffer, first.substr(at, 3));
+    if (at < second.size()) tally.Feed(second_buffer, second.substr(at, 3));
+  }
+  EXPECT_EQ(progress.Done(), 2u);
+  EXPECT_EQ(tally.Finish(2), tools::kSuccess);  // one of the two logged on
+  EXPECT_EQ(progress.Done(), 3u);               // report 2 is lost
+  EXPECT_EQ(progress.Failed(), 2u);
+  EXPECT_EQ(progress.ExitCode(), tools::kReportNotProduced);
+  tools::WorkerTally none(reports, progress);
+  none.Feed(first_buffer, "logon-failed\nlogon-failed\n");
+  EXPECT_EQ(none.Finish(2), tools::kLogonFailed);
+}
+
 TEST(ReportOptionsTest, RefusesWhatCannotBeRun) {
   const std::vector<tools::Arguments> wrong = {
       {"--sql", "1", "--item", "1"},

@@ -1,0 +1,213 @@
+// Render batches in worker processes under Wine: the command line a worker
+// is given reads back as the parent's own, a worker that dies costs only its
+// report, and kavrelin.exe renders a batch with --jobs, with --shard and
+// --resume, on a SQLite store through the library's own logon.
+#include <gtest/gtest.h>
+#include <windows.h>
+// windows.h first
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/local_path.h"
+#include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
+#include "tools/render_batch_win32.h"
+
+namespace kavrelin {
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(WindowsCommandLine, EveryArgumentReadsBackAsItWasGiven) {
+  const std::vector<std::wstring> arguments = {
+      L"plain",   L"",           L"with space",     L"C:\\My Files\\",       L"a\"b",
+      L"a\\\"b",  L"a\\\\\"b c", L"tab\there",      L"\\\\server\\x",        L"\\\\",
+      L"end\\\\", L"\"",         L"Şube çıktı.pdf", L"--out=C:\\a b\\c.pdf", L"new\nline",
+      L"a\\b\\c"};
+  std::wstring line = L"\"C:\\Program Files\\kavrelin.exe\"";
+  for (const std::wstring& argument : arguments)
+    line += L" " + tools::QuoteCommandLineArgument(argument);
+  int count = 0;
+  LPWSTR* words = CommandLineToArgvW(line.c_str(), &count);
+  ASSERT_NE(words, nullptr);
+  ASSERT_EQ(count, static_cast<int>(arguments.size()) + 1);
+  EXPECT_EQ(std::wstring(words[0]), L"C:\\Program Files\\kavrelin.exe");
+  for (std::size_t index = 0; index < arguments.size(); ++index)
+    EXPECT_EQ(std::wstring(words[index + 1]), arguments[index]) << index;
+  LocalFree(words);
+}
+
+class WineRenderBatch : public ::testing::Test {
+ protected:
+  // Runs program with arguments through the shell; the exit code. Each run
+  // has files of its own: Wine may still hold the last run's.
+  int Run(const std::string& program, const std::string& arguments) {
+    ++run_;
+    const std::string stem = (folder_ / std::to_string(run_)).string();
+    const std::string command = "\"\"" + program + "\" " + arguments + " <NUL >\"" + stem +
+                                ".out\" 2>\"" + stem + ".err\"\"";
+    return std::system(command.c_str());
+  }
+  std::string Stderr() { return folder_.Read(std::to_string(run_) + ".err"); }
+
+  // A blank in the folder's name: every path a worker is given is quoted.
+  testing::TestFolder folder_{std::filesystem::temp_directory_path(),
+                              "kavrelin batch " + testing::CurrentTestName()};
+  int run_ = 0;
+};
+
+const std::string kHost = testing::LocalPath(KAVRELIN_BATCH_HOST).string();
+
+// Three workers side by side, each reporting its own reports; the one that
+// dies in a report costs that report alone, and the others finish the batch.
+TEST_F(WineRenderBatch, AWorkerThatDiesCostsOnlyItsReport) {
+  const std::filesystem::path barrier = folder_ / "barrier";
+  std::filesystem::create_directories(barrier);
+  SetEnvironmentVariableA("HOST_BARRIER", barrier.string().c_str());
+  const int code = Run(kHost, "render --jobs 3 m1 m2 m3 none m4 exit m5 m6 m7 m8");
+  SetEnvironmentVariableA("HOST_BARRIER", nullptr);
+  const std::string progress = Stderr();
+  EXPECT_EQ(code, 3) << progress;
+  std::set<std::string> workers;
+  for (const char* member : {"m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8"}) {
+    const std::string line = "member " + std::string(member) + ", item 1: report made by ";
+    const std::size_t at = progress.find(line);
+    ASSERT_NE(at, std::string::npos) << member << "\n" << progress;
+    EXPECT_EQ(Occurrences(progress, "member " + std::string(member) + ","), 1u) << progress;
+    workers.insert(progress.substr(at + line.size(), progress.find('\n', at) - at - line.size()));
+  }
+  EXPECT_GE(workers.size(), 2u) << progress;  // the dead worker's pid may be among them
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(barrier),
+                          std::filesystem::directory_iterator()),
+            3)
+      << "three workers, each logged on by itself";
+  EXPECT_NE(progress.find("member exit, item 1: failed: its worker process stopped"),
+            std::string::npos)
+      << progress;
+  EXPECT_NE(progress.find("made 8 of 10 reports (10 run: 1 without a report, 1 failed, 0 not "
+                          "written; 0 already written, skipped)"),
+            std::string::npos)
+      << progress;
+}
+
+TEST_F(WineRenderBatch, NoWorkerLoggedOnIsTheLogonExitCode) {
+  SetEnvironmentVariableA("HOST_NO_LOGON", "1");
+  const int code = Run(kHost, "render --jobs 2 m1 m2 m3");
+  SetEnvironmentVariableA("HOST_NO_LOGON", nullptr);
+  EXPECT_EQ(code, 1) << Stderr();
+  EXPECT_NE(Stderr().find("kavrelin render: the logon failed"), std::string::npos) << Stderr();
+}
+
+// kavrelin.exe on a SQLite store: the server name in the real registry, the
+// library's default account (SQLite takes any).
+class WineRenderCommand : public WineRenderBatch {
+ protected:
+  void SetUp() override {
+    for (const char* schema : {"adr", "uye", "rapor"}) {
+      store_.ExecuteFile(schema,
+                         std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
+      store_.ExecuteFile(schema,
+                         std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
+    }
+    store_.Execute("rapor",
+                   "UPDATE rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"name\": \"t\", "
+                   "\"title\": {\"height_um\": 5000, \"components\": [{\"kind\": \"field\", "
+                   "\"pipeline\": \"Pip_Rapor\", \"field\": \"KURUMUNVANI\", \"width_um\": "
+                   "150000, \"height_um\": 5000}, {\"kind\": \"subreport\", \"pipeline\": "
+                   "\"adresler\", \"detail\": {\"height_um\": 5000, \"components\": [{\"kind\": "
+                   "\"memo\", \"text\": \"ADRES {adresler.ADRESNO}\", \"width_um\": 150000, "
+                   "\"height_um\": 5000}]}}]}}'");
+    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
+                              KEY_SET_VALUE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const std::string dsn = store_.DataSourceName();
+    const std::wstring server(dsn.begin(), dsn.end());
+    RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+                   static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(key);
+    std::ofstream(folder_ / "members.txt") << "1001\n1002\n1003\n9999\n1002\n";
+    batch_ = "render --members \"" + (folder_ / "members.txt").string() +
+             "\" --sql 1 --item 1 --out \"" + (folder_ / "sheet.txt").string() + "\"";
+  }
+  std::string Sheet(const std::string& member) {
+    return folder_.Read("sheet-" + member + "-1.txt");
+  }
+  // The members whose reports a run's progress lines name.
+  std::multiset<std::string> Rendered() {
+    std::multiset<std::string> members;
+    for (const char* member : {"1001", "1002", "1003", "9999"})
+      for (std::size_t count = Occurrences(Stderr(), "] member " + std::string(member) + ",");
+           count > 0; --count)
+        members.insert(member);
+    return members;
+  }
+
+  const std::string tool_ = testing::LocalPath(KAVRELIN_TOOL).string();
+  testing::SqliteStore store_;
+  std::string batch_;
+};
+
+TEST_F(WineRenderCommand, JobsRenderEveryMemberOnceWithOneSummary) {
+  // 9999 is no member: no report, and the exit code says so.
+  ASSERT_EQ(Run(tool_, batch_ + " --jobs 3"), 3) << Stderr();
+  EXPECT_EQ(Rendered(), (std::multiset<std::string>{"1001", "1002", "1003", "9999"})) << Stderr();
+  EXPECT_NE(Stderr().find("made 3 of 4 reports (4 run: 1 without a report, 0 failed, 0 not "
+                          "written; 0 already written, skipped)"),
+            std::string::npos)
+      << Stderr();
+  EXPECT_EQ(Occurrences(Stderr(), "made 3 of 4 reports"), 1u) << Stderr();
+  const std::map<std::string, std::string> addresses = {
+      {"1001", "ADRES 70004"}, {"1002", "ADRES 70010"}, {"1003", "ADRES 70020"}};
+  for (const auto& [member, address] : addresses)
+    EXPECT_NE(Sheet(member).find(address), std::string::npos) << member << ": " << Sheet(member);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".part-"), std::string::npos) << entry.path();
+}
+
+TEST_F(WineRenderCommand, ShardsWithJobsRenderEveryMemberOnceAndAReRunResumes) {
+  std::multiset<std::string> rendered;
+  for (const char* shard : {"1/2", "2/2"}) {
+    // Shard 1/2 holds 1001 and 1003, shard 2/2 1002 and 9999 (no report).
+    ASSERT_EQ(Run(tool_, batch_ + " --jobs 2 --shard " + shard),
+              shard == std::string("1/2") ? 0 : 3)
+        << Stderr();
+    const std::multiset<std::string> share = Rendered();
+    rendered.insert(share.begin(), share.end());
+  }
+  EXPECT_EQ(rendered, (std::multiset<std::string>{"1001", "1002", "1003", "9999"}));
+
+  std::filesystem::remove(folder_ / "sheet-1002-1.txt");
+  ASSERT_EQ(Run(tool_, batch_ + " --jobs 3 --resume"), 3) << Stderr();
+  EXPECT_EQ(Rendered(), (std::multiset<std::string>{"1002", "9999"})) << Stderr();
+  EXPECT_NE(Stderr().find("2 reports already written, skipped"), std::string::npos) << Stderr();
+  EXPECT_NE(Sheet("1002").find("ADRES 70010"), std::string::npos);
+}
+
+TEST_F(WineRenderCommand, AFailedLogonInEveryWorkerIsTheExitCode) {
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, KEY_SET_VALUE, &key),
+            ERROR_SUCCESS);
+  const std::wstring server = L"NoSuchDsn";
+  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
+                 static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
+  RegCloseKey(key);
+  EXPECT_EQ(Run(tool_, batch_ + " --jobs 2"), 1) << Stderr();
+  EXPECT_NE(Stderr().find("kavrelin render: the logon failed"), std::string::npos) << Stderr();
+}
+
+}  // namespace
+}  // namespace kavrelin
