@@ -24,7 +24,6 @@ target_include_directories(kavrelin_cli11 SYSTEM INTERFACE "${KAVRELIN_JSON_DIR}
 if(NOT WIN32)
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(KV_ODBC REQUIRED IMPORTED_TARGET odbc)
-  pkg_check_modules(KV_PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo cairo-pdf cairo-png)
   find_package(Curses REQUIRED)
   set(CURSES_NEED_WIDE TRUE)
 endif()

@@ -115,7 +115,7 @@ ReportOutcome RenderOne(const ui::Answers& answers, const ReportOptions& options
 BatchSession MakeSession(const ReportOptions& options, const ui::Answers& answers) {
   BatchSession session;
   session.log_on = [] {
-    render::PrepareFonts();  // fontconfig loads while the session logs on
+    render::PrepareFonts();
     // The logon's own message boxes are printed too.
     auto logon_toolkit = std::make_unique<ui::ScriptedToolkit>();
     ui::ScriptedToolkit& logon = *logon_toolkit;

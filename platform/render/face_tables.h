@@ -1,7 +1,7 @@
 // What the PDF writer needs of a font file beyond its glyphs (both builds):
 // its PostScript name, box, ascent and descent from its own tables, and the
-// subsets of it already made. The font services of both platforms read faces
-// and keep subsets through these, so both embed exactly the same.
+// subsets of it already made. The font service reads faces and keeps
+// subsets through these, in both builds.
 #pragma once
 
 #include <cstddef>

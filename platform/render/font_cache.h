@@ -1,7 +1,7 @@
 // FontCache: what a metrics back end knows of each page-model font and of
 // each character in it, measured once and kept for the life of the process.
-// Pango (Linux) and GDI (Windows) each keep one, filled with what they
-// measure; the look-up is the same for both: one map search per new font
+// The font service and the GDI metrics (Windows) each keep one, filled with
+// what they measure; the look-up is the same for both: one map search per new font
 // (a run of text in the same font as the last costs a comparison), then a
 // flat table per code point.
 #pragma once

@@ -1,17 +1,90 @@
 #include "platform/render/font_service.h"
 
-#include <algorithm>
-#include <cmath>
+#include <fstream>
+#include <stdexcept>
 
-#include "platform/sys/utf8.h"
+#include "platform/render/font_files.h"
+#include "platform/sys/ascii_case.h"
 
 namespace kavrelin::render {
 namespace {
 
-constexpr double kPointsPerPangoUnit = 1.0 / PANGO_SCALE;
+constexpr int kUnitsPerPoint = 1024;
+constexpr std::streamoff kLargestFontFile = 64 << 20;  // DejaVu's are under 1 MiB
 
-int ToMicrometres(int pango_units) {
-  return static_cast<int>(std::lround(pango_units * kPointsPerPangoUnit * kMicrometresPerPoint));
+struct FamilyFiles {
+  const char* family;
+  const char* files[4];  // regular, bold, italic, bold italic
+};
+
+// The file of each catalogue family and style (cmake/KavrelinFonts.cmake
+// ships them); the first family is the fallback, and the font of a family
+// outside the catalogue.
+constexpr FamilyFiles kFamilyFiles[] = {
+    {"DejaVu Sans",
+     {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+      "DejaVuSans-BoldOblique.ttf"}},
+    {"DejaVu Serif",
+     {"DejaVuSerif.ttf", "DejaVuSerif-Bold.ttf", "DejaVuSerif-Italic.ttf",
+      "DejaVuSerif-BoldItalic.ttf"}},
+    {"DejaVu Sans Mono",
+     {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf", "DejaVuSansMono-Oblique.ttf",
+      "DejaVuSansMono-BoldOblique.ttf"}},
+};
+
+int StyleIndex(const Font& font) { return (font.bold ? 1 : 0) + (font.italic ? 2 : 0); }
+
+const char* FileOf(const Font& font) {
+  for (const FamilyFiles& known : kFamilyFiles)
+    if (sys::EqualsIgnoringAsciiCase(font.family, known.family))
+      return known.files[StyleIndex(font)];
+  return kFamilyFiles[0].files[StyleIndex(font)];
+}
+
+// Control characters draw nothing and take no room.
+bool IsControl(char32_t code_point) {
+  return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
+}
+
+// Unicode's default ignorable characters (a soft hyphen, the zero-width
+// space and joiners, the byte order mark, variation selectors...): shaping
+// hides them, so they draw nothing and take no room, whatever glyph the
+// font has for them.
+bool IsDefaultIgnorable(char32_t c) {
+  return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 ||
+         c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x3164 ||
+         (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || c == 0xFFA0 ||
+         (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0x1BCA0 && c <= 0x1BCA3) ||
+         (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+// A face whose blob owns the file's bytes.
+HbFaceOwner LoadFace(const std::filesystem::path& path) {
+  const std::string name = PathText(path);
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+  if (size <= 0) throw std::runtime_error("the font file " + name + " cannot be read");
+  if (size > kLargestFontFile)
+    throw std::runtime_error("the font file " + name + " is too large to be a font");
+  auto bytes = std::make_unique<std::string>(static_cast<std::size_t>(size), '\0');
+  file.seekg(0);
+  if (!file.read(bytes->data(), static_cast<std::streamsize>(size)))
+    throw std::runtime_error("the font file " + name + " cannot be read");
+  const char* data = bytes->data();
+  const auto length = static_cast<unsigned>(bytes->size());
+  const HbBlobOwner blob(
+      hb_blob_create(data, length, HB_MEMORY_MODE_READONLY, bytes.release(),
+                     [](void* owned) { delete static_cast<std::string*>(owned); }));
+  HbFaceOwner face(hb_face_create(blob.get(), 0));
+  if (hb_face_get_glyph_count(face.get()) == 0)
+    throw std::runtime_error("the font file " + name + " is not a font");
+  return face;
+}
+
+int ToMicrometres(hb_position_t units) {
+  return static_cast<int>(
+      std::lround(units / static_cast<double>(kUnitsPerPoint) * kMicrometresPerPoint));
 }
 
 }  // namespace
@@ -25,55 +98,68 @@ FontService::FontService() = default;
 FontService::~FontService() = default;
 
 FontService::FontEntry& FontService::ForFont(const Font& font) {
-  return fonts_.ForFont(font, [&](const Font& wanted, FontInfo& info) { MakeFont(wanted, info); });
+  FontEntry& entry = fonts_.ForFont(font, [](const Font& wanted, FontInfo& info) {
+    info.file = FileOf(wanted);
+    info.fallback_file = kFamilyFiles[0].files[StyleIndex(wanted)];
+    // In whole 1/1024 points, cut as a size in tenths of a point always
+    // was, so measures stay those of earlier releases at every size.
+    info.scale = wanted.size_tenths_pt * kUnitsPerPoint / 10;
+  });
+  // Loaded here, not when the entry is made: a file that cannot be read
+  // fails this document and is looked for again for the next.
+  FontInfo& info = entry.font;
+  if (!info.primary.font) {
+    info.primary = Sized(info.file, info.scale);
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(info.primary.font.get(), &extents);
+    info.extents.ascent_um = ToMicrometres(extents.ascender);
+    info.extents.descent_um = ToMicrometres(-extents.descender);
+  }
+  return entry;
 }
 
-void FontService::MakeFont(const Font& font, FontInfo& info) {
-  info.description = NewFontDescription(font);
-  const FontMetricsOwner metrics(
-      pango_context_get_metrics(measuring_.Context(), info.description.get(), nullptr));
-  info.extents.ascent_um = ToMicrometres(pango_font_metrics_get_ascent(metrics.get()));
-  info.extents.descent_um = ToMicrometres(pango_font_metrics_get_descent(metrics.get()));
-}
-
-// One layout of the character gives both its measured advance and its glyph.
-CharInfo FontService::Measure(FontEntry& font, char32_t code_point) {
+CharInfo FontService::Measure(FontEntry& entry, char32_t code_point) {
   CharInfo info;
-  std::string text;
-  sys::AppendUtf8(text, code_point);
-  PangoLayout* layout = measuring_.Layout();
-  pango_layout_set_font_description(layout, font.font.description.get());
-  pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-  PangoRectangle logical;
-  pango_layout_get_extents(layout, nullptr, &logical);
-  info.advance_um = logical.width * kPointsPerPangoUnit * kMicrometresPerPoint;
-  PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
-  if (!line || !line->runs) return info;
-  auto* run = static_cast<PangoGlyphItem*>(line->runs->data);
-  if (run->glyphs->num_glyphs <= 0) return info;
-  const PangoGlyphInfo& glyph = run->glyphs->glyphs[0];
-  info.glyph.index = glyph.glyph;
-  info.glyph.advance_pt = glyph.geometry.width * kPointsPerPangoUnit;
-  // A character no font has, or one that draws nothing (a control
-  // character), keeps its advance and gets no face: nothing is drawn.
-  const bool drawable =
-      (glyph.glyph & PANGO_GLYPH_UNKNOWN_FLAG) == 0 && glyph.glyph != PANGO_GLYPH_EMPTY;
-  cairo_scaled_font_t* scaled =
-      drawable ? pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(run->item->analysis.font))
-               : nullptr;
-  if (scaled) {
-    info.glyph.face = cairo_scaled_font_get_font_face(scaled);
-    info.glyph.face_index = FaceIndex(run->item->analysis.font, info.glyph.face);
+  if (IsControl(code_point) || IsDefaultIgnorable(code_point)) return info;
+  FontInfo& font = entry.font;
+  const SizedFace* from = &font.primary;
+  hb_codepoint_t id = 0;
+  if (!hb_font_get_nominal_glyph(from->font.get(), code_point, &id)) {
+    if (!font.fallback.font) font.fallback = Sized(font.fallback_file, font.scale);
+    from = &font.fallback;
+    if (!hb_font_get_nominal_glyph(from->font.get(), code_point, &id)) {
+      // No shipped face has it: the room of the missing glyph, nothing drawn.
+      from = &font.primary;
+      id = 0;
+    }
+  }
+  const hb_position_t advance = hb_font_get_glyph_h_advance(from->font.get(), id);
+  info.glyph.advance_pt = advance / static_cast<double>(kUnitsPerPoint);
+  info.advance_um = info.glyph.advance_pt * kMicrometresPerPoint;
+  if (id != 0) {
+    info.glyph.face_index = from->face_index;
+    info.glyph.index = id;
   }
   return info;
 }
 
-int FontService::FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face) {
+SizedFace FontService::Sized(const char* file, int scale) {
+  SizedFace sized;
+  sized.face_index = FaceIndex(file);
+  sized.font.reset(
+      hb_font_create(faces_[static_cast<std::size_t>(sized.face_index)]->hb_face.get()));
+  hb_font_set_scale(sized.font.get(), scale, scale);
+  return sized;
+}
+
+int FontService::FaceIndex(const char* file) {
   for (std::size_t index = 0; index < faces_.size(); ++index)
-    if (faces_[index]->cairo_face.get() == cairo_face) return static_cast<int>(index);
+    if (faces_[index]->file == file) return static_cast<int>(index);
+  const std::filesystem::path path = FontFilePath(file);
   auto face = std::make_unique<FaceInfo>();
-  face->cairo_face.reset(cairo_font_face_reference(cairo_face));
-  face->hb_face.reset(hb_face_reference(hb_font_get_face(pango_font_get_hb_font(font))));
+  face->file = file;
+  face->path = PathText(path);
+  face->hb_face = LoadFace(path);
   ReadFaceTables(*face);
   faces_.push_back(std::move(face));
   return static_cast<int>(faces_.size() - 1);

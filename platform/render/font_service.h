@@ -1,20 +1,24 @@
-// FontService (Linux): the process's fonts, made once and shared by every
-// report, the metrics that lay them out and the renderers that draw them.
-// One pango font map (so fontconfig is set up once, not per report), one
-// entry per page-model font, and per character both what layout measures
-// and which glyph of which face draws it. Pango chooses the face (the font's
-// own, or a fallback that has the character) once per character and font;
-// renderers then draw whole pages of text as positioned glyphs, without
-// shaping each run again. Kerning and ligatures are off everywhere, so this
-// is exactly what shaping would give. The PDF writer's font subsets are kept
-// here too, so the same glyphs in the next report cost nothing.
+// FontService: the process's fonts, made once and shared by every report
+// (both builds). The font files of the catalogue (font_catalog.h, found
+// through font_files.h) are read with HarfBuzz; a page-model font is its
+// family's file in its style, and a character that file lacks comes from
+// DejaVu Sans in the same style; one neither has takes the room of the
+// missing glyph and draws nothing, whatever other fonts the machine has.
+// Per character of a font it keeps what layout measures and which glyph of
+// which face draws it, in flat tables (font_cache.h), so each is worked out
+// once per process. Advances are the fonts' own at 1/1024 point (72 per
+// inch), unhinted; kerning and ligatures are off everywhere, so a run's
+// width is the sum of its characters'. The PDF writer's font subsets are
+// kept here too, so the same glyphs in the next report cost nothing.
+//
+// Layout measures through it on Linux (text_metrics_posix.cpp), the PDF
+// writer takes its glyphs on both builds (pdf_fonts.h) and the PNG writer
+// draws them on Linux; the Windows screen and printer go through GDI over
+// the same files.
 //
 // Not thread safe: the library runs reports one at a time, and a program
 // that renders in parallel does so in processes of their own (render --jobs).
 #pragma once
-
-#include <cairo.h>
-#include <pango/pangocairo.h>
 
 #include <memory>
 #include <string>
@@ -22,24 +26,22 @@
 
 #include "platform/render/face_tables.h"
 #include "platform/render/font_cache.h"
-#include "platform/render/handles.h"
+#include "platform/render/hb_handles.h"
 #include "platform/render/page.h"
-#include "platform/render/pango_fonts.h"
 #include "platform/render/text_metrics.h"
 
 namespace kavrelin::render {
 
-// One font file that glyphs come from, as cairo draws it and the PDF
-// writer embeds it.
+// One font file that glyphs come from, with what the PDF writer embeds.
 struct FaceInfo : FaceTables {
-  CairoFontFaceOwner cairo_face;
+  std::string file;  // its name, such as "DejaVuSans.ttf"
+  std::string path;  // where it was read from (UTF-8)
 };
 
 struct GlyphInfo {
-  cairo_font_face_t* face = nullptr;  // null: nothing to draw
-  int face_index = -1;                // into Face(); -1 when face is null
-  unsigned long index = 0;            // the glyph id in its font file
-  double advance_pt = 0;              // at the font's size
+  int face_index = -1;    // into Face(); -1: nothing to draw
+  unsigned index = 0;     // the glyph id in its font file
+  double advance_pt = 0;  // at the font's size
 };
 
 struct CharInfo {
@@ -47,8 +49,17 @@ struct CharInfo {
   GlyphInfo glyph;        // as renderers draw it
 };
 
+// One face at one size.
+struct SizedFace {
+  int face_index = -1;
+  HbFontOwner font;  // scaled in 1/1024 point
+};
+
 struct FontInfo {
-  FontDescriptionOwner description;
+  const char* file = nullptr;           // the family's file in the style
+  const char* fallback_file = nullptr;  // DejaVu Sans in the style
+  int scale = 0;                        // the size in 1/1024 point
+  SizedFace primary, fallback;          // loaded when first needed
   FontExtents extents;
 };
 
@@ -63,7 +74,9 @@ class FontService {
   FontService(const FontService&) = delete;
   FontService& operator=(const FontService&) = delete;
 
-  // Look a font up once per run of text, then its characters.
+  // Look a font up once per run of text, then its characters. Throws
+  // std::runtime_error when the font's file is missing or not a font; the
+  // file is looked for again at the next call.
   FontEntry& ForFont(const Font& font);
   const CharInfo& Char(FontEntry& font, char32_t code_point) {
     return Cache::Char(font, code_point, [this](FontEntry& entry, char32_t wanted) {
@@ -72,9 +85,6 @@ class FontService {
   }
   const GlyphInfo& Glyph(FontEntry& font, char32_t code_point) {
     return Char(font, code_point).glyph;
-  }
-  const GlyphInfo& Glyph(const Font& font, char32_t code_point) {
-    return Glyph(ForFont(font), code_point);
   }
   const FaceInfo& Face(int face_index) const {
     return *faces_[static_cast<std::size_t>(face_index)];
@@ -87,11 +97,10 @@ class FontService {
   FontService();
   ~FontService();
 
-  void MakeFont(const Font& font, FontInfo& info);
   CharInfo Measure(FontEntry& font, char32_t code_point);
-  int FaceIndex(PangoFont* font, cairo_font_face_t* cairo_face);
+  SizedFace Sized(const char* file, int scale);
+  int FaceIndex(const char* file);
 
-  MeasuringLayout measuring_;
   Cache fonts_;
   std::vector<std::unique_ptr<FaceInfo>> faces_;
   SubsetCache subsets_;

@@ -1,9 +1,8 @@
-// PdfFonts: what the PDF writer takes from a platform's fonts, one back end
-// per platform. Linux answers from the font service (pango's choice of face,
-// pdf_fonts_posix.cpp); Windows reads the shipped DejaVu files beside the
-// library with HarfBuzz (pdf_fonts_win32.cpp). Both give, per character of
-// a font, the face and glyph id that draw it and its advance, the face's
-// file and tables, and a place to keep the subsets made of it.
+// PdfFonts: what the PDF writer takes of the fonts, per character of a font
+// the face and glyph id that draw it and its advance, the face's file and
+// tables, and a place to keep the subsets made of it. Both builds answer
+// from the font service (font_service.h, pdf_fonts.cpp), so both write the
+// same bytes.
 #pragma once
 
 #include "platform/render/face_tables.h"

@@ -1,6 +1,9 @@
 #include "platform/render/render_cairo.h"
 
+#include <cairo-ft.h>
 #include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <cmath>
 #include <cstdint>
@@ -12,7 +15,6 @@
 
 #include "platform/render/font_service.h"
 #include "platform/render/handles.h"
-#include "platform/render/pango_fonts.h"
 #include "platform/render/text_metrics.h"
 #include "platform/sys/utf8.h"
 
@@ -34,7 +36,64 @@ struct GlyphGroup {
   std::string text;
 };
 
-using GroupKey = std::tuple<cairo_font_face_t*, int, std::uint8_t, std::uint8_t, std::uint8_t>;
+using GroupKey = std::tuple<int, int, std::uint8_t, std::uint8_t, std::uint8_t>;
+
+// The font service's faces as cairo draws them: FreeType faces of the same
+// files, made once per process.
+class CairoFaces {
+ public:
+  static CairoFaces& Instance() {
+    static CairoFaces faces;
+    return faces;
+  }
+  CairoFaces(const CairoFaces&) = delete;
+  CairoFaces& operator=(const CairoFaces&) = delete;
+
+  cairo_font_face_t* Face(int face_index) {
+    const auto index = static_cast<std::size_t>(face_index);
+    if (index >= faces_.size()) faces_.resize(index + 1);
+    if (!faces_[index]) faces_[index] = Load(FontService::Instance().Face(face_index).path);
+    return faces_[index].get();
+  }
+
+ private:
+  CairoFaces() {
+    if (FT_Init_FreeType(&library_) != 0)
+      throw std::runtime_error("PNG: the font library cannot be started");
+  }
+  ~CairoFaces() {
+    faces_.clear();  // each frees its FreeType face
+    FT_Done_FreeType(library_);
+  }
+
+  CairoFontFaceOwner Load(const std::string& path) {
+    FT_Face ft_face = nullptr;
+    if (FT_New_Face(library_, path.c_str(), 0, &ft_face) != 0)
+      throw std::runtime_error("PNG: the font file " + path + " cannot be read");
+    CairoFontFaceOwner face(cairo_ft_font_face_create_for_ft_face(ft_face, 0));
+    static const cairo_user_data_key_t kFreeTypeFace{};
+    if (cairo_font_face_set_user_data(face.get(), &kFreeTypeFace, ft_face, [](void* owned) {
+          FT_Done_Face(static_cast<FT_Face>(owned));
+        }) != CAIRO_STATUS_SUCCESS) {
+      FT_Done_Face(ft_face);
+      throw std::runtime_error("PNG: the font file " + path + " cannot be used");
+    }
+    return face;
+  }
+
+  FT_Library library_ = nullptr;
+  std::vector<CairoFontFaceOwner> faces_;
+};
+
+// What pango once set for measuring and drawing: no hinting, so glyphs sit
+// where layout measured them.
+CairoFontOptionsOwner NewFontOptions() {
+  CairoFontOptionsOwner options(cairo_font_options_create());
+  cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_antialias(options.get(), CAIRO_ANTIALIAS_GRAY);
+  return options;
+}
 
 // Draws pages on a cairo context whose user unit is one micrometre. Text
 // goes out as positioned glyphs, grouped per face, size and colour, so a
@@ -51,7 +110,7 @@ class PagePainter {
     std::map<GroupKey, GlyphGroup> groups;
     for (const TextRun& run : page.texts) CollectText(cairo, run, groups);
     for (auto& [key, group] : groups) {
-      cairo_set_font_face(cairo, std::get<0>(key));
+      cairo_set_font_face(cairo, CairoFaces::Instance().Face(std::get<0>(key)));
       cairo_set_font_size(cairo, std::get<1>(key) / 10.0);
       cairo_set_source_rgb(cairo, std::get<2>(key) / 255.0, std::get<3>(key) / 255.0,
                            std::get<4>(key) / 255.0);
@@ -110,9 +169,10 @@ class PagePainter {
     while (offset < run.text.size()) {
       const std::size_t start = offset;
       const GlyphInfo& glyph = fonts_.Glyph(font, sys::NextCodePoint(run.text, offset));
-      if (glyph.face) {
-        GlyphGroup& group = groups[GroupKey{glyph.face, run.font.size_tenths_pt, run.font.color.red,
-                                            run.font.color.green, run.font.color.blue}];
+      if (glyph.face_index >= 0) {
+        GlyphGroup& group =
+            groups[GroupKey{glyph.face_index, run.font.size_tenths_pt, run.font.color.red,
+                            run.font.color.green, run.font.color.blue}];
         group.glyphs.push_back({glyph.index, x_pt, y_pt});
         group.clusters.push_back({static_cast<int>(offset - start), 1});
         group.text.append(run.text, start, offset - start);

@@ -1,8 +1,8 @@
 // The fonts that ship with the library (font_catalog.h), made available to
 // GDI: the DejaVu files beside the library's own module are added for this
 // process only (AddFontResourceExW with FR_PRIVATE), so GDI measures and
-// draws the same glyphs as the Linux build (where fontconfig finds the
-// installed fonts-dejavu-core) on a machine with no DejaVu installed.
+// draws the same glyphs as the font service reads from the same files
+// (font_service.h), on a machine with no DejaVu installed.
 // Windows build only.
 #pragma once
 

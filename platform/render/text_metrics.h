@@ -34,10 +34,8 @@ class TextMetrics {
 // thread safe.
 std::unique_ptr<TextMetrics> CreateTextMetrics();
 
-// Makes the process's fonts now rather than at the first report. On Linux
-// fontconfig then reads its configuration on a thread of its own while the
-// caller goes on (with a logon, say), so the first layout does not wait for
-// it. Optional; does nothing once the fonts exist.
+// Makes the process's font service (or GDI's fonts) now rather than at the
+// first report. Optional; does nothing once the fonts exist.
 void PrepareFonts();
 
 // One point is 1/72 inch.

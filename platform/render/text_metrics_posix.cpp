@@ -1,13 +1,14 @@
-// Linux metrics: pango over cairo at 72 dots per inch (one device unit per
-// point), unhinted, through the process's font service, so each character of
-// each font is measured once per process, whatever the number of reports.
+// Linux metrics: the font service's advances and extents (HarfBuzz over the
+// catalogue's files), so each character of each font is measured once per
+// process, whatever the number of reports, and layout measures exactly
+// what the PDF and PNG writers place.
 #include "platform/render/font_service.h"
 #include "platform/render/text_metrics.h"
 
 namespace kavrelin::render {
 namespace {
 
-class PangoTextMetrics final : public TextMetrics {
+class ServiceTextMetrics final : public TextMetrics {
  public:
   int TextWidthUm(const Font& font, std::string_view text) override {
     FontService::FontEntry& entry = service_.ForFont(font);
@@ -23,7 +24,7 @@ class PangoTextMetrics final : public TextMetrics {
 
 }  // namespace
 
-std::unique_ptr<TextMetrics> CreateTextMetrics() { return std::make_unique<PangoTextMetrics>(); }
+std::unique_ptr<TextMetrics> CreateTextMetrics() { return std::make_unique<ServiceTextMetrics>(); }
 
 void PrepareFonts() { FontService::Instance(); }
 

@@ -1,7 +1,8 @@
-// The PDF writer's fonts on Linux: the font service's, so the PDF draws the
-// faces and glyphs that pango chose for layout and cairo draws.
-#include "platform/render/font_service.h"
+// The PDF writer's fonts (both builds): the font service's, so the PDF
+// draws the faces and glyphs layout measured.
 #include "platform/render/pdf_fonts.h"
+
+#include "platform/render/font_service.h"
 
 namespace kavrelin::render {
 namespace {
@@ -11,7 +12,7 @@ class ServiceFonts final : public PdfFonts {
   void SetFont(const Font& font) override { font_ = &service_.ForFont(font); }
   PdfGlyph Glyph(char32_t code_point) override {
     const GlyphInfo& glyph = service_.Glyph(*font_, code_point);
-    return {glyph.face_index, static_cast<unsigned>(glyph.index), glyph.advance_pt};
+    return {glyph.face_index, glyph.index, glyph.advance_pt};
   }
   const FaceTables& Face(int face_index) override { return service_.Face(face_index); }
   SubsetCache& Subsets() override { return service_.Subsets(); }
