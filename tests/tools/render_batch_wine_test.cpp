@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "tests/support/local_path.h"
-#include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
+#include "tests/wine/host_store.h"
 #include "tools/render_batch_win32.h"
 
 namespace kavrelin {
@@ -110,35 +110,18 @@ TEST_F(WineRenderBatch, NoWorkerLoggedOnIsTheLogonExitCode) {
   EXPECT_NE(Stderr().find("kavrelin render: the logon failed"), std::string::npos) << Stderr();
 }
 
-// kavrelin.exe on a SQLite store: the server name in the real registry, the
-// library's default account (SQLite takes any).
+// kavrelin.exe on the demo store, named as the server in the real registry,
+// with the library's default account (SQLite takes any).
 class WineRenderCommand : public WineRenderBatch {
  protected:
   void SetUp() override {
-    for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
-    }
-    store_.Execute("rapor",
-                   "UPDATE rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"name\": \"t\", "
-                   "\"title\": {\"height_um\": 5000, \"components\": [{\"kind\": \"field\", "
-                   "\"pipeline\": \"Pip_Rapor\", \"field\": \"KURUMUNVANI\", \"width_um\": "
-                   "150000, \"height_um\": 5000}, {\"kind\": \"subreport\", \"pipeline\": "
-                   "\"adresler\", \"detail\": {\"height_um\": 5000, \"components\": [{\"kind\": "
-                   "\"memo\", \"text\": \"ADRES {adresler.ADRESNO}\", \"width_um\": 150000, "
-                   "\"height_um\": 5000}]}}]}}'");
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin");
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, nullptr, 0,
-                              KEY_SET_VALUE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
-    const std::string dsn = store_.DataSourceName();
-    const std::wstring server(dsn.begin(), dsn.end());
-    RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
-                   static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(key);
+    store_.SetTemplate(
+        "{\"kavrelin_template\": 1, \"name\": \"t\", \"title\": {\"height_um\": 5000, "
+        "\"components\": [{\"kind\": \"field\", \"pipeline\": \"Pip_Rapor\", \"field\": "
+        "\"KURUMUNVANI\", \"width_um\": 150000, \"height_um\": 5000}, {\"kind\": "
+        "\"subreport\", \"pipeline\": \"adresler\", \"detail\": {\"height_um\": 5000, "
+        "\"components\": [{\"kind\": \"memo\", \"text\": \"ADRES {adresler.ADRESNO}\", "
+        "\"width_um\": 150000, \"height_um\": 5000}]}}]}}");
     std::ofstream(folder_ / "members.txt") << "1001\n1002\n1003\n9999\n1002\n";
     batch_ = "render --members \"" + (folder_ / "members.txt").string() +
              "\" --sql 1 --item 1 --out \"" + (folder_ / "sheet.txt").string() + "\"";
@@ -157,7 +140,8 @@ class WineRenderCommand : public WineRenderBatch {
   }
 
   const std::string tool_ = testing::LocalPath(KAVRELIN_TOOL).string();
-  testing::SqliteStore store_;
+  testing::RegistryWriter settings_{"SOFTWARE\\VELMORA\\Kavrelin"};  // none: the defaults
+  testing::HostStore store_;
   std::string batch_;
 };
 
@@ -198,13 +182,8 @@ TEST_F(WineRenderCommand, ShardsWithJobsRenderEveryMemberOnceAndAReRunResumes) {
 }
 
 TEST_F(WineRenderCommand, AFailedLogonInEveryWorkerIsTheExitCode) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\APP", 0, KEY_SET_VALUE, &key),
-            ERROR_SUCCESS);
-  const std::wstring server = L"NoSuchDsn";
-  RegSetValueExW(key, L"ServerName", 0, REG_SZ, reinterpret_cast<const BYTE*>(server.c_str()),
-                 static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(key);
+  testing::RegistryWriter server("SOFTWARE\\VELMORA\\APP");
+  server.Set("ServerName", testing::RegistryType::String, "NoSuchDsn");
   EXPECT_EQ(Run(tool_, batch_ + " --jobs 2"), 1) << Stderr();
   EXPECT_NE(Stderr().find("kavrelin render: the logon failed"), std::string::npos) << Stderr();
 }
