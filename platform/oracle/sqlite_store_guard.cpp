@@ -4,8 +4,12 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <utility>
 
 #include "platform/oracle/odbc_connection.h"
+#include "platform/oracle/odbc_locale.h"
+#include "platform/oracle/odbc_statement.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/sql_lexer.h"
 #include "platform/oracle/store_folder.h"
@@ -14,10 +18,14 @@
 namespace kavrelin::oracle {
 namespace {
 
-// The main file of the connection, from the layer's own PRAGMA (datasets
-// may not run one).
+// The schemas of the connection and their files (seq, name, file), from the
+// layer's own PRAGMA (datasets may not run one).
+std::vector<std::vector<std::string>> DatabaseList(OdbcConnection& connection) {
+  return connection.Run("PRAGMA database_list");
+}
+
 std::string MainDatabaseFile(OdbcConnection& connection) {
-  for (const auto& row : connection.Run("PRAGMA database_list")) {
+  for (const auto& row : DatabaseList(connection)) {
     if (row.size() >= 3 && row[1] == "main" && !row[2].empty()) return row[2];
   }
   throw OracleError("The report store has no database file");
@@ -37,11 +45,21 @@ std::string QuotedIdentifier(const std::string& name) {
   return quoted + "\"";
 }
 
-std::string AttachedFile(OdbcConnection& connection, const std::string& schema) {
-  for (const auto& row : connection.Run("PRAGMA database_list")) {
-    if (row.size() >= 3 && row[1] == schema) return row[2];
+// Without URI support the driver would have created a file named
+// "file:..." instead of opening one read-only; the attached path tells the
+// two apart. Throws OracleError naming the first schema so attached.
+void CheckAttachedReadOnly(OdbcConnection& connection,
+                           const std::vector<std::pair<std::string, std::string>>& attached) {
+  const std::vector<std::vector<std::string>> list = DatabaseList(connection);
+  for (const auto& [schema, path] : attached) {
+    std::string file;
+    for (const auto& row : list) {
+      if (row.size() >= 3 && row[1] == schema) file = row[2];
+    }
+    if (file.find("?mode=") != std::string::npos || file.rfind("file:", 0) == 0) {
+      throw OracleError("The store file " + path + " cannot be attached read-only");
+    }
   }
-  return {};
 }
 
 // A quoted name's text without its quotes (doubled quotes are kept: no
@@ -51,13 +69,12 @@ std::string NameText(const Token& token) {
   return token.text.substr(1, token.text.size() - 2);
 }
 
-// EXPLAIN's columns: addr, opcode, p1, p2, p3, p4, p5, comment.
-constexpr size_t kExplainColumns = 7;
-constexpr size_t kOpcodeColumn = 1;
-constexpr size_t kP2Column = 3;
-constexpr size_t kP4Column = 5;
+// EXPLAIN's columns (from 1): addr, opcode, p1, p2, p3, p4, p5, comment.
+constexpr int kOpcodeColumn = 2;
+constexpr int kP2Column = 4;
+constexpr int kP4Column = 6;
 
-bool IsFunctionCall(const std::string& opcode) {
+bool IsFunctionCall(std::string_view opcode) {
   static const char* const kCalls[] = {"Function", "PureFunc", "Function0", "PureFunc0",
                                        "AggStep",  "AggStep1", "AggValue",  "AggInverse",
                                        "AggFinal", "AggStep0"};
@@ -72,7 +89,7 @@ std::string FunctionName(const std::string& p4) {
 // SQLite's built-in functions that compute a value from their arguments
 // alone and reach nothing outside the query.
 bool IsAllowedFunction(const std::string& name) {
-  static const std::set<std::string> kAllowed = {
+  static const std::set<std::string, std::less<>> kAllowed = {
       // core
       "abs", "char", "coalesce", "concat", "concat_ws", "format", "glob", "hex", "ifnull", "iif",
       "instr", "length", "like", "likelihood", "likely", "lower", "ltrim", "max", "min", "nullif",
@@ -102,20 +119,19 @@ bool IsAllowedFunction(const std::string& name) {
 // Ephemeral tables of a plain query (sorting, DISTINCT, IN lists) are
 // written with Insert and Delete too, so those are not refused; OpenWrite,
 // which a write to a real table needs, is.
-bool IsRefused(const std::string& opcode, const std::string& p2) {
-  static const std::set<std::string> kRefused = {
+bool IsRefused(std::string_view opcode) {
+  static const std::set<std::string, std::less<>> kRefused = {
       "OpenWrite",   "CreateBtree", "Destroy",     "Clear",        "DropTable", "DropIndex",
       "DropTrigger", "ParseSchema", "SqlExec",     "LoadAnalysis", "Vacuum",    "IncrVacuum",
       "AutoCommit",  "Savepoint",   "JournalMode", "Checkpoint",   "SetCookie", "VBegin",
       "VCreate",     "VDestroy",    "VOpen",       "VFilter",      "VUpdate",   "VRename",
       "VCheck",      "VInitIn",     "Expire"};
-  if (opcode == "Transaction") return p2 != "0";  // P2 other than 0: a write transaction
   return kRefused.count(opcode) != 0;
 }
 
-std::string Refusal(const std::string& opcode) {
+std::string Refusal(std::string_view opcode) {
   if (opcode.rfind('V', 0) == 0 && opcode != "Vacuum") return "reads a virtual table";
-  return "would change the store (" + opcode + ")";
+  return "would change the store (" + std::string(opcode) + ")";
 }
 
 }  // namespace
@@ -145,6 +161,9 @@ void PrepareSqliteStore(OdbcConnection& connection) {
   const std::string main_file = MainDatabaseFile(connection);
   const std::string folder = FolderOf(main_file);
   const char separator = main_file.find('\\') != std::string::npos ? '\\' : '/';
+  // The first file is checked alone, so that a driver without URI support
+  // creates no more than one stray file; the others once all are attached.
+  std::vector<std::pair<std::string, std::string>> attached;
   for (const std::string& name : ListStoreFiles(folder)) {
     const std::string schema = name.substr(0, name.size() - 3);
     // SQLite's own schema names cannot be taken by a file.
@@ -154,13 +173,10 @@ void PrepareSqliteStore(OdbcConnection& connection) {
     path += separator;
     path += name;
     connection.Run("ATTACH DATABASE ? AS " + QuotedIdentifier(schema), {ReadOnlyUri(path)});
-    // Without URI support the driver would have created a file named
-    // "file:..."; the attached path tells the two apart.
-    if (AttachedFile(connection, schema).find("?mode=") != std::string::npos ||
-        AttachedFile(connection, schema).rfind("file:", 0) == 0) {
-      throw OracleError("The store file " + path + " cannot be attached read-only");
-    }
+    attached.emplace_back(schema, path);
+    if (attached.size() == 1) CheckAttachedReadOnly(connection, attached);
   }
+  if (attached.size() > 1) CheckAttachedReadOnly(connection, attached);
   connection.Run("PRAGMA query_only=1");
 }
 
@@ -179,16 +195,34 @@ void CheckSqliteStoreText(const std::vector<Token>& tokens) {
 }
 
 void CheckSqliteProgram(OdbcConnection& connection, const std::string& sql, size_t marker_count) {
-  const std::vector<std::optional<std::string>> nulls(marker_count);
-  for (const auto& row : connection.Run("EXPLAIN " + sql, nulls)) {
-    if (row.size() < kExplainColumns) throw OracleError("The report store cannot check the query");
-    const std::string& opcode = row[kOpcodeColumn];
+  OdbcStatement statement(connection);
+  statement.Prepare("EXPLAIN " + sql);
+  for (size_t index = 0; index < marker_count; ++index)
+    statement.BindText(static_cast<int>(index) + 1, std::nullopt, 0);
+  statement.Execute();
+  // Without result columns there is no program to read.
+  const int columns = statement.ColumnCount();
+  // Only the columns a row's opcode calls for are read. Opcodes are ASCII;
+  // the driver's narrow text is read where it is UTF-8 (so a function name
+  // arrives whole), UTF-16 elsewhere.
+  const TextForm form = NarrowOdbcTextIsUtf8() ? TextForm::Utf8 : TextForm::Wide;
+  std::string opcode;
+  std::string operand;
+  while (columns > 0 && statement.Fetch()) {
+    if (columns <= kP4Column) throw OracleError("The report store cannot check the query");
+    if (!statement.GetText(kOpcodeColumn, opcode, form)) continue;
     if (IsFunctionCall(opcode)) {
-      const std::string name = FunctionName(row[kP4Column]);
+      if (!statement.GetText(kP4Column, operand, form)) operand.clear();
+      const std::string name = FunctionName(operand);
       if (!IsAllowedFunction(name)) {
         throw OracleError("The report store does not allow the function " + name + " in a query");
       }
-    } else if (IsRefused(opcode, row[kP2Column])) {
+    } else if (opcode == "Transaction") {
+      // P2 other than 0: a write transaction.
+      if (!statement.GetText(kP2Column, operand, form)) operand.clear();
+      if (operand != "0")
+        throw OracleError("The report store does not allow a query that " + Refusal(opcode));
+    } else if (IsRefused(opcode)) {
       throw OracleError("The report store does not allow a query that " + Refusal(opcode));
     }
   }

@@ -111,5 +111,30 @@ TEST_F(OracleSessionTest, AttachesEverySchemaFileReadOnly) {
   EXPECT_EQ(check.FieldByName("N").AsString(), "1");
 }
 
+// What SQLite compiles a text to is checked, not its words: each refusal
+// names what the program would do, and ordinary queries (functions of the
+// allowed list, aggregates, sorting, a bound variable) open.
+TEST_F(OracleSessionTest, TheCompiledProgramIsCheckedAndTheRefusalSaysWhy) {
+  session_.LogOn();
+  const std::pair<const char*, const char*> cases[] = {
+      {"select value from json_each('[1, 2]')", "reads a virtual table"},
+      {"select sqlite_source_id()", "does not allow the function sqlite_source_id"},
+      {"select folder_id from rb_folder where folder_id = :ID", "(opened)"},
+      {"select upper(folder_name) as u, count(*) from rb_folder group by 1 order by 2", "(opened)"},
+      {"select distinct substr(folder_name, 1, 2) from rb_folder where folder_id in (0, 1)",
+       "(opened)"},
+  };
+  for (const auto& [sql, expected] : cases) {
+    OracleDataSet dataset(session_, "q");
+    dataset.SQL().Add(sql);
+    if (std::string(sql).find(":ID") != std::string::npos) {
+      dataset.DeclareVariable("ID", VariableType::Integer);
+      dataset.SetVariable("ID", 0);
+    }
+    const std::string error = OpenError(dataset);
+    EXPECT_NE(error.find(expected), std::string::npos) << sql << ": " << error;
+  }
+}
+
 }  // namespace
 }  // namespace kavrelin::oracle
