@@ -74,7 +74,7 @@ void Report::CheckPipelines(const Template& candidate) const {
 }
 
 void Report::LoadFromBytes(const std::string& bytes) {
-  auto loaded = std::make_unique<Template>(LoadTemplate(bytes));
+  std::shared_ptr<const Template> loaded = LoadSharedTemplate(bytes);
   CheckPipelines(*loaded);
   template_ = std::move(loaded);
 }

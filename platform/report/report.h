@@ -135,7 +135,7 @@ class Report {
   DBPipeline* ResolveMainPipeline() const;
 
   std::vector<DBPipeline*> pipelines_;
-  std::unique_ptr<Template> template_;
+  std::shared_ptr<const Template> template_;      // shared with the process's template cache
   mutable std::unique_ptr<Template> own_layout_;  // built from OwnDesign
 };
 

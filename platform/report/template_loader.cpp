@@ -1,6 +1,10 @@
 #include "platform/report/template_loader.h"
 
+#include <algorithm>
+#include <list>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/report/template_cbor.h"
 #include "platform/report/template_error.h"
@@ -77,6 +81,35 @@ Template LoadTemplate(std::string_view bytes) {
   if (bytes.size() > kMaxTemplateBytes)
     throw TemplateFormatError("the template is larger than 8 MiB");
   return TemplateFromJson(ParseTree(bytes));
+}
+
+std::shared_ptr<const Template> LoadSharedTemplate(std::string_view bytes) {
+  struct Entry {
+    std::string bytes;
+    std::shared_ptr<const Template> loaded;
+  };
+  static std::mutex mutex;
+  static auto* cache = new std::list<Entry>();  // most recent first; never destroyed
+  static std::size_t cached_bytes = 0;
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = std::find_if(cache->begin(), cache->end(),
+                                    [bytes](const Entry& entry) { return entry.bytes == bytes; });
+    if (found != cache->end()) {
+      cache->splice(cache->begin(), *cache, found);
+      return found->loaded;
+    }
+  }
+  // Parsed outside the lock: a large template takes a while.
+  auto loaded = std::make_shared<const Template>(LoadTemplate(bytes));
+  const std::lock_guard<std::mutex> lock(mutex);
+  cache->push_front(Entry{std::string(bytes), loaded});
+  cached_bytes += bytes.size();
+  while (cache->size() > kCachedTemplates || cached_bytes > kCachedTemplateBytes) {
+    cached_bytes -= cache->back().bytes.size();
+    cache->pop_back();
+  }
+  return loaded;
 }
 
 std::string SaveTemplateText(const Template& report_template) {

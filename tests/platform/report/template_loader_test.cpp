@@ -144,5 +144,30 @@ TEST(TemplateLoaderTest, RefusesBadBinaryTemplates) {
   }
 }
 
+// The shared form parses given bytes once while they are among the last few
+// loaded, tells apart templates that differ by one byte, keeps nothing of
+// bytes that do not load, and forgets the oldest beyond its bound.
+TEST(TemplateLoaderTest, SharedTemplatesAreParsedOncePerBytesWithinABound) {
+  const std::string letter = kLetterTemplate;
+  std::string renamed = letter;
+  renamed.replace(renamed.find("Belgesi"), 7, "Belgesa");
+  const std::shared_ptr<const Template> first = LoadSharedTemplate(letter);
+  EXPECT_EQ(LoadSharedTemplate(letter), first);
+  const std::shared_ptr<const Template> other = LoadSharedTemplate(renamed);
+  EXPECT_NE(other, first);
+  EXPECT_EQ(other->name, "Üye Belgesa");
+  EXPECT_EQ(first->name, "Üye Belgesi");
+  for (int attempt = 0; attempt < 2; ++attempt)
+    EXPECT_THROW(LoadSharedTemplate(letter.substr(0, letter.size() - 2)), TemplateFormatError);
+  for (size_t index = 0; index < kCachedTemplates; ++index) {
+    std::string named = letter;
+    named.replace(named.find("Belgesi"), 7, "Belge " + std::to_string(index));
+    LoadSharedTemplate(named);
+  }
+  const std::shared_ptr<const Template> again = LoadSharedTemplate(letter);
+  EXPECT_NE(again, first);  // parsed again: it had been forgotten
+  EXPECT_EQ(SaveTemplateText(*again), SaveTemplateText(*first));
+}
+
 }  // namespace
 }  // namespace kavrelin::engine
