@@ -110,6 +110,45 @@ TEST_F(WineRenderBatch, NoWorkerLoggedOnIsTheLogonExitCode) {
   EXPECT_NE(Stderr().find("kavrelin render: the logon failed"), std::string::npos) << Stderr();
 }
 
+// Two workers wait at their logon for a third that never comes; the batch
+// process is ended meanwhile, and its workers end with it.
+TEST_F(WineRenderBatch, WorkersEndWithTheBatchProcess) {
+  const std::filesystem::path barrier = folder_ / "barrier";
+  std::filesystem::create_directories(barrier);
+  SetEnvironmentVariableA("HOST_BARRIER", barrier.string().c_str());
+  std::wstring line =
+      L"\"" + testing::LocalPath(KAVRELIN_BATCH_HOST).wstring() + L"\" render --jobs 3 m1 m2";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION batch{};
+  const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &batch) != 0;
+  SetEnvironmentVariableA("HOST_BARRIER", nullptr);
+  ASSERT_TRUE(started);
+  CloseHandle(batch.hThread);
+  std::vector<HANDLE> workers;
+  for (int poll = 0; poll < 600 && workers.size() < 2; ++poll) {  // up to 30 s
+    Sleep(50);
+    workers.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(barrier)) {
+      const auto id = std::stoul(entry.path().filename().string().substr(6));  // "logon-"
+      if (const HANDLE worker = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id))
+        workers.push_back(worker);
+    }
+    if (workers.size() < 2)
+      for (const HANDLE worker : workers) CloseHandle(worker);
+  }
+  TerminateProcess(batch.hProcess, 1);
+  CloseHandle(batch.hProcess);
+  ASSERT_EQ(workers.size(), 2u);
+  for (const HANDLE worker : workers) {
+    // Left alone, a worker would wait 60 s at its logon.
+    EXPECT_EQ(WaitForSingleObject(worker, 30000), WAIT_OBJECT_0);
+    TerminateProcess(worker, 1);
+    CloseHandle(worker);
+  }
+}
+
 // kavrelin.exe on the demo store, named as the server in the real registry,
 // with the library's default account (SQLite takes any).
 class WineRenderCommand : public WineRenderBatch {
