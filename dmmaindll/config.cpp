@@ -110,9 +110,13 @@ void Tdm_DLLRapor::LogOnAndReadDefinitions() {
   euOracleSession.SetLogonDatabase(ServerName);
 
   euOracleSession.LogOn();
+  ReadDefinitions();
+  if (DebugMode == "1") ui::ShowMessage("Bağlantı Sağlandı.Db İsmi " + ServerName);
+}
+
+void Tdm_DLLRapor::ReadDefinitions() {
   DebugMode = tanimgetir("DEBUG_MODE");
   AdresParametre = tanimgetir("ADRES_PARAMETRE");
-  if (DebugMode == "1") ui::ShowMessage("Bağlantı Sağlandı.Db İsmi " + ServerName);
 }
 
 std::string Tdm_DLLRapor::tanimgetir(const std::string& tanim_id) {

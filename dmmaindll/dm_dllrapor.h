@@ -42,6 +42,8 @@ class Tdm_DLLRapor {
   int Connect1();
   // The value of a definition of rapor.tanim; empty when it has no row.
   std::string tanimgetir(const std::string& tanim_id);
+  // The two definitions a logon reads: DebugMode and AdresParametre.
+  void ReadDefinitions();
   // Opens OraFolder, Ora_SqlListesi and template; errors propagate.
   void Oraac();
   // AfterLogOn of euOracleSession.

@@ -23,6 +23,17 @@ std::string& RunStage() {
   return stage;
 }
 
+// The run's way: each step in turn, the first error ends the run, and the
+// stage names where it stopped.
+class StoppingSteps final : public RunSteps {
+ public:
+  void Take(const char* name, const std::function<void()>& step) override {
+    RunStage() = name;
+    step();
+  }
+  void Note(const std::string& text) override { sys::Diagnostic(text); }
+};
+
 // Step g: the dialog only for an item with a row of field labels.
 void AskForFields(Tdm_DLLRapor& data_module, TForm1& form, int32_t itemid) {
   oracle::OracleDataSet& labels = data_module.ora_label;
@@ -32,42 +43,55 @@ void AskForFields(Tdm_DLLRapor& data_module, TForm1& form, int32_t itemid) {
   if (labels.RecordCount() > 0) form.FrmEllegirisAc(itemid);
 }
 
-// Steps a to j, each of which may throw.
-void RunGuarded(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno, int32_t sqlid,
-                int32_t itemid, bool debug) {
-  if (debug) {
+// Step f, in its fixed order.
+void OpenDetails(Tdm_DLLRapor& data_module, const std::string& kurumno, AddressDialog dialog,
+                 RunSteps& steps) {
+  steps.Take("ora_yetkililer", [&] { ReopenForMember(data_module.ora_yetkililer, kurumno); });
+  steps.Take("ora_ortaklar", [&] { ReopenForMember(data_module.ora_ortaklar, kurumno); });
+  steps.Take("ora_adresler", [&] { AdresleriAc(data_module, kurumno, dialog); });
+  steps.Take("ora_telefonlar", [&] { ReopenForMember(data_module.ora_telefonlar, kurumno); });
+}
+
+// Step j: the explorer finds the item in Oraitem1, which holds only this
+// item's row: an item of another folder or type is not shown, and no
+// message.
+void PrintToScreen(Tdm_DLLRapor& data_module, const PreparedReport& prepared, RunSteps& steps) {
+  steps.Take("Rb_Explorer", [&] {
+    if (data_module.DsRapor.RecordCount() > 0)
+      data_module.Rb_Explorer.PrintToScreen(prepared.item_name, kPrintableFolderId);
+    else
+      ui::ShowMessage(kNoRowsMessage);
+  });
+}
+
+}  // namespace
+
+PreparedReport PrepareReport(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno,
+                             int32_t sqlid, int32_t itemid, RunSteps& steps, AddressDialog dialog) {
+  if (data_module.DebugMode == "1") {
     ui::ShowMessage("Kurumno : " + kurumno);
     ui::ShowMessage("sqlid : " + std::to_string(sqlid));
     ui::ShowMessage("ItemID : " + std::to_string(itemid));
   }
   form.CurrentItemId = itemid;
-  RunStage() = "Oraitem1";
-  const std::string item_name = data_module.itemidToraporadi(itemid);
-  if (data_module.Oraitem1.RecordCount() == 0)
-    sys::Diagnostic("rb_item has no item " + std::to_string(itemid) + ": no report is shown");
-  RunStage() = "Ora_SQL";
-  if (!LoadStoredQuery(data_module, sqlid)) {
-    // The run goes on as it always has (and fails binding the member); the
-    // log says why.
-    sys::Diagnostic("rb_sql has no stored query " + std::to_string(sqlid));
-  }
-  DetaylariAc(data_module, kurumno);
-  RunStage() = "ora_label";
-  AskForFields(data_module, form, itemid);
+  PreparedReport prepared;
+  steps.Take("Oraitem1", [&] {
+    prepared.item_name = data_module.itemidToraporadi(itemid);
+    if (data_module.Oraitem1.RecordCount() == 0)
+      steps.Note("rb_item has no item " + std::to_string(itemid) + ": no report is shown");
+  });
+  steps.Take("Ora_SQL", [&] {
+    // Without the row the run goes on as it always has (and fails binding
+    // the member); the log says why.
+    if (!LoadStoredQuery(data_module, sqlid))
+      steps.Note("rb_sql has no stored query " + std::to_string(sqlid));
+  });
+  OpenDetails(data_module, kurumno, dialog, steps);
+  steps.Take("ora_label", [&] { AskForFields(data_module, form, itemid); });
   data_module.KurumNo = kurumno;
-  RunStage() = "DsRapor";
-  data_module.VariableSet();
-  RunStage() = "Rb_Explorer";
-  if (data_module.DsRapor.RecordCount() > 0) {
-    // The explorer finds the item in Oraitem1, which holds only this item's
-    // row: an item of another folder or type is not shown, and no message.
-    data_module.Rb_Explorer.PrintToScreen(item_name, kPrintableFolderId);
-  } else {
-    ui::ShowMessage(kNoRowsMessage);
-  }
+  steps.Take("DsRapor", [&] { data_module.VariableSet(); });
+  return prepared;
 }
-
-}  // namespace
 
 bool LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
   oracle::OracleDataSet& stored = data_module.Ora_SQL;
@@ -87,14 +111,8 @@ bool LoadStoredQuery(Tdm_DLLRapor& data_module, int32_t sqlid) {
 }
 
 void DetaylariAc(Tdm_DLLRapor& data_module, const std::string& kurumno, AddressDialog dialog) {
-  RunStage() = "ora_yetkililer";
-  ReopenForMember(data_module.ora_yetkililer, kurumno);
-  RunStage() = "ora_ortaklar";
-  ReopenForMember(data_module.ora_ortaklar, kurumno);
-  RunStage() = "ora_adresler";
-  AdresleriAc(data_module, kurumno, dialog);
-  RunStage() = "ora_telefonlar";
-  ReopenForMember(data_module.ora_telefonlar, kurumno);
+  StoppingSteps steps;
+  OpenDetails(data_module, kurumno, dialog, steps);
 }
 
 int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kurumno, int32_t sqlid,
@@ -104,7 +122,10 @@ int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
   if (debug) ui::ShowMessage(kurumno);
   RunStage() = "start";
   try {
-    RunGuarded(data_module, form, kurumno, sqlid, itemid, debug);
+    // Steps a to j, each of which may throw.
+    StoppingSteps steps;
+    const PreparedReport prepared = PrepareReport(data_module, form, kurumno, sqlid, itemid, steps);
+    PrintToScreen(data_module, prepared, steps);
   } catch (const std::exception& error) {
     sys::Diagnostic(std::string("report run (sqlid ") + std::to_string(sqlid) + ", item " +
                     std::to_string(itemid) + ") failed at " + RunStage() + ": " +

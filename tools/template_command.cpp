@@ -3,7 +3,9 @@
 // fields that the store really gives a report run. The store is a SQLite
 // store folder or any ODBC data source (--dsn), read through the library's
 // own data module.
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "tools/command_line.h"
 #include "tools/exit_codes.h"
 #include "tools/report_options.h"
+#include "tools/run_probe.h"
 #include "tools/store_command.h"
 #include "tools/template_authoring.h"
 #include "tools/template_fit.h"
@@ -34,11 +37,13 @@ constexpr const char* kHelp =
 export writes the item's template to FILE (whole or not at all). import
 checks FILE's format and its fit to the store, as check does, and stores it
 in the item; a template that does not fit is refused unless --force is
-given, which imports it with a warning. check opens the item's stored query
-and the detail datasets through the library's own data module and reports
-every pipeline or field the template (FILE, else the stored one) names that
-they do not give. A template that cannot be read is shown with the place
-and reason of the fault.
+given, which imports it with a warning. check takes a report run's steps
+up to the print through the library's own data module (the item's SQLID,
+the fields dialog answered with empty fields, the address dialog not
+shown) and reports each step a run would fail at, and every pipeline or
+field the template (FILE, else the stored one) names that they do not
+give. A template that cannot be read is shown with the place and reason
+of the fault.
 
   STORE_DIR        a SQLite store folder (rapor.db, adr.db, uye.db; Linux)
   --dsn NAME       an ODBC data source instead: Oracle, PostgreSQL or SQLite
@@ -78,12 +83,25 @@ std::string OpenItem(Tdm_DLLRapor& module, int item_id) {
 }
 
 // The problems of report_template against what the store gives the item's
-// report run for member, fonts first.
+// report run for member, fonts first, then the run's own faults: the run's
+// steps up to the print, taken on the item's SQLID with the store's
+// definitions as a logon reads them.
 std::vector<std::string> Problems(Tdm_DLLRapor& module, int item_id,
                                   const engine::Template& report_template,
                                   const std::string& member) {
-  PrepareStoredQuery(module, module.Oraitem1.FieldByName("SQLID").AsString(), item_id);
-  return FitProblems(report_template, CollectPipelines(module, member, item_id));
+  const std::string sql_id = module.Oraitem1.FieldByName("SQLID").AsString();
+  const std::optional<int32_t> stored_query = StoredQueryId(sql_id);
+  if (!stored_query) {
+    throw std::runtime_error("rb_sql has no stored query for item " + std::to_string(item_id) +
+                             " (SQLID " + sql_id + ")");
+  }
+  module.ReadDefinitions();
+  RunProbe probe(module);
+  const ProbedRun run = probe.Run(member, *stored_query, item_id);
+  std::vector<std::string> problems = FitProblems(report_template, CollectPipelines(module, run));
+  const std::vector<std::string> run_problems = RunProblems(run);
+  problems.insert(problems.end(), run_problems.begin(), run_problems.end());
+  return problems;
 }
 
 struct TemplateRequest {

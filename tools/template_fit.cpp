@@ -1,15 +1,16 @@
 #include "tools/template_fit.h"
 
 #include <charconv>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 
+#include "dmmaindll/data_source.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/report/decimal.h"
 #include "platform/report/font_check.h"
 #include "platform/report/memo_text.h"
+#include "platform/report/template_error.h"
 #include "platform/sys/ascii_case.h"
 #include "report/address_filter.h"
 #include "report/report_run.h"
@@ -116,8 +117,6 @@ class FieldChecker {
   std::vector<std::string> problems_;
 };
 
-// Opens one dataset for the member the way a report run does, and notes
-// what its pipeline offers.
 // No value that is there (not null) is other than a number. Without values
 // nothing shows that a text field is not numbers: it is let pass, and a sum
 // of it counts what is numbers when the report runs.
@@ -129,15 +128,38 @@ bool HoldsOnlyNumbers(engine::DataView& view, int index) {
   return numbers;
 }
 
-// Opens one pipeline's dataset with open (a step of the run, or the plain
-// reopen for the member) and notes what the pipeline offers, or why it
-// cannot open.
-void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
-             const std::function<void()>& open) {
+// The innermost reason of a failure: a pipeline's open nests its view's.
+std::string Reason(const std::exception& error) {
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& cause) {
+    return Reason(cause);
+  }
+  return engine::ErrorText(error);
+}
+
+// The fault of the run's step that opens the pipeline's dataset, if any.
+const StepText* StepFaultOf(const engine::DBPipeline& pipeline, const ProbedRun& run) {
+  auto* source = dynamic_cast<DataSource*>(pipeline.View());
+  if (source == nullptr) return nullptr;
+  for (const StepText& fault : run.faults) {
+    if (fault.step == source->DataSet().Name()) return &fault;
+  }
+  return nullptr;
+}
+
+// What one pipeline offers after the run's steps: a dataset that a step
+// could not open keeps that step's error; one that no step opens is opened
+// as the report opens it (the pipeline's own open).
+void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline, const ProbedRun& run) {
   PipelineFields& entry = pipelines[sys::LowerAscii(pipeline.Name())];
   entry.visible = pipeline.Visible;
+  if (const StepText* fault = StepFaultOf(pipeline, run)) {
+    entry.open_error = fault->text;
+    return;
+  }
   try {
-    open();
+    pipeline.OpenForReport();
     engine::DataView& view = *pipeline.View();
     for (int index = 0; index < view.FieldCount(); ++index) {
       entry.fields.emplace(sys::LowerAscii(view.FieldName(index)), view.FieldKind(index));
@@ -145,22 +167,12 @@ void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline,
         entry.numeric_text.insert(sys::LowerAscii(view.FieldName(index)));
     }
   } catch (const std::exception& error) {
-    entry.open_error = error.what();
+    entry.open_error = Reason(error);
   }
 }
 
-// The datasets no step of a run opens for the member by itself: closed,
-// bound to value when they take one variable, opened.
-std::function<void()> Reopen(oracle::OracleDataSet& dataset, const std::string& value) {
-  return [&dataset, value] {
-    dataset.Close();
-    if (dataset.VariableCount() == 1) dataset.SetVariable(0, value);
-    dataset.Open();
-  };
-}
+}  // namespace
 
-// A stored query id as the store gives it (a NUMBER column may read as
-// "3" or "3.0") or as typed.
 std::optional<int32_t> StoredQueryId(const std::string& text) {
   std::string whole = text;
   if (const std::size_t point = whole.find('.');
@@ -172,8 +184,6 @@ std::optional<int32_t> StoredQueryId(const std::string& text) {
   if (whole.empty() || error != std::errc() || rest != end) return std::nullopt;
   return value;
 }
-
-}  // namespace
 
 void PrepareStoredQuery(Tdm_DLLRapor& module, const std::string& sql_id, int item_id) {
   const std::string missing = item_id >= 0 ? "rb_sql has no stored query for item " +
@@ -191,21 +201,14 @@ void UseAddressQuery(Tdm_DLLRapor& module) {
   module.OrjSqller(module.ora_adresler, kAddressQueryId);
 }
 
-OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const std::string& member, int item_id) {
+OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const ProbedRun& run) {
   OfferedPipelines pipelines;
-  Collect(pipelines, module.Pip_Rapor, Reopen(module.DsRapor, member));
-  // The detail datasets as the run opens them (DetaylariAc's steps, one by
-  // one so that each pipeline's own failure is reported), the address
-  // selection dialog not shown.
-  Collect(pipelines, module.yetkililer, [&] { ReopenForMember(module.ora_yetkililer, member); });
-  Collect(pipelines, module.ortaklar, [&] { ReopenForMember(module.ora_ortaklar, member); });
-  Collect(pipelines, module.adresler,
-          [&] { AdresleriAc(module, member, AddressDialog::NotShown); });
-  Collect(pipelines, module.telefonlar, [&] { ReopenForMember(module.ora_telefonlar, member); });
-  Collect(pipelines, module.parametreler, Reopen(module.Ora_Parametreler, member));
-  Collect(pipelines, module.kurumtanimlari, Reopen(module.Ora_KurumTanimlar, member));
-  Collect(pipelines, module.Pip_item, Reopen(module.Oraitem1, std::to_string(item_id)));
-  Collect(pipelines, module.Pip_Folder, Reopen(module.OraFolder, member));
+  for (engine::DBPipeline* pipeline :
+       {&module.Pip_Rapor, &module.yetkililer, &module.ortaklar, &module.adresler,
+        &module.telefonlar, &module.parametreler, &module.kurumtanimlari, &module.Pip_item,
+        &module.Pip_Folder}) {
+    Collect(pipelines, *pipeline, run);
+  }
   return pipelines;
 }
 

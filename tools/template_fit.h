@@ -1,17 +1,20 @@
 // The fit of a template to the store: what the data module really gives a
-// report run (each visible pipeline's fields and their kinds, opened for one
-// member) against every pipeline, field, link and aggregate the template
-// names, and its fonts. Used by template check, preview and new. The steps
-// a run takes to get there are the run's own (report/report_run.h).
+// report run (each visible pipeline's fields and their kinds, after a probe
+// of the run's own steps for one member, tools/run_probe.h) against every
+// pipeline, field, link and aggregate the template names, and its fonts.
+// Used by template check, import, preview and new.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/report/data_view.h"
 #include "platform/report/template_model.h"
+#include "tools/run_probe.h"
 
 namespace kavrelin {
 class Tdm_DLLRapor;
@@ -41,9 +44,14 @@ void UseAddressQuery(Tdm_DLLRapor& module);
 // -1) only names the item in that message.
 void PrepareStoredQuery(Tdm_DLLRapor& module, const std::string& sql_id, int item_id);
 
-// Opens each pipeline's dataset for the member and notes what it offers
-// (or why it cannot open). The item pipeline is opened on item_id.
-OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const std::string& member, int item_id);
+// A stored query id as the store gives it (a NUMBER column may read as "3"
+// or "3.0") or as typed; none when it is not a whole number.
+std::optional<int32_t> StoredQueryId(const std::string& text);
+
+// What each pipeline offers (or why it cannot open) after run's steps: a
+// pipeline whose dataset a step could not open keeps that step's error, one
+// whose dataset no step opened is opened as a report opens it.
+OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const ProbedRun& run);
 
 // Every fault of the template against them, each once, fonts first; empty
 // when it fits.

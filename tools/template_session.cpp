@@ -1,5 +1,7 @@
 #include "tools/template_session.h"
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "platform/sys/registry.h"
 #include "platform/sys/secret.h"
 #include "report/report_run.h"
+#include "tools/run_probe.h"
 #include "tools/template_fit.h"
 
 namespace kavrelin::tools {
@@ -65,14 +68,22 @@ std::string RunSqlId(Tdm_DLLRapor& module, const PreviewRun& run) {
 render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& template_text,
                                  const PreviewRun& run) {
   const engine::Template report_template = LoadWithPlace(template_text);
-  PrepareStoredQuery(module, RunSqlId(module, run), run.item_id);
-  const std::vector<std::string> problems = FitProblems(
-      report_template, CollectPipelines(module, run.member, run.item_id < 0 ? 0 : run.item_id));
+  const std::string sql_id = RunSqlId(module, run);
+  const std::optional<int32_t> stored_query = StoredQueryId(sql_id);
+  if (!stored_query) throw std::runtime_error("rb_sql has no stored query " + sql_id);
+  // The run's steps up to the print; the operator's address dialog is not
+  // shown while writing (all addresses), the fields dialog is answered
+  // with empty fields.
+  RunProbe probe(module);
+  ProbedRun probed = probe.Run(run.member, *stored_query, run.item_id < 0 ? 0 : run.item_id);
+  // A preview of a stored query alone has no item to look up.
+  if (run.item_id < 0)
+    std::erase_if(probed.notes, [](const StepText& note) { return note.step == "Oraitem1"; });
+  std::vector<std::string> problems =
+      FitProblems(report_template, CollectPipelines(module, probed));
+  const std::vector<std::string> run_problems = RunProblems(probed);
+  problems.insert(problems.end(), run_problems.begin(), run_problems.end());
   if (!problems.empty()) throw std::runtime_error(Joined(problems));
-  // The operator's address dialog is not shown while writing: all addresses.
-  DetaylariAc(module, run.member, AddressDialog::NotShown);
-  module.KurumNo = run.member;
-  module.VariableSet();
   if (module.DsRapor.RecordCount() == 0) {
     std::string reason = "the stored query gives no row for member ";
     reason.append(run.member).append(": a run would show \"").append(kNoRowsMessage).append("\"");

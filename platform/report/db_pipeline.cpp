@@ -37,9 +37,9 @@ void DBPipeline::OpenForReport() {
     data_view_->Open();
   } catch (const std::exception& error) {
     // The user sees the engine's own text; the database's reason is for
-    // the administrator.
+    // the administrator, and nested for the template tools to name.
     sys::Diagnostic("pipeline " + UserName + " could not be opened: " + error.what());
-    throw ReportError(kCannotGenerateReport + UserName);
+    std::throw_with_nested(ReportError(kCannotGenerateReport + UserName));
   }
   if (!data_view_->Active()) throw ReportError(kCannotGenerateReport + UserName);
 }

@@ -41,7 +41,8 @@ class DBPipeline {
   // The field names: declared ones until the view has opened, then the view's.
   std::vector<std::string> FieldNames() const;
   // Opens the view when needed. Throws engine::ReportError "Cannot generate
-  // report.\r\n\r\nCould not open DataSet.: <UserName>" when it cannot.
+  // report.\r\n\r\nCould not open DataSet.: <UserName>" when it cannot; where
+  // the view's own open failed, that error is nested in it.
   void OpenForReport();
   void EndReport();
   // Index of a field in the view, case ignored; -1 when absent.

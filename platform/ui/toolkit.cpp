@@ -109,7 +109,11 @@ Toolkit& CurrentToolkit() {
   return *slot;
 }
 
-void InstallToolkit(std::unique_ptr<Toolkit> toolkit) { CurrentSlot() = std::move(toolkit); }
+std::unique_ptr<Toolkit> InstallToolkit(std::unique_ptr<Toolkit> toolkit) {
+  std::unique_ptr<Toolkit> former = std::move(CurrentSlot());
+  CurrentSlot() = std::move(toolkit);
+  return former;
+}
 
 void ShowMessage(const std::string& text) { CurrentToolkit().ShowMessage(text); }
 

@@ -61,7 +61,9 @@ std::unique_ptr<Toolkit> MakeConsoleToolkit();
 // on Windows, console on a terminal, otherwise a scripted toolkit that
 // answers nothing). The toolkit is owned here.
 Toolkit& CurrentToolkit();
-void InstallToolkit(std::unique_ptr<Toolkit> toolkit);
+// Makes toolkit the current one; returns the one it replaces (null when
+// none was made yet), for a caller that puts it back later.
+std::unique_ptr<Toolkit> InstallToolkit(std::unique_ptr<Toolkit> toolkit);
 
 // Shorthand for CurrentToolkit().ShowMessage(text).
 void ShowMessage(const std::string& text);

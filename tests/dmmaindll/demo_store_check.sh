@@ -63,3 +63,12 @@ if "$kavrelin" template import "$folder" 1 "$folder/1-arial.json" 2> "$folder/ar
   exit 1
 fi
 grep -q 'no font "Arial"' "$folder/arial.err"
+# The check takes a run's own steps: a stored query that a run cannot bind
+# the member to fails it, named at the step where a run stops.
+sqlite3 "$folder/rapor.db" "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (91, 'yok',
+  'SELECT KURUMNO, KURUMUNVANI FROM ADR.KURUM'); UPDATE rb_item SET SQLID = 91 WHERE ITEM_ID = 1"
+if "$kavrelin" template check "$folder" 1 --member 1001 > "$folder/unbound.out"; then
+  echo "a stored query without a variable passed the check" >&2
+  exit 1
+fi
+grep -q "a report run stops at DsRapor: Variable 0 not declared" "$folder/unbound.out"
