@@ -7,9 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +19,7 @@
 #include "report/report_run.h"
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
 #include "tools/template_fit.h"
 
 namespace kavrelin {
@@ -40,13 +39,6 @@ std::string Quoted(const std::string& text) {
     if (character == '\'') quoted += '\'';
   }
   return quoted + "'";
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
 }
 
 std::vector<std::string> Steps(const std::vector<tools::StepText>& texts) {
@@ -131,7 +123,7 @@ TEST_F(RunProbeTest, TheFirstFaultIsWhereARunStopsAndEveryLaterOneIsNamed) {
 
     std::filesystem::remove(LogPath());
     raporla(*module_, *form_, use.member, use.sqlid, use.itemid);
-    const std::string log = ReadFile(LogPath());
+    const std::string log = testing::ReadFileOrEmpty(LogPath());
     if (use.faults.empty()) {
       EXPECT_EQ(log.find("failed at"), std::string::npos) << label << "\n" << log;
     } else {
