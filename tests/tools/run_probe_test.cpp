@@ -164,5 +164,23 @@ TEST_F(RunProbeTest, DebugMessagesAndTheFieldsDialogStayInTheProbe) {
   EXPECT_TRUE(outer_->Showings().empty());
 }
 
+// "Tamam" cannot open the parameter dataset: the dialog shows the error and
+// the run goes on; the pipeline, opened as a report opens it, keeps the
+// database's reason.
+TEST_F(RunProbeTest, AFieldsDialogThatCannotTakeItsValuesIsReportedWithTheReason) {
+  module_->Ora_Parametreler.SQL().SetText("SELECT KURUMUNVANI FROM ADR.YOK");
+  tools::RunProbe probe(*module_);
+  const tools::ProbedRun probed = probe.Run("1001", 1, kFieldsItem);
+  EXPECT_TRUE(probed.faults.empty());
+  ASSERT_EQ(probed.dialog_texts.size(), 1u);
+  EXPECT_NE(probed.dialog_texts[0].find("YOK"), std::string::npos) << probed.dialog_texts[0];
+  const std::vector<std::string> problems = tools::RunProblems(probed);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0], "the fields dialog's \"Tamam\" shows: " + probed.dialog_texts[0]);
+  const tools::OfferedPipelines offered = tools::CollectPipelines(*module_, probed);
+  EXPECT_NE(offered.at("parametreler").open_error.find("YOK"), std::string::npos)
+      << offered.at("parametreler").open_error;
+}
+
 }  // namespace
 }  // namespace kavrelin
