@@ -17,7 +17,7 @@
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/boundary/allocation_failure.h"
-#include "tests/platform/sys/registry_writer.h"
+#include "tests/support/host_store.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin {
@@ -115,20 +115,7 @@ TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFailsAndKeepsTheEarlierPair)
 // A logon through the registry's server name to the demo store.
 class LoggedOn : public Lifecycle {
  protected:
-  LoggedOn() : store_(ShortStoreName()), registry_("SOFTWARE\\VELMORA\\APP") {}
-
-  void SetUp() override {
-    Lifecycle::SetUp();
-#ifndef _WIN32
-    // Keep the account settings of whoever runs the tests out of them.
-    setenv("KAVRELIN_SETTINGS", (store_.Folder() + "/no-settings").c_str(), 1);
-#endif
-    for (const char* schema : {"rapor", "adr", "uye"}) {
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/schema/") + schema + ".sql");
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/seed/") + schema + ".sql");
-    }
-    registry_.Set("ServerName", testing::RegistryType::String, store_.DataSourceName());
-  }
+  LoggedOn() : store_(ShortStoreName()) {}
 
 #ifndef _WIN32
   // Open descriptors of this process on the store's files: a logged-on
@@ -144,8 +131,7 @@ class LoggedOn : public Lifecycle {
   }
 #endif
 
-  testing::SqliteStore store_;
-  testing::RegistryWriter registry_;
+  testing::HostStore store_;  // no settings file: whoever runs the tests keeps theirs out
 };
 
 TEST_F(LoggedOn, KapatLogsOffAndFreesBoth) {
@@ -229,7 +215,7 @@ TEST_F(LoggedOn, ConnectrprWithoutANewPairKeepsTheLoggedOnSession) {
 }
 
 TEST_F(LoggedOn, FailedLogonLeavesThePairForKapatToKeep) {
-  registry_.DeleteKey();
+  store_.Server().DeleteKey();
   EXPECT_EQ(Connectrpr(), 0);
   ASSERT_NE(dm_DLLRapor, nullptr);
   EXPECT_FALSE(dm_DLLRapor->euOracleSession.Connected());

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +22,7 @@
 #include "elledll/form1.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "report/report_run.h"
+#include "tests/support/host_store.h"
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
 
@@ -138,42 +138,18 @@ class HookedToolkit final : public ui::Toolkit {
   ui::ScriptedToolkit scripted_;
 };
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    quoted += character;
-    if (character == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
 class Reentry : public ::testing::TestWithParam<std::tuple<Window, Export>> {
  protected:
   void SetUp() override {
-    for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema, Source(std::string("store/schema/") + schema + ".sql"));
-      store_.ExecuteFile(schema, Source(std::string("store/seed/") + schema + ".sql"));
-    }
-    store_.Execute("rapor",
-                   "UPDATE rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate));
+    store_.SetTemplate(test::kAddressesAndFieldsTemplate);
     const bool debug = window_ == Window::LogonMessage || window_ == Window::RunMessage;
     store_.Execute("rapor", std::string("UPDATE tanim SET TANIMDEGERI = '") + (debug ? "1" : "0") +
                                 "' WHERE TANIMID = 'DEBUG_MODE'");
     store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
-    const std::string registry = store_.Folder() + "/registry.reg";
-    std::ofstream(registry) << "Windows Registry Editor Version 5.00\r\n\r\n"
-                            << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-                            << "\"ServerName\"=\"" << store_.DataSourceName() << "\"\r\n";
-    setenv("KAVRELIN_REGISTRY", registry.c_str(), 1);
-    setenv("KAVRELIN_SETTINGS", (store_.Folder() + "/no-settings").c_str(), 1);
   }
   void TearDown() override {
     Kapat();
     ui::InstallToolkit(nullptr);
-  }
-
-  static std::string Source(const std::string& relative) {
-    return std::string(KAVRELIN_SOURCE_DIR) + "/" + relative;
   }
 
   // Installs the hooked toolkit whose hook calls the export under test and
@@ -208,8 +184,8 @@ class Reentry : public ::testing::TestWithParam<std::tuple<Window, Export>> {
   Export export_ = std::get<1>(GetParam());
   HookedToolkit* toolkit_ = nullptr;
   int32_t nested_result_ = -1;
-  testing::SqliteStore store_{"re" + std::to_string(static_cast<int>(window_)) +
-                              std::to_string(static_cast<int>(export_))};
+  testing::HostStore store_{"re" + std::to_string(static_cast<int>(window_)) +
+                            std::to_string(static_cast<int>(export_))};
 };
 
 TEST_P(Reentry, NestedCallIsRefusedAndTheOuterCallEndsAsItWould) {

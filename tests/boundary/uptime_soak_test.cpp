@@ -22,6 +22,7 @@
 #include "platform/oracle/odbc_api.h"
 #include "platform/oracle/odbc_locale.h"
 #include "platform/ui/toolkit.h"
+#include "tests/support/host_store.h"
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
 
@@ -120,15 +121,6 @@ void DriverCycle(const std::string& dsn) {
   SQLFreeHandle(SQL_HANDLE_ENV, environment);
 }
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    quoted += character;
-    if (character == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
 void Print(const char* what, const Usage& growth, int cycles) {
   std::printf("%-8s over %d: descriptors %+ld, heap %+ld KB, resident %+ld KB\n", what, cycles,
               growth.descriptors, growth.heap_bytes / 1024, growth.resident_bytes / 1024);
@@ -136,20 +128,9 @@ void Print(const char* what, const Usage& growth, int cycles) {
 }
 
 TEST(UptimeSoak, CyclesAndRunsOfOneSessionStayFlatBeyondTheDriver) {
-  testing::SqliteStore store("uptime-soak");
-  for (const char* schema : {"adr", "uye", "rapor"}) {
-    store.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/schema/" + schema + ".sql");
-    store.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/seed/" + schema + ".sql");
-  }
-  store.Execute("rapor",
-                "UPDATE rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate));
+  testing::HostStore store("uptime-soak");
+  store.SetTemplate(test::kAddressesAndFieldsTemplate);
   const std::string dsn = store.DataSourceName();
-  const std::string registry = store.Folder() + "/registry.reg";
-  std::ofstream(registry) << "Windows Registry Editor Version 5.00\r\n\r\n"
-                          << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-                          << "\"ServerName\"=\"" << dsn << "\"\r\n";
-  setenv("KAVRELIN_REGISTRY", registry.c_str(), 1);
-  setenv("KAVRELIN_SETTINGS", (store.Folder() + "/no-settings").c_str(), 1);
   auto owned = std::make_unique<CountingToolkit>();
   CountingToolkit& toolkit = *owned;
   ui::InstallToolkit(std::move(owned));

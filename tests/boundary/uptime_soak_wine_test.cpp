@@ -25,10 +25,10 @@
 #include <string>
 
 #include "platform/sys/wide_text_win32.h"
+#include "tests/support/host_store.h"
 #include "tests/support/local_path.h"
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
-#include "tests/wine/host_store.h"
 #include "tests/wine/kavrelin_dll.h"
 
 namespace kavrelin::testing {

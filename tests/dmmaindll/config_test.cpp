@@ -36,10 +36,7 @@ class Logon : public ::testing::Test {
     auto toolkit = std::make_unique<ui::ScriptedToolkit>();
     toolkit_ = toolkit.get();
     ui::InstallToolkit(std::move(toolkit));
-    for (const char* schema : {"rapor", "adr", "uye"}) {
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/schema/") + schema + ".sql");
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/seed/") + schema + ".sql");
-    }
+    store_.LoadDemo();
     dsn_ = store_.DataSourceName();
   }
 

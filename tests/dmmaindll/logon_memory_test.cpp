@@ -149,10 +149,7 @@ class LogonMemory : public ::testing::Test {
 
   void SetUp() override {
     ui::InstallToolkit(std::make_unique<ui::ScriptedToolkit>());
-    for (const char* schema : {"rapor", "adr", "uye"}) {
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/schema/") + schema + ".sql");
-      store_.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR "/seed/") + schema + ".sql");
-    }
+    store_.LoadDemo();
     registry_.Set("ServerName", testing::RegistryType::String, store_.DataSourceName());
     unsetenv("KAVRELIN_REPORT_PASSWORD");
     unsetenv("KAVRELIN_REPORT_USER");

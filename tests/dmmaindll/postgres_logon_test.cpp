@@ -15,8 +15,10 @@
 #include "elledll/form1.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
+#include "tests/platform/sys/registry_writer.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/report_test_template.h"
+#include "tests/support/sql_script.h"
 #include "tests/support/test_files.h"
 
 namespace kavrelin {
@@ -29,16 +31,9 @@ class PostgresLogon : public ::testing::Test {
   void SetUp() override {
     KAVRELIN_USE_POSTGRES(server_);
     store_ = std::make_unique<testing::PostgresStore>(*server_);
-    folder_ = std::string(KAVRELIN_TEST_FOLDER) + "/" + store_->Database();
-    std::filesystem::create_directories(folder_);
-    std::ofstream registry(folder_ + "/registry.reg");
-    registry << "Windows Registry Editor Version 5.00\r\n\r\n"
-             << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-             << "\"ServerName\"=\"" << store_->DataSourceName() << "\"\r\n";
-    registry.close();
-    setenv("KAVRELIN_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
-    setenv("KAVRELIN_SETTINGS", (folder_ + "/no-settings").c_str(), 1);
-    setenv("KAVRELIN_LOG_FILE", (folder_ + "/diagnostic.log").c_str(), 1);
+    registry_.Set("ServerName", testing::RegistryType::String, store_->DataSourceName());
+    setenv("KAVRELIN_SETTINGS", (folder_ / "no-settings").c_str(), 1);
+    setenv("KAVRELIN_LOG_FILE", (folder_ / "diagnostic.log").c_str(), 1);
     // The user name is the default "Rapor", which is the server's report role.
     unsetenv("KAVRELIN_REPORT_USER");
     setenv("KAVRELIN_REPORT_PASSWORD", server_->ReportPassword().c_str(), 1);
@@ -52,12 +47,10 @@ class PostgresLogon : public ::testing::Test {
     Form1 = nullptr;
     dm_DLLRapor = nullptr;
     ui::InstallToolkit(nullptr);
-    for (const char* name : {"KAVRELIN_REGISTRY", "KAVRELIN_SETTINGS", "KAVRELIN_LOG_FILE",
-                             "KAVRELIN_REPORT_USER", "KAVRELIN_REPORT_PASSWORD"}) {
+    for (const char* name : {"KAVRELIN_SETTINGS", "KAVRELIN_LOG_FILE", "KAVRELIN_REPORT_USER",
+                             "KAVRELIN_REPORT_PASSWORD"}) {
       unsetenv(name);
     }
-    std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
 
   ui::ScriptedToolkit& InstallToolkit() {
@@ -81,13 +74,12 @@ class PostgresLogon : public ::testing::Test {
     EXPECT_EQ(Form1, dialog);
   }
 
-  std::string DiagnosticLog() const {
-    return testing::ReadFileOrEmpty(folder_ + "/diagnostic.log");
-  }
+  std::string DiagnosticLog() const { return folder_.Read("diagnostic.log"); }
 
   testing::PostgresServer* server_ = nullptr;
   std::unique_ptr<testing::PostgresStore> store_;
-  std::string folder_;
+  testing::TestFolder folder_{KAVRELIN_TEST_FOLDER};
+  testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};
   ui::ScriptedToolkit* toolkit_ = nullptr;
 };
 
@@ -129,18 +121,9 @@ TEST_F(PostgresLogon, MissingAccessRightUndoesTheLogon) {
   }
 }
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    quoted += character;
-    if (character == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
 TEST_F(PostgresLogon, OneReportFromLogonToKapat) {
-  store_->Execute(
-      "UPDATE rapor.rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate) + ";");
+  store_->Execute("UPDATE rapor.rb_item SET TEMPLATE = " +
+                  testing::SqlLiteral(test::kAddressesAndFieldsTemplate) + ";");
   ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
   ui::ScriptedToolkit& toolkit = InstallToolkit();
   EXPECT_EQ(RaporlaOnCheckedInstances("1001", 1, 1), 1);
@@ -160,7 +143,8 @@ TEST_F(PostgresLogon, OneReportFromLogonToKapat) {
 // server: each listed member's own addresses through the address dataset
 // bound again per row, and an exact total of the partners' capital.
 TEST_F(PostgresLogon, AMemberListWithLinkedAddressesAndATotal) {
-  store_->Execute("UPDATE rapor.rb_item SET TEMPLATE = " + Quoted(R"({"kavrelin_template": 1,
+  store_->Execute(
+      "UPDATE rapor.rb_item SET TEMPLATE = " + testing::SqlLiteral(R"({"kavrelin_template": 1,
    "detail": {"height_um": 4000, "components": [
      {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMNO", "width_um": 20000, "height_um": 4000},
      {"kind": "subreport", "pipeline": "adresler", "top_um": 4000,
@@ -170,7 +154,7 @@ TEST_F(PostgresLogon, AMemberListWithLinkedAddressesAndATotal) {
    "summary": {"height_um": 4000, "components": [
      {"kind": "aggregate", "function": "sum", "pipeline": "Pip_Rapor", "field": "SERMAYE",
       "display_format": "#.##0,00", "width_um": 80000, "height_um": 4000}]}})") +
-                  " WHERE ITEM_ID = 5;");
+      " WHERE ITEM_ID = 5;");
   ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
   ui::ScriptedToolkit& toolkit = InstallToolkit();
   EXPECT_EQ(RaporlaOnCheckedInstances("1002", 3, 5), 1);

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +14,9 @@
 #include "boundary/lifecycle.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/ui/toolkit_scripted.h"
+#include "tests/support/host_store.h"
 #include "tests/support/report_test_template.h"
+#include "tests/support/sql_script.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin {
@@ -31,33 +32,16 @@ constexpr int kTwoVariableSql = 90;
 constexpr const char* kThreeAddressMember = "1003";  // 70020, 70021, 70022
 constexpr const char* kOneAddressMember = "1002";    // 70010
 
-std::string SourceFile(const std::string& relative) {
-  return std::string(KAVRELIN_SOURCE_DIR) + "/" + relative;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    quoted += character;
-    if (character == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
+using testing::SqlLiteral;
 
 class ReportRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema, SourceFile(std::string("store/schema/") + schema + ".sql"));
-      store_.ExecuteFile(schema, SourceFile(std::string("store/seed/") + schema + ".sql"));
-    }
-    store_.Execute("rapor",
-                   "UPDATE rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate));
+    store_.SetTemplate(test::kAddressesAndFieldsTemplate);
     store_.Execute(
         "rapor",
         "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
         "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
-    WriteRegistry(store_.DataSourceName());
     Definitions("0", "A");
   }
 
@@ -66,21 +50,10 @@ class ReportRunTest : public ::testing::Test {
     ui::InstallToolkit(nullptr);
   }
 
-  // The registry file an administrator would write, ServerName = the DSN.
-  void WriteRegistry(const std::string& dsn) {
-    const std::string path = store_.Folder() + "/registry.reg";
-    std::ofstream file(path);
-    file << "Windows Registry Editor Version 5.00\r\n\r\n"
-         << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-         << "\"ServerName\"=\"" << dsn << "\"\r\n";
-    setenv("KAVRELIN_REGISTRY", path.c_str(), 1);
-    setenv("KAVRELIN_SETTINGS", (store_.Folder() + "/no-settings").c_str(), 1);
-  }
-
   void Definitions(const std::string& debug_mode, const std::string& address_mode) {
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + Quoted(debug_mode) +
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + SqlLiteral(debug_mode) +
                                 " WHERE TANIMID = 'DEBUG_MODE'");
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + Quoted(address_mode) +
+    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + SqlLiteral(address_mode) +
                                 " WHERE TANIMID = 'ADRES_PARAMETRE'");
   }
 
@@ -113,7 +86,7 @@ class ReportRunTest : public ::testing::Test {
   static std::string ShortName() {
     return "rr" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 100000000);
   }
-  testing::SqliteStore store_{ShortName()};
+  testing::HostStore store_{ShortName()};
 };
 
 std::vector<std::string> AddressLines(const std::string& text) {
@@ -314,7 +287,7 @@ TEST_F(ReportRunTest, ALinkedSubReportFollowsEachListedMember) {
                  "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (91, 'liste', "
                  "'SELECT KURUMNO, KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO >= :KURUMNO "
                  "ORDER BY KURUMNO')");
-  store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + Quoted(R"({"kavrelin_template": 1,
+  store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + SqlLiteral(R"({"kavrelin_template": 1,
    "detail": {"height_um": 4000, "components": [
      {"kind": "field", "pipeline": "Pip_Rapor", "field": "KURUMNO", "width_um": 20000, "height_um": 4000},
      {"kind": "subreport", "pipeline": "adresler", "top_um": 4000,
@@ -365,7 +338,7 @@ TEST_F(ReportRunTest, AStoredQueryLongerThanItsFieldEndsTheRunInsteadOfRunningCu
   std::string head = "SELECT /* ";
   head += std::string(5000 - head.size() - tail.size(), 'x') + tail;
   store_.Execute("rapor", "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (92, 'uzun', " +
-                              Quoted(head + " AND KURUMNO <= :KURUMNO") + ")");
+                              SqlLiteral(head + " AND KURUMNO <= :KURUMNO") + ")");
   ui::ScriptedToolkit& toolkit = LogOn();
   EXPECT_EQ(RaporlaOnCheckedInstances("1001", 92, kSheetItem), 1);
   EXPECT_EQ(toolkit.Messages(), std::vector<std::string>{kRunErrorMessage});

@@ -18,8 +18,10 @@
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "report/report_run.h"
+#include "tests/platform/sys/registry_writer.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/report_test_template.h"
+#include "tests/support/sql_script.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
 
@@ -33,15 +35,6 @@ constexpr const char* kThreeAddressMember = "1003";
 constexpr int kSheetSql = 1;
 constexpr int kFieldsItem = 2;
 
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    quoted += character;
-    if (character == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
 // What both stores share: the registry, the settings and the log in a folder
 // of the test's own, and a run whose address dialog is where the database
 // goes away.
@@ -50,8 +43,8 @@ class RunFaults : public ::testing::Test {
   void TearDown() override {
     Kapat();
     ui::InstallToolkit(nullptr);
-    for (const char* name : {"KAVRELIN_REGISTRY", "KAVRELIN_SETTINGS", "KAVRELIN_LOG_FILE",
-                             "KAVRELIN_REPORT_PASSWORD"}) {
+    for (const char* name :
+         {"KAVRELIN_SETTINGS", "KAVRELIN_LOG_FILE", "KAVRELIN_REPORT_PASSWORD"}) {
       unsetenv(name);
     }
   }
@@ -59,10 +52,7 @@ class RunFaults : public ::testing::Test {
   void Configure(const std::string& folder, const std::string& dsn) {
     folder_ = folder;
     fs::create_directories(folder_);
-    std::ofstream(folder_ + "/registry.reg") << "Windows Registry Editor Version 5.00\r\n\r\n"
-                                             << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-                                             << "\"ServerName\"=\"" << dsn << "\"\r\n";
-    setenv("KAVRELIN_REGISTRY", (folder_ + "/registry.reg").c_str(), 1);
+    registry_.Set("ServerName", testing::RegistryType::String, dsn);
     setenv("KAVRELIN_SETTINGS", (folder_ + "/no-settings").c_str(), 1);
     setenv("KAVRELIN_LOG_FILE", (folder_ + "/diagnostic.log").c_str(), 1);
     fs::remove(folder_ + "/diagnostic.log");
@@ -124,14 +114,15 @@ class RunFaults : public ::testing::Test {
   }
 
   std::string folder_;
+  testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};
 };
 
 TEST_F(RunFaults, PostgresStoppedMidRunThenBack) {
   testing::PostgresServer* server = nullptr;
   KAVRELIN_USE_POSTGRES(server);
   testing::PostgresStore store(*server);
-  store.Execute("UPDATE rapor.rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate) +
-                ";");
+  store.Execute("UPDATE rapor.rb_item SET TEMPLATE = " +
+                testing::SqlLiteral(test::kAddressesAndFieldsTemplate) + ";");
   store.Execute("UPDATE rapor.tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE';");
   Configure(std::string(KAVRELIN_TEST_FOLDER) + "/" + store.Database(), store.DataSourceName());
   setenv("KAVRELIN_REPORT_PASSWORD", server->ReportPassword().c_str(), 1);
@@ -151,12 +142,8 @@ TEST_F(RunFaults, PostgresStoppedMidRunThenBack) {
 
 TEST_F(RunFaults, SqliteStoreFileOverwrittenMidRunThenRestored) {
   testing::SqliteStore store("run-faults-sqlite");
-  for (const char* schema : {"adr", "uye", "rapor"}) {
-    store.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/schema/" + schema + ".sql");
-    store.ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/seed/" + schema + ".sql");
-  }
-  store.Execute("rapor",
-                "UPDATE rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate));
+  store.LoadDemo();
+  store.SetTemplate(test::kAddressesAndFieldsTemplate);
   store.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
   Configure(store.Folder() + "/host", store.DataSourceName());
 

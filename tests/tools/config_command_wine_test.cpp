@@ -12,10 +12,10 @@
 
 #include "platform/sys/registry.h"
 #include "platform/sys/secret.h"
+#include "tests/support/host_store.h"
 #include "tests/support/local_path.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
-#include "tests/wine/host_store.h"
 
 namespace kavrelin {
 namespace {

@@ -13,6 +13,7 @@
 #include "boundary/lifecycle.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
+#include "tests/platform/sys/registry_writer.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
 
@@ -28,16 +29,12 @@ class LiveSessionTest : public ::testing::Test {
     dsn_ = testing::RegisterSqliteDataSource("live" + std::to_string(getpid()),
                                              (folder_ / "store" / "rapor.db").string(),
                                              {{"StepAPI", "1"}});
-    std::ofstream(folder_ / "registry.reg")
-        << "Windows Registry Editor Version 5.00\r\n\r\n"
-        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"" << dsn_ << "\"\r\n";
-    setenv("KAVRELIN_REGISTRY", (folder_ / "registry.reg").c_str(), 1);
+    registry_.Set("ServerName", testing::RegistryType::String, dsn_);
     setenv("KAVRELIN_SETTINGS", "/nonexistent", 1);
     ui::InstallToolkit(std::make_unique<ui::ScriptedToolkit>());
   }
   void TearDown() override {
     ui::InstallToolkit(nullptr);
-    unsetenv("KAVRELIN_REGISTRY");
     unsetenv("KAVRELIN_SETTINGS");
   }
 
@@ -51,6 +48,7 @@ class LiveSessionTest : public ::testing::Test {
   std::string Stderr() { return folder_.Read("stderr"); }
 
   testing::TestFolder folder_{KAVRELIN_TEST_FOLDER};
+  testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};  // KAVRELIN_REGISTRY, inherited
   std::string dsn_;
 };
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/platform/sys/registry_writer.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/test_files.h"
 
@@ -24,10 +25,7 @@ class PostgresConfig : public ::testing::Test {
   void SetUp() override {
     KAVRELIN_USE_POSTGRES(server_);
     store_ = std::make_unique<testing::PostgresStore>(*server_);
-    std::ofstream(folder_ / "registry.reg")
-        << "Windows Registry Editor Version 5.00\r\n\r\n"
-        << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-        << "\"ServerName\"=\"" << store_->DataSourceName() << "\"\r\n";
+    registry_.Set("ServerName", testing::RegistryType::String, store_->DataSourceName());
     store_->Execute(
         "UPDATE rapor.rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"name\": \"t\", "
         "\"title\": {\"height_um\": 6000, \"components\": [{\"kind\": \"field\", "
@@ -39,8 +37,7 @@ class PostgresConfig : public ::testing::Test {
     std::ofstream(folder_ / "stdin") << input;
     const std::string command =
         "env -u KAVRELIN_REPORT_USER -u KAVRELIN_REPORT_PASSWORD -u KAVRELIN_LOG_FILE "
-        "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_REGISTRY='" +
-        (folder_ / "registry.reg").string() + "' KAVRELIN_SETTINGS='" +
+        "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_SETTINGS='" +
         (folder_ / "settings").string() + "' '" + KAVRELIN_TOOL + "' " + arguments + " <'" +
         (folder_ / "stdin").string() + "' >'" + (folder_ / "stdout").string() + "' 2>'" +
         (folder_ / "stderr").string() + "'";
@@ -55,6 +52,7 @@ class PostgresConfig : public ::testing::Test {
   testing::PostgresServer* server_ = nullptr;
   std::unique_ptr<testing::PostgresStore> store_;
   testing::TestFolder folder_{KAVRELIN_TEST_FOLDER};
+  testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};  // KAVRELIN_REGISTRY, inherited
 };
 
 TEST_F(PostgresConfig, TheReadmeStepsInOrderThenARealLogon) {

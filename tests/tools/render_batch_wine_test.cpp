@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/host_store.h"
 #include "tests/support/local_path.h"
 #include "tests/support/test_files.h"
-#include "tests/wine/host_store.h"
 #include "tools/render_batch_win32.h"
 
 namespace kavrelin {

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "tests/platform/sys/registry_writer.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
 #include "tools/render_batch.h"
@@ -25,12 +26,7 @@ void WriteFile(const std::string& path, const std::string& text) { std::ofstream
 class ReportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/schema/" + schema + ".sql");
-      store_.ExecuteFile(schema,
-                         std::string(KAVRELIN_SOURCE_DIR) + "/store/seed/" + schema + ".sql");
-    }
+    store_.LoadDemo();
     store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
     store_.Execute("rapor",
                    "UPDATE rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"name\": \"t\", "
@@ -40,12 +36,7 @@ class ReportCommandTest : public ::testing::Test {
                    "\"detail\": {\"height_um\": 5000, \"components\": [{\"kind\": \"memo\", "
                    "\"text\": \"ADRES {adresler.ADRESNO}\", \"width_um\": 150000, "
                    "\"height_um\": 5000}]}}]}}'");
-    registry_ = store_.Folder() + "/registry.reg";
-    WriteFile(registry_,
-              "Windows Registry Editor Version 5.00\r\n\r\n"
-              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n"
-              "\"ServerName\"=\"" +
-                  store_.DataSourceName() + "\"\r\n");
+    registry_.Set("ServerName", testing::RegistryType::String, store_.DataSourceName());
     answers_ = store_.Folder() + "/answers.json";
     WriteFile(answers_, R"({"showings": [{"form": "frm_adressec", "actions": [
       {"select": [0, 2]}, {"click": "Tamam"}]}]})");
@@ -57,8 +48,8 @@ class ReportCommandTest : public ::testing::Test {
   // and the instances a failed logon leaves (Kapat frees them only after a
   // logon). The in-process tests check the library's own memory.
   int Run(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_REGISTRY='" +
-                                registry_ + "' KAVRELIN_SETTINGS=/nonexistent '" +
+    const std::string command = environment +
+                                "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_SETTINGS=/nonexistent '" +
                                 std::string(KAVRELIN_TOOL) + "' " + arguments + " </dev/null >'" +
                                 store_.Folder() + "/stdout' 2>'" + store_.Folder() + "/stderr'";
     const int status = std::system(command.c_str());
@@ -72,7 +63,7 @@ class ReportCommandTest : public ::testing::Test {
     return "rc" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 100000000);
   }
   testing::SqliteStore store_{ShortName()};
-  std::string registry_;
+  testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};  // KAVRELIN_REGISTRY, inherited
   std::string answers_;
 };
 
@@ -97,9 +88,7 @@ TEST_F(ReportCommandTest, ReportLoadsTheLibraryAnswersTheDialogAndWritesThePrevi
 }
 
 TEST_F(ReportCommandTest, AFailedLogonIsTheExitCode) {
-  WriteFile(registry_,
-            "Windows Registry Editor Version 5.00\r\n\r\n"
-            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\r\n\"ServerName\"=\"NoSuchDsn\"\r\n");
+  registry_.Set("ServerName", testing::RegistryType::String, "NoSuchDsn");
   EXPECT_EQ(Run("report --member 1001 --sql 1 --item 1 --library '" +
                 std::string(KAVRELIN_LIBRARY) + "'"),
             1);
@@ -288,7 +277,6 @@ TEST_F(ReportCommandTest, TheSlurmArrayScriptRendersTheBatchInShards) {
         " SLURM_ARRAY_TASK_MIN=1 SLURM_ARRAY_TASK_COUNT=2 SLURM_CPUS_PER_TASK=2"
         " MEMBERS='" +
         members + "' SQL=1 ITEMS='1' OUT='" + out + "' KAVRELIN='" + KAVRELIN_TOOL +
-        "' KAVRELIN_REGISTRY='" + registry_ +
         "' KAVRELIN_SETTINGS=/nonexistent ASAN_OPTIONS=detect_leaks=0 bash '" +
         KAVRELIN_SOURCE_DIR + "/docs/render-array.sbatch' 2>'" + store_.Folder() + "/stderr'";
     const int status = std::system(command.c_str());
