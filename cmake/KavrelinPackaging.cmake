@@ -29,7 +29,7 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "Kavrelin-${PROJECT_VERSION}-win32")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 else()
-  install(TARGETS kavrelin LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+  install(TARGETS kavrelin kavrelin_png LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
   install(TARGETS kavrelin_tool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   # The demo store's sources, which `kavrelin store init` reads.
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/store/schema" "${PROJECT_SOURCE_DIR}/store/seed"

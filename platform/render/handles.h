@@ -6,9 +6,7 @@
 
 #include <cairo.h>
 
-#include <memory>
-
-#include "platform/render/hb_handles.h"
+#include "platform/render/owner.h"
 
 namespace kavrelin::render {
 

@@ -1,4 +1,4 @@
-// Owners for C handles, and those of HarfBuzz (both builds): each a
+// Owners for the handles of HarfBuzz (both builds; owner.h): each a
 // std::unique_ptr with the library's own free function, so a handle is
 // freed exactly once, also when an exception passes. Take a handle the
 // moment a library call returns it: HbFaceOwner face(hb_face_create(...)).
@@ -7,19 +7,9 @@
 #include <hb-subset.h>
 #include <hb.h>
 
-#include <memory>
+#include "platform/render/owner.h"
 
 namespace kavrelin::render {
-
-template <typename Handle, void (*Free)(Handle*)>
-struct HandleFree {
-  void operator()(Handle* handle) const {
-    if (handle) Free(handle);
-  }
-};
-
-template <typename Handle, void (*Free)(Handle*)>
-using Owner = std::unique_ptr<Handle, HandleFree<Handle, Free>>;
 
 using HbFaceOwner = Owner<hb_face_t, hb_face_destroy>;
 using HbFontOwner = Owner<hb_font_t, hb_font_destroy>;

@@ -1,45 +1,34 @@
-#include "platform/render/render_cairo.h"
-
+// The PNG module (Linux): draws a page given as placed shapes and glyphs
+// (png_page.h) with cairo, over FreeType faces of the font files named, and
+// writes it as a PNG. Loaded by the library only when a PNG is written.
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
-#include <cstdint>
+#include <cstring>
+#include <exception>
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <vector>
 
-#include "platform/render/font_service.h"
 #include "platform/render/handles.h"
-#include "platform/render/text_metrics.h"
-#include "platform/sys/utf8.h"
+#include "platform/render/png_page.h"
 
 namespace kavrelin::render {
 namespace {
 
 constexpr double kMicrometresPerInch = 25400.0;
-constexpr double kUnderlineOffsetPerEm = 0.11;
-constexpr double kUnderlineThicknessPerEm = 0.065;
+constexpr double kMicrometresPerPoint = kMicrometresPerInch / 72.0;
 
-void SetColor(cairo_t* cairo, const Color& color) {
+void SetColor(cairo_t* cairo, const KvPngColor& color) {
   cairo_set_source_rgb(cairo, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
 }
 
-// Text of one face, size and colour on a page, drawn with one call.
-struct GlyphGroup {
-  std::vector<cairo_glyph_t> glyphs;
-  std::vector<cairo_text_cluster_t> clusters;  // one character, one glyph
-  std::string text;
-};
-
-using GroupKey = std::tuple<int, int, std::uint8_t, std::uint8_t, std::uint8_t>;
-
-// The font service's faces as cairo draws them: FreeType faces of the same
-// files, made once per process.
+// The font files as cairo draws them: FreeType faces, made once per
+// process and file.
 class CairoFaces {
  public:
   static CairoFaces& Instance() {
@@ -49,11 +38,10 @@ class CairoFaces {
   CairoFaces(const CairoFaces&) = delete;
   CairoFaces& operator=(const CairoFaces&) = delete;
 
-  cairo_font_face_t* Face(int face_index) {
-    const auto index = static_cast<std::size_t>(face_index);
-    if (index >= faces_.size()) faces_.resize(index + 1);
-    if (!faces_[index]) faces_[index] = Load(FontService::Instance().Face(face_index).path);
-    return faces_[index].get();
+  cairo_font_face_t* Face(const std::string& path) {
+    CairoFontFaceOwner& face = faces_[path];
+    if (!face) face = Load(path);
+    return face.get();
   }
 
  private:
@@ -82,11 +70,10 @@ class CairoFaces {
   }
 
   FT_Library library_ = nullptr;
-  std::vector<CairoFontFaceOwner> faces_;
+  std::map<std::string, CairoFontFaceOwner> faces_;
 };
 
-// What pango once set for measuring and drawing: no hinting, so glyphs sit
-// where layout measured them.
+// No hinting, so glyphs sit where layout measured them.
 CairoFontOptionsOwner NewFontOptions() {
   CairoFontOptionsOwner options(cairo_font_options_create());
   cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
@@ -95,104 +82,62 @@ CairoFontOptionsOwner NewFontOptions() {
   return options;
 }
 
-// Draws pages on a cairo context whose user unit is one micrometre. Text
-// goes out as positioned glyphs, grouped per face, size and colour, so a
-// page of many runs costs a few drawing calls; PDF keeps the characters of
-// every glyph, so the text can be searched and copied.
-class PagePainter {
- public:
-  void Paint(cairo_t* cairo, const Page& page) {
-    for (const RectShape& rect : page.rects) PaintRect(cairo, rect);
-    for (const LineShape& line : page.lines) PaintLine(cairo, line);
-    cairo_save(cairo);
-    cairo_scale(cairo, kMicrometresPerPoint, kMicrometresPerPoint);
-    SetFontOptions(cairo);
-    std::map<GroupKey, GlyphGroup> groups;
-    for (const TextRun& run : page.texts) CollectText(cairo, run, groups);
-    for (auto& [key, group] : groups) {
-      cairo_set_font_face(cairo, CairoFaces::Instance().Face(std::get<0>(key)));
-      cairo_set_font_size(cairo, std::get<1>(key) / 10.0);
-      cairo_set_source_rgb(cairo, std::get<2>(key) / 255.0, std::get<3>(key) / 255.0,
-                           std::get<4>(key) / 255.0);
-      cairo_show_text_glyphs(cairo, group.text.c_str(), static_cast<int>(group.text.size()),
-                             group.glyphs.data(), static_cast<int>(group.glyphs.size()),
-                             group.clusters.data(), static_cast<int>(group.clusters.size()),
-                             static_cast<cairo_text_cluster_flags_t>(0));
-    }
-    cairo_restore(cairo);
+void PaintRect(cairo_t* cairo, const KvPngRect& rect) {
+  cairo_rectangle(cairo, rect.left_um, rect.top_um, rect.width_um, rect.height_um);
+  if (rect.filled != 0) {
+    SetColor(cairo, rect.fill);
+    cairo_fill_preserve(cairo);
   }
-
- private:
-  static void SetFontOptions(cairo_t* cairo) {
-    cairo_set_font_options(cairo, NewFontOptions().get());
-  }
-
-  static void PaintRect(cairo_t* cairo, const RectShape& rect) {
-    cairo_rectangle(cairo, rect.left_um, rect.top_um, rect.width_um, rect.height_um);
-    if (rect.filled) {
-      SetColor(cairo, rect.fill_color);
-      cairo_fill_preserve(cairo);
-    }
-    if (rect.pen_width_um > 0) {
-      SetColor(cairo, rect.pen_color);
-      cairo_set_line_width(cairo, rect.pen_width_um);
-      cairo_stroke(cairo);
-    } else {
-      cairo_new_path(cairo);
-    }
-  }
-
-  static void PaintLine(cairo_t* cairo, const LineShape& line) {
-    cairo_move_to(cairo, line.x1_um, line.y1_um);
-    cairo_line_to(cairo, line.x2_um, line.y2_um);
-    SetColor(cairo, line.color);
-    cairo_set_line_width(cairo, line.width_um);
+  if (rect.pen_width_um > 0) {
+    SetColor(cairo, rect.pen);
+    cairo_set_line_width(cairo, rect.pen_width_um);
     cairo_stroke(cairo);
+  } else {
+    cairo_new_path(cairo);
   }
+}
 
-  // Adds a run's glyphs to their groups; coordinates in points.
-  void CollectText(cairo_t* cairo, const TextRun& run, std::map<GroupKey, GlyphGroup>& groups) {
-    if (run.text.empty()) return;
-    FontService::FontEntry& font = fonts_.ForFont(run.font);
-    double width_pt = 0;
-    std::size_t offset = 0;
-    while (offset < run.text.size())
-      width_pt += fonts_.Glyph(font, sys::NextCodePoint(run.text, offset)).advance_pt;
-    const double box_left_pt = run.left_um / kMicrometresPerPoint;
-    const double box_width_pt = run.width_um / kMicrometresPerPoint;
-    double x_pt = box_left_pt;
-    if (run.alignment == Alignment::Right) x_pt = box_left_pt + box_width_pt - width_pt;
-    if (run.alignment == Alignment::Center) x_pt = box_left_pt + (box_width_pt - width_pt) / 2;
-    const double y_pt = (run.top_um + run.baseline_um) / kMicrometresPerPoint;
-    if (run.font.underline) PaintUnderline(cairo, x_pt, y_pt, width_pt, run.font);
-    offset = 0;
-    while (offset < run.text.size()) {
-      const std::size_t start = offset;
-      const GlyphInfo& glyph = fonts_.Glyph(font, sys::NextCodePoint(run.text, offset));
-      if (glyph.face_index >= 0) {
-        GlyphGroup& group =
-            groups[GroupKey{glyph.face_index, run.font.size_tenths_pt, run.font.color.red,
-                            run.font.color.green, run.font.color.blue}];
-        group.glyphs.push_back({glyph.index, x_pt, y_pt});
-        group.clusters.push_back({static_cast<int>(offset - start), 1});
-        group.text.append(run.text, start, offset - start);
-      }
-      x_pt += glyph.advance_pt;
-    }
-  }
+void PaintLine(cairo_t* cairo, const KvPngLine& line) {
+  cairo_move_to(cairo, line.x1_um, line.y1_um);
+  cairo_line_to(cairo, line.x2_um, line.y2_um);
+  SetColor(cairo, line.color);
+  cairo_set_line_width(cairo, line.width_um);
+  cairo_stroke(cairo);
+}
 
-  // In points, below the baseline.
-  static void PaintUnderline(cairo_t* cairo, double x_pt, double baseline_pt, double width_pt,
-                             const Font& font) {
-    const double size_pt = font.size_tenths_pt / 10.0;
-    cairo_rectangle(cairo, x_pt, baseline_pt + size_pt * kUnderlineOffsetPerEm, width_pt,
-                    size_pt * kUnderlineThicknessPerEm);
-    SetColor(cairo, font.color);
+// Text goes out as positioned glyphs, a group per face, size and colour, so
+// a page of many runs costs a few drawing calls; coordinates in points.
+void PaintText(cairo_t* cairo, const KvPngPage& page) {
+  cairo_save(cairo);
+  cairo_scale(cairo, kMicrometresPerPoint, kMicrometresPerPoint);
+  cairo_set_font_options(cairo, NewFontOptions().get());
+  for (std::size_t index = 0; index < page.bar_count; ++index) {
+    const KvPngBar& bar = page.bars[index];
+    cairo_rectangle(cairo, bar.x_pt, bar.y_pt, bar.width_pt, bar.height_pt);
+    SetColor(cairo, bar.color);
     cairo_fill(cairo);
   }
-
-  FontService& fonts_ = FontService::Instance();
-};
+  std::vector<cairo_glyph_t> glyphs;
+  std::vector<cairo_text_cluster_t> clusters;
+  for (std::size_t index = 0; index < page.group_count; ++index) {
+    const KvPngGroup& group = page.groups[index];
+    glyphs.clear();
+    clusters.clear();
+    for (std::size_t at = 0; at < group.glyph_count; ++at) {
+      const KvPngGlyph& glyph = group.glyphs[at];
+      glyphs.push_back({glyph.index, glyph.x_pt, glyph.y_pt});
+      clusters.push_back({glyph.text_bytes, 1});
+    }
+    cairo_set_font_face(cairo, CairoFaces::Instance().Face(group.face_path));
+    cairo_set_font_size(cairo, group.size_pt);
+    SetColor(cairo, group.color);
+    cairo_show_text_glyphs(cairo, group.text, static_cast<int>(group.text_size), glyphs.data(),
+                           static_cast<int>(glyphs.size()), clusters.data(),
+                           static_cast<int>(clusters.size()),
+                           static_cast<cairo_text_cluster_flags_t>(0));
+  }
+  cairo_restore(cairo);
+}
 
 void Check(cairo_status_t status, const std::string& path) {
   if (status != CAIRO_STATUS_SUCCESS)
@@ -200,10 +145,8 @@ void Check(cairo_status_t status, const std::string& path) {
                              cairo_status_to_string(status));
 }
 
-}  // namespace
-
-void WritePng(const Page& page, const std::string& path, int dpi) {
-  const double scale = dpi / kMicrometresPerInch;
+void Write(const KvPngPage& page, const std::string& path) {
+  const double scale = page.dpi / kMicrometresPerInch;
   const int width = static_cast<int>(std::lround(page.width_um * scale));
   const int height = static_cast<int>(std::lround(page.height_um * scale));
   const CairoSurfaceOwner surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
@@ -212,10 +155,31 @@ void WritePng(const Page& page, const std::string& path, int dpi) {
     cairo_set_source_rgb(cairo.get(), 1, 1, 1);
     cairo_paint(cairo.get());
     cairo_scale(cairo.get(), scale, scale);
-    PagePainter painter;
-    painter.Paint(cairo.get(), page);
+    for (std::size_t index = 0; index < page.rect_count; ++index)
+      PaintRect(cairo.get(), page.rects[index]);
+    for (std::size_t index = 0; index < page.line_count; ++index)
+      PaintLine(cairo.get(), page.lines[index]);
+    PaintText(cairo.get(), page);
   }
   Check(cairo_surface_write_to_png(surface.get(), path.c_str()), path);
 }
 
+}  // namespace
 }  // namespace kavrelin::render
+
+// The module's entry point (png_page.h): no exception crosses it.
+extern "C" __attribute__((visibility("default"))) int kavrelin_png_write_1(const KvPngPage* page,
+                                                                           const char* path,
+                                                                           char* error,
+                                                                           std::size_t error_size) {
+  try {
+    kavrelin::render::Write(*page, path);
+    return 0;
+  } catch (const std::exception& failure) {
+    if (error_size > 0) {
+      std::strncpy(error, failure.what(), error_size - 1);
+      error[error_size - 1] = '\0';
+    }
+    return 1;
+  }
+}

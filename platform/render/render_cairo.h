@@ -1,6 +1,6 @@
-// The cairo renderer (Linux): PNG images of single pages. Text is drawn
-// with the glyphs and font options the layout measured with. (PDF files
-// come from pdf_writer.h.)
+// The PNG writer (Linux): PNG images of single pages, drawn by cairo in a
+// module the library loads when the first PNG is written (png_page.h), with
+// the glyphs the layout measured. (PDF files come from pdf_writer.h.)
 #pragma once
 
 #include <string>
@@ -10,6 +10,6 @@
 
 namespace kavrelin::render {
 
-// WritePng and WritePngPages (png_writer.h) are written here on Linux.
+// WritePng (png_writer.h) is png_writer_posix.cpp on Linux.
 
 }  // namespace kavrelin::render
