@@ -61,22 +61,25 @@ void AppendHex4(std::string& out, unsigned value) {
 
 // A glyph id in a text string: its two bytes as they are (half the size of
 // hex, so half the compressing), escaped where a literal string needs it.
-void AppendGlyphId(std::string& out, unsigned glyph_id) {
+// Writes at most four bytes at out.
+char* PutGlyphId(char* out, unsigned glyph_id) {
   for (const unsigned byte : {(glyph_id >> 8U) & 0xFFU, glyph_id & 0xFFU}) {
     switch (byte) {
       case '(':
       case ')':
       case '\\':
-        out += '\\';
-        out += static_cast<char>(byte);
+        *out++ = '\\';
+        *out++ = static_cast<char>(byte);
         break;
       case '\r':  // a bare CR would be read as an end of line
-        out += "\\r";
+        *out++ = '\\';
+        *out++ = 'r';
         break;
       default:
-        out += static_cast<char>(byte);
+        *out++ = static_cast<char>(byte);
     }
   }
+  return out;
 }
 
 void AppendColor(std::string& out, const Color& color, const char* operation) {
@@ -336,6 +339,8 @@ class PdfWriter {
     for (const RectShape& rect : page.rects) AppendRect(content, rect);
     for (const LineShape& line : page.lines) AppendLine(content, line);
     content += "BT\n";
+    text_color_known_ = false;
+    text_face_ = -1;
     for (const TextRun& run : page.texts) AppendText(content, run);
     content += "ET\n";
     for (const TextRun& run : page.texts)
@@ -401,46 +406,66 @@ class PdfWriter {
     return left_pt;
   }
 
-  double RunWidthPt(const TextRun& run) {
+  // Looks the glyphs of a run up once, for both its width and its text;
+  // returns its width.
+  double LookUpGlyphs(const TextRun& run) {
     fonts_.SetFont(run.font);
+    run_glyphs_.clear();
     double width_pt = 0;
-    std::size_t offset = 0;
-    while (offset < run.text.size())
-      width_pt += fonts_.Glyph(sys::NextCodePoint(run.text, offset)).advance_pt;
-    return width_pt;
-  }
-
-  // A run as text segments, one per face (a fallback face for characters
-  // the font lacks starts a segment of its own).
-  void AppendText(std::string& out, const TextRun& run) {
-    if (run.text.empty()) return;
-    const double size_pt = run.font.size_tenths_pt / 10.0;
-    double x_pt = RunLeftPt(run, RunWidthPt(run));
-    const double y_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
-    AppendColor(out, run.font.color, " rg\n");
-    fonts_.SetFont(run.font);
-    int open_face = -1;
-    FaceUse* open_use = nullptr;
     std::size_t offset = 0;
     while (offset < run.text.size()) {
       const char32_t code_point = sys::NextCodePoint(run.text, offset);
       const PdfGlyph glyph = fonts_.Glyph(code_point);
+      width_pt += glyph.advance_pt;
+      run_glyphs_.push_back({glyph, code_point});
+    }
+    return width_pt;
+  }
+
+  // A run as text segments, one per face (a fallback face for characters
+  // the font lacks starts a segment of its own). The colour and the font
+  // are set only where they change: they stay in force from one run to
+  // the next inside the page's text object.
+  void AppendText(std::string& out, const TextRun& run) {
+    if (run.text.empty()) return;
+    const double size_pt = run.font.size_tenths_pt / 10.0;
+    double x_pt = RunLeftPt(run, LookUpGlyphs(run));
+    const double y_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
+    if (!text_color_known_ || run.font.color != text_color_) {
+      AppendColor(out, run.font.color, " rg\n");
+      text_color_ = run.font.color;
+      text_color_known_ = true;
+    }
+    int open_face = -1;
+    FaceUse* open_use = nullptr;
+    char bytes[256];  // the segment's glyph ids, appended in pieces
+    char* end = bytes;
+    const auto close_segment = [&] {
+      out.append(bytes, end);
+      end = bytes;
+      out += ") Tj\n";
+    };
+    for (const RunGlyph& entry : run_glyphs_) {
+      const PdfGlyph& glyph = entry.glyph;
       if (glyph.face_index != open_face) {
-        if (open_face >= 0) out += ") Tj\n";
+        if (open_face >= 0) close_segment();
         open_face = glyph.face_index;
         if (open_face >= 0) {
           open_use = &Use(open_face);
-          StartSegment(out, *open_use, open_face, size_pt, x_pt, y_pt);
+          StartSegment(out, *open_use, open_face, run.font.size_tenths_pt, size_pt, x_pt, y_pt);
         }
       }
       if (open_face >= 0) {
-        const unsigned glyph_id = glyph.index;
-        AppendGlyphId(out, glyph_id);
-        open_use->Mark(glyph_id, glyph.advance_pt, size_pt, code_point);
+        if (end + 4 > bytes + sizeof bytes) {
+          out.append(bytes, end);
+          end = bytes;
+        }
+        end = PutGlyphId(end, glyph.index);
+        open_use->Mark(glyph.index, glyph.advance_pt, size_pt, entry.code_point);
       }
       x_pt += glyph.advance_pt;
     }
-    if (open_face >= 0) out += ") Tj\n";
+    if (open_face >= 0) close_segment();
   }
 
   FaceUse& Use(int face_index) {
@@ -449,12 +474,20 @@ class PdfWriter {
     return uses_[index];
   }
 
-  void StartSegment(std::string& out, FaceUse& use, int face_index, double size_pt, double x_pt,
-                    double y_pt) {
+  void StartSegment(std::string& out, FaceUse& use, int face_index, int size_tenths_pt,
+                    double size_pt, double x_pt, double y_pt) {
     if (use.font_object == 0) use.font_object = file_.Reserve();
-    out += "/F" + std::to_string(face_index) + ' ';
-    AppendNumber(out, size_pt);
-    out += " Tf 1 0 0 1 ";
+    if (face_index != text_face_ || size_tenths_pt != text_size_tenths_pt_) {
+      char name[16] = "/F";
+      char* name_end = std::to_chars(name + 2, name + sizeof name, face_index).ptr;
+      *name_end++ = ' ';
+      out.append(name, name_end);
+      AppendNumber(out, size_pt);
+      out += " Tf ";
+      text_face_ = face_index;
+      text_size_tenths_pt_ = size_tenths_pt;
+    }
+    out += "1 0 0 1 ";
     AppendNumber(out, x_pt);
     out += ' ';
     AppendNumber(out, y_pt);
@@ -463,7 +496,7 @@ class PdfWriter {
 
   void AppendUnderline(std::string& out, const TextRun& run) {
     const double size_pt = run.font.size_tenths_pt / 10.0;
-    const double width_pt = RunWidthPt(run);
+    const double width_pt = LookUpGlyphs(run);
     const double x_pt = RunLeftPt(run, width_pt);
     const double baseline_pt =
         page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
@@ -482,11 +515,22 @@ class PdfWriter {
   void WriteFonts();
   void WriteFont(int face_index, const FaceUse& use);
 
+  struct RunGlyph {
+    PdfGlyph glyph;
+    char32_t code_point;
+  };
+
   PdfFile file_;
   PdfFonts& fonts_ = ProcessPdfFonts();
   std::vector<FaceUse> uses_;  // by face index
   std::string content_, deflated_;
+  std::vector<RunGlyph> run_glyphs_;  // the run being written
   double page_height_pt_ = 0;
+  // The text state inside the page's text object.
+  bool text_color_known_ = false;
+  Color text_color_;
+  int text_face_ = -1;
+  int text_size_tenths_pt_ = 0;
 };
 
 std::string ToUnicodeMap(const FaceUse& use) {
