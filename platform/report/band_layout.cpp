@@ -64,20 +64,21 @@ bool ReadsAsValue(const Component& component, const std::string& text) {
   return digit;
 }
 
-std::string FittedLine(const Component& component, const std::string& line,
-                       render::TextMetrics& metrics) {
-  std::string cut = CutToWidth(line, component.font, component.width_um, metrics);
-  if (cut.size() == line.size() || !ReadsAsValue(component, line)) return cut;
-  return CutToWidth(std::string(line.size(), '#'), component.font, component.width_um, metrics);
+std::string FittedLine(const Component& component, std::string line, render::TextMetrics& metrics) {
+  if (!ReadsAsValue(component, line))
+    return CutToWidth(std::move(line), component.font, component.width_um, metrics);
+  const std::size_t size = line.size();
+  std::string cut = CutToWidth(std::move(line), component.font, component.width_um, metrics);
+  if (cut.size() == size) return cut;
+  return CutToWidth(std::string(size, '#'), component.font, component.width_um, metrics);
 }
 
 // Lays out a text component; returns the height it takes.
 int LayOutText(const Component& component, ValueSource& values, render::TextMetrics& metrics,
                BandImage& image) {
-  const std::string text = ComponentText(component, values);
   const bool wrap = component.word_wrap && component.kind != ComponentKind::SystemVariable;
-  const std::vector<std::string> lines =
-      WrapText(text, component.font, component.width_um, wrap, metrics);
+  std::vector<std::string> lines =
+      WrapText(ComponentText(component, values), component.font, component.width_um, wrap, metrics);
   const render::FontExtents extents = metrics.Extents(component.font);
   const int line_height = std::max(1, extents.LineHeightUm());
   std::size_t shown = lines.size();
@@ -102,7 +103,8 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
     const bool final_text = component.kind == ComponentKind::Label ||
                             component.kind == ComponentKind::Field ||
                             component.kind == ComponentKind::Memo;
-    run.text = final_text ? FittedLine(component, lines[index], metrics) : lines[index];
+    run.text = final_text ? FittedLine(component, std::move(lines[index]), metrics)
+                          : std::move(lines[index]);
     image.texts.push_back(std::move(run));
   }
   const int text_height = static_cast<int>(shown) * line_height;
@@ -113,6 +115,15 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
 
 BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics) {
   BandImage image;
+  LayOutBand(band, values, metrics, image);
+  return image;
+}
+
+void LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics,
+                BandImage& image) {
+  image.rects.clear();
+  image.lines.clear();
+  image.texts.clear();
   image.height_um = band.height_um;
   for (const Component& component : band.components) {
     int bottom = component.top_um + component.height_um;
@@ -140,7 +151,6 @@ BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics&
     }
     image.height_um = std::max(image.height_um, bottom);
   }
-  return image;
 }
 
 void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page) {
@@ -161,6 +171,9 @@ void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page) 
     run.top_um += top_um;
     page.texts.push_back(std::move(run));
   }
+  image.rects.clear();
+  image.lines.clear();
+  image.texts.clear();
 }
 
 }  // namespace kavrelin::engine

@@ -34,9 +34,13 @@ struct BandImage {
 };
 
 BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics);
+// The same into image, whose buffers are reused (a band laid out per row
+// then costs no allocation of its own).
+void LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics,
+                BandImage& image);
 
 // Moves a band image to (left_um, top_um) on a page and adds it there; the
-// image's shapes move into the page.
+// image's shapes move into the page, and the image is left empty.
 void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page);
 
 }  // namespace kavrelin::engine

@@ -91,6 +91,17 @@ void LayoutPass::StartPage() {
   render::Page page;
   page.width_um = template_.page.PageWidthUm();
   page.height_um = template_.page.PageHeightUm();
+  // Pages of a report are much alike: each starts with room for what the
+  // fullest page so far held, rather than growing shape by shape.
+  if (!document_.pages.empty()) {
+    const render::Page& last = document_.pages.back();
+    room_rects_ = std::max(room_rects_, last.rects.size());
+    room_lines_ = std::max(room_lines_, last.lines.size());
+    room_texts_ = std::max(room_texts_, last.texts.size());
+  }
+  page.rects.reserve(room_rects_);
+  page.lines.reserve(room_lines_);
+  page.texts.reserve(room_texts_);
   if (!keep_pages_ && !document_.pages.empty())
     document_.pages.back() = std::move(page);
   else
@@ -140,7 +151,11 @@ void LayoutPass::EnsureRoom(int height_um) {
 }
 
 void LayoutPass::PlaceBandOnce(const Band& band, int left_offset_um) {
-  BandImage image = LayOutBand(band, *this, *request_.metrics);
+  // The band's image is placed before anything else is laid out (page
+  // headers of a new page have images of their own), so one buffer serves
+  // every band.
+  BandImage& image = band_image_;
+  LayOutBand(band, *this, *request_.metrics, image);
   const int band_height = image.height_um;
   EnsureRoom(band_height);
   const int band_top = cursor_um_;

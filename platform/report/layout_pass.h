@@ -150,6 +150,8 @@ class LayoutPass final : public ValueSource {
   const int known_page_count_;
   const bool keep_pages_;
   render::Document document_;
+  std::size_t room_rects_ = 0, room_lines_ = 0, room_texts_ = 0;  // made on each new page
+  BandImage band_image_;                                          // PlaceBandOnce's
   int page_number_ = 0;
   int cursor_um_ = 0;
   int body_top_um_ = 0;

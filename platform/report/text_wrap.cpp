@@ -62,7 +62,7 @@ void WrapLine(const std::string& line, const render::Font& font, int width_um,
 
 }  // namespace
 
-std::string CutToWidth(const std::string& line, const render::Font& font, int width_um,
+std::string CutToWidth(std::string line, const render::Font& font, int width_um,
                        render::TextMetrics& metrics) {
   if (width_um <= 0 || line.empty() || metrics.TextWidthUm(font, line) <= width_um) return line;
   std::vector<std::size_t> ends;  // the byte offset after each character
@@ -74,20 +74,25 @@ std::string CutToWidth(const std::string& line, const render::Font& font, int wi
   std::size_t low = 0, high = ends.size() - 1;
   while (low < high) {
     const std::size_t middle = (low + high + 1) / 2;
-    if (metrics.TextWidthUm(font, line.substr(0, ends[middle])) <= width_um) {
+    if (metrics.TextWidthUm(font, std::string_view(line).substr(0, ends[middle])) <= width_um) {
       low = middle;
     } else {
       high = middle - 1;
     }
   }
-  return line.substr(0, ends[low]);
+  line.resize(ends[low]);
+  return line;
 }
 
-std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um,
+std::vector<std::string> WrapText(std::string text, const render::Font& font, int width_um,
                                   bool word_wrap, render::TextMetrics& metrics) {
   bool has_break = false;
   for (char letter : text) has_break = has_break || letter == '\n' || letter == '\r';
-  if (!word_wrap && !has_break) return {text};
+  if (!word_wrap && !has_break) {
+    std::vector<std::string> line;
+    line.push_back(std::move(text));
+    return line;
+  }
   std::vector<std::string> lines = SplitLines(text);
   if (!word_wrap || width_um <= 0) return lines;
   std::vector<std::string> wrapped;

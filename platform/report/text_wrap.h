@@ -14,10 +14,10 @@ namespace kavrelin::engine {
 // The longest start of a line, in whole characters, that fits width_um (at
 // least its first character); the line itself when it fits or when no width
 // is set (width_um <= 0).
-std::string CutToWidth(const std::string& line, const render::Font& font, int width_um,
+std::string CutToWidth(std::string line, const render::Font& font, int width_um,
                        render::TextMetrics& metrics);
 
-std::vector<std::string> WrapText(const std::string& text, const render::Font& font, int width_um,
+std::vector<std::string> WrapText(std::string text, const render::Font& font, int width_um,
                                   bool word_wrap, render::TextMetrics& metrics);
 
 }  // namespace kavrelin::engine

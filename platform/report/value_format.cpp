@@ -146,8 +146,7 @@ std::string FormatDateTime(const std::tm& time, const std::string& pattern) {
   return text;
 }
 
-std::string FormatValue(const std::string& value, ValueKind kind,
-                        const std::string& display_format) {
+std::string FormatValue(std::string value, ValueKind kind, const std::string& display_format) {
   if (value.empty()) return value;
   switch (kind) {
     case ValueKind::Integer:

@@ -16,8 +16,7 @@
 
 namespace kavrelin::engine {
 
-std::string FormatValue(const std::string& value, ValueKind kind,
-                        const std::string& display_format);
+std::string FormatValue(std::string value, ValueKind kind, const std::string& display_format);
 // Numbers are formatted from their decimal digits, exactly; a double is
 // first written as the shortest text that reads back the same.
 std::string FormatDecimal(const Decimal& value, const std::string& pattern);
