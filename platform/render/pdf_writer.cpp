@@ -21,6 +21,7 @@
 #include "platform/render/outline.h"
 #include "platform/render/pdf_fonts.h"
 #include "platform/render/text_metrics.h"
+#include "platform/render/truetype_subset.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
@@ -559,8 +560,12 @@ std::string ToUnicodeMap(const FaceUse& use) {
 }
 
 // The font file cut down to the glyphs the document uses, their ids kept
-// (the page contents name glyphs by id); the whole file if that fails.
+// (the page contents name glyphs by id): a TrueType face by our own cut,
+// which takes a few table copies where HarfBuzz's subsetter plans the whole
+// font (most of the PDF writer's time in a short report); any other face by
+// HarfBuzz; the whole file if both fail.
 std::string SubsetFontFile(hb_face_t* face, const std::vector<unsigned>& glyphs) {
+  if (std::string cut = SubsetTrueType(face, glyphs); !cut.empty()) return cut;
   HbFaceOwner subset;
   if (const HbSubsetInputOwner input{hb_subset_input_create_or_fail()}) {
     hb_set_t* glyph_set = hb_subset_input_glyph_set(input.get());
