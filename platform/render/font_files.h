@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/hb_handles.h"
+
 namespace kavrelin::render {
 
 // The folders font files are looked for in, first to last.
@@ -19,6 +21,11 @@ std::vector<std::filesystem::path> FontFolders();
 // holds it. Throws std::runtime_error naming the file and the folders when
 // none does.
 std::filesystem::path FontFilePath(const std::string& file);
+
+// The bytes of a font file as a HarfBuzz blob (mapped on Linux, read on
+// Windows). Throws std::runtime_error naming the file when it cannot be
+// read, is empty or is too large to be a font.
+HbBlobOwner ReadFontFile(const std::filesystem::path& path);
 
 // A path as UTF-8 text, for messages and for keeping.
 std::string PathText(const std::filesystem::path& path);

@@ -1,9 +1,14 @@
 // Linux: the folder of the object this code is in (the shared library, or
-// the program when it is linked in), then Debian's fonts-dejavu-core.
-#include <dlfcn.h>
+// the program when it is linked in), then Debian's fonts-dejavu-core. Files
+// are mapped, not read: a render touches only the tables it uses.
+#include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,26 +18,55 @@ namespace kavrelin::render {
 namespace {
 
 constexpr const char* kDebianFontFolder = "/usr/share/fonts/truetype/dejavu";
+constexpr off_t kLargestFontFile = 64 << 20;  // DejaVu's are under 1 MiB
 
-// The absolute path of the object holding this function; empty when it is
-// not known as one (an object loaded by a relative path is not used: the
+// The loaded object whose segments hold this function: its file name as
+// the dynamic linker knows it ("" for the program itself).
+struct OwnObject {
+  std::uintptr_t address = 0;
+  bool found = false;
+  std::string name;
+};
+
+int FindOwnObject(dl_phdr_info* info, std::size_t /*size*/, void* data) {
+  auto* own = static_cast<OwnObject*>(data);
+  for (ElfW(Half) index = 0; index < info->dlpi_phnum; ++index) {
+    const ElfW(Phdr)& header = info->dlpi_phdr[index];
+    if (header.p_type != PT_LOAD) continue;
+    const std::uintptr_t start = info->dlpi_addr + header.p_vaddr;
+    if (own->address >= start && own->address < start + header.p_memsz) {
+      own->found = true;
+      own->name = info->dlpi_name ? info->dlpi_name : "";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The absolute path of the object holding this code; empty when it is not
+// known as one (an object loaded by a relative path is not used: the
 // working directory never picks a font).
 std::filesystem::path OwnObjectPath() {
-  Dl_info info{};
-  link_map* map = nullptr;
-  if (dladdr1(reinterpret_cast<void*>(&OwnObjectPath), &info, reinterpret_cast<void**>(&map),
-              RTLD_DL_LINKMAP) == 0 ||
-      map == nullptr)
-    return {};
-  if (map->l_name != nullptr && map->l_name[0] == '/') return map->l_name;
-  if (map->l_name != nullptr && map->l_name[0] != '\0') return {};
-  // The main program: the kernel's link to its file.
+  OwnObject own;
+  own.address = reinterpret_cast<std::uintptr_t>(&FindOwnObject);
+  dl_iterate_phdr(FindOwnObject, &own);
+  if (!own.found) return {};
+  if (!own.name.empty()) {
+    if (own.name[0] != '/') return {};
+    return own.name;
+  }
+  // The program itself: the kernel's link to its file.
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
   if (length <= 0 || static_cast<std::size_t>(length) >= path.size() || path[0] != '/') return {};
   path.resize(static_cast<std::size_t>(length));
   return path;
 }
+
+struct Mapping {
+  void* address;
+  std::size_t length;
+};
 
 }  // namespace
 
@@ -45,6 +79,30 @@ std::vector<std::filesystem::path> FontFolders() {
     return found;
   }();
   return folders;
+}
+
+HbBlobOwner ReadFontFile(const std::filesystem::path& path) {
+  const std::string name = PathText(path);
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) throw std::runtime_error("the font file " + name + " cannot be read");
+  struct stat status {};
+  void* address = MAP_FAILED;
+  const bool sized = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+  if (sized && status.st_size <= kLargestFontFile)
+    address =
+        mmap(nullptr, static_cast<std::size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0);
+  close(file);
+  if (sized && status.st_size > kLargestFontFile)
+    throw std::runtime_error("the font file " + name + " is too large to be a font");
+  if (address == MAP_FAILED) throw std::runtime_error("the font file " + name + " cannot be read");
+  auto* mapping = new Mapping{address, static_cast<std::size_t>(status.st_size)};
+  return HbBlobOwner(
+      hb_blob_create(static_cast<const char*>(address), static_cast<unsigned>(mapping->length),
+                     HB_MEMORY_MODE_READONLY_MAY_MAKE_WRITABLE, mapping, [](void* owned) {
+                       auto* held = static_cast<Mapping*>(owned);
+                       munmap(held->address, held->length);
+                       delete held;
+                     }));
 }
 
 }  // namespace kavrelin::render

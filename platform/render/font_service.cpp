@@ -1,6 +1,5 @@
 #include "platform/render/font_service.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include "platform/render/font_files.h"
@@ -10,7 +9,6 @@ namespace kavrelin::render {
 namespace {
 
 constexpr int kUnitsPerPoint = 1024;
-constexpr std::streamoff kLargestFontFile = 64 << 20;  // DejaVu's are under 1 MiB
 
 struct FamilyFiles {
   const char* family;
@@ -59,26 +57,12 @@ bool IsDefaultIgnorable(char32_t c) {
          (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
-// A face whose blob owns the file's bytes.
+// A face of the file's bytes.
 HbFaceOwner LoadFace(const std::filesystem::path& path) {
-  const std::string name = PathText(path);
-  std::ifstream file(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-  if (size <= 0) throw std::runtime_error("the font file " + name + " cannot be read");
-  if (size > kLargestFontFile)
-    throw std::runtime_error("the font file " + name + " is too large to be a font");
-  auto bytes = std::make_unique<std::string>(static_cast<std::size_t>(size), '\0');
-  file.seekg(0);
-  if (!file.read(bytes->data(), static_cast<std::streamsize>(size)))
-    throw std::runtime_error("the font file " + name + " cannot be read");
-  const char* data = bytes->data();
-  const auto length = static_cast<unsigned>(bytes->size());
-  const HbBlobOwner blob(
-      hb_blob_create(data, length, HB_MEMORY_MODE_READONLY, bytes.release(),
-                     [](void* owned) { delete static_cast<std::string*>(owned); }));
+  const HbBlobOwner blob = ReadFontFile(path);
   HbFaceOwner face(hb_face_create(blob.get(), 0));
   if (hb_face_get_glyph_count(face.get()) == 0)
-    throw std::runtime_error("the font file " + name + " is not a font");
+    throw std::runtime_error("the font file " + PathText(path) + " is not a font");
   return face;
 }
 
