@@ -182,17 +182,8 @@ class ExportTable : public ::testing::Test {
 };
 
 TEST_F(ExportTable, HoldsExactlyTheNineNamesWithTheirOrdinals) {
-  const std::map<std::string, uint32_t> expected = {
-      {"DllUnregisterServer", 1},
-      {"DllRegisterServer", 2},
-      {"DllCanUnloadNow", 3},
-      {"DllGetClassObject", 4},
-      {"Hazirla", 5},
-      {"Kapat", 6},
-      {"raporla", 7},
-      {"Connectrpr", 8},
-      {"Topla", 9},
-  };
+  std::map<std::string, uint32_t> expected;
+  for (const ExportEntry& entry : kKavrelinExports) expected[entry.name] = entry.ordinal;
   EXPECT_EQ(image_.ExportedLibraryName(), "Kavrelin.dll");
   EXPECT_EQ(image_.OrdinalBase(), 1u);
   EXPECT_EQ(image_.FunctionCount(), 9u);

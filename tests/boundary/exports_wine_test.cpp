@@ -12,23 +12,6 @@
 namespace kavrelin::testing {
 namespace {
 
-struct ExportEntry {
-  const char* name;
-  unsigned ordinal;
-};
-
-constexpr ExportEntry kExports[] = {
-    {"DllUnregisterServer", 1},
-    {"DllRegisterServer", 2},
-    {"DllCanUnloadNow", 3},
-    {"DllGetClassObject", 4},
-    {"Hazirla", 5},
-    {"Kapat", 6},
-    {"raporla", 7},
-    {"Connectrpr", 8},
-    {"Topla", 9},
-};
-
 constexpr uint32_t kClassNotAvailable = 0x80040111u;
 constexpr uint32_t kGarbage = 0xDEADBEEFu;
 
@@ -46,7 +29,7 @@ uint32_t CallWithoutArguments(const LoadedKavrelin& library, const char* name) {
 
 TEST(KavrelinDll, ReachesEveryExportByNameAndByOrdinal) {
   LoadedKavrelin library;
-  for (const ExportEntry& entry : kExports) {
+  for (const ExportEntry& entry : kKavrelinExports) {
     SCOPED_TRACE(entry.name);
     const void* by_name = library.ByName(entry.name);
     ASSERT_NE(by_name, nullptr);

@@ -143,9 +143,8 @@ class Reentry : public ::testing::TestWithParam<std::tuple<Window, Export>> {
   void SetUp() override {
     store_.SetTemplate(test::kAddressesAndFieldsTemplate);
     const bool debug = window_ == Window::LogonMessage || window_ == Window::RunMessage;
-    store_.Execute("rapor", std::string("UPDATE tanim SET TANIMDEGERI = '") + (debug ? "1" : "0") +
-                                "' WHERE TANIMID = 'DEBUG_MODE'");
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
+    store_.SetDefinition("DEBUG_MODE", debug ? "1" : "0");
+    store_.SetDefinition("ADRES_PARAMETRE", "S");
   }
   void TearDown() override {
     Kapat();

@@ -155,7 +155,7 @@ class WineReentry : public ::testing::TestWithParam<Window> {
  protected:
   void SetUp() override {
     store_.SetTemplate(test::kAddressesAndFieldsTemplate);
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
+    store_.SetDefinition("ADRES_PARAMETRE", "S");
   }
 
   HostStore store_{"wr" + std::to_string(static_cast<int>(GetParam()))};

@@ -19,8 +19,6 @@
 #include <string>
 
 #include "boundary/lifecycle.h"
-#include "platform/oracle/odbc_api.h"
-#include "platform/oracle/odbc_locale.h"
 #include "platform/ui/toolkit.h"
 #include "tests/support/host_store.h"
 #include "tests/support/report_test_template.h"
@@ -36,6 +34,8 @@ namespace kavrelin {
 namespace {
 
 constexpr int kDefaultCycles = 2000;
+// The driver alone: connect, this query, disconnect.
+constexpr const char* kBaselineQuery = "SELECT * FROM rb_item";
 constexpr int kWarmUpCycles = 100;
 // What "flat" allows beyond the driver's own growth: allocator slack and
 // page granularity, far below what one leaked report per cycle would add.
@@ -94,33 +94,6 @@ class CountingToolkit final : public ui::Toolkit {
   long pages = 0;
 };
 
-std::basic_string<SQLWCHAR> Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
-
-// The driver alone: connect, one query over an attached schema, disconnect.
-void DriverCycle(const std::string& dsn) {
-  oracle::UnicodeConversionScope conversion;
-  SQLHENV environment = SQL_NULL_HENV;
-  SQLHDBC connection = SQL_NULL_HDBC;
-  SQLHSTMT statement = SQL_NULL_HSTMT;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-  SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
-                reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OV_ODBC3)), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-  std::basic_string<SQLWCHAR> name = Wide(dsn);
-  std::basic_string<SQLWCHAR> user = Wide("Rapor");
-  SQLConnectW(connection, name.data(), static_cast<SQLSMALLINT>(name.size()), user.data(),
-              static_cast<SQLSMALLINT>(user.size()), nullptr, 0);
-  SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-  std::basic_string<SQLWCHAR> query = Wide("SELECT * FROM rb_item");
-  SQLExecDirectW(statement, query.data(), static_cast<SQLINTEGER>(query.size()));
-  while (SQL_SUCCEEDED(SQLFetch(statement))) {
-  }
-  SQLFreeHandle(SQL_HANDLE_STMT, statement);
-  SQLDisconnect(connection);
-  SQLFreeHandle(SQL_HANDLE_DBC, connection);
-  SQLFreeHandle(SQL_HANDLE_ENV, environment);
-}
-
 void Print(const char* what, const Usage& growth, int cycles) {
   std::printf("%-8s over %d: descriptors %+ld, heap %+ld KB, resident %+ld KB\n", what, cycles,
               growth.descriptors, growth.heap_bytes / 1024, growth.resident_bytes / 1024);
@@ -136,9 +109,9 @@ TEST(UptimeSoak, CyclesAndRunsOfOneSessionStayFlatBeyondTheDriver) {
   ui::InstallToolkit(std::move(owned));
   const int cycles = Cycles();
 
-  for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) DriverCycle(dsn);
+  for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) testing::DriverCycle(dsn, kBaselineQuery);
   const Usage driver_start = Measure();
-  for (int cycle = 0; cycle < cycles; ++cycle) DriverCycle(dsn);
+  for (int cycle = 0; cycle < cycles; ++cycle) testing::DriverCycle(dsn, kBaselineQuery);
   const Usage driver = Growth(driver_start, Measure());
   Print("driver", driver, cycles);
 

@@ -12,10 +12,8 @@
 // KAVRELIN_SOAK_CYCLES sets the number of cycles (default kDefaultCycles).
 #include <gtest/gtest.h>
 #include <windows.h>
-// psapi.h and sql.h need the types of windows.h first.
+// psapi.h needs the types of windows.h first.
 #include <psapi.h>
-#include <sql.h>
-#include <sqlext.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,7 +22,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/sys/wide_text_win32.h"
 #include "tests/support/host_store.h"
 #include "tests/support/local_path.h"
 #include "tests/support/report_test_template.h"
@@ -35,6 +32,8 @@ namespace kavrelin::testing {
 namespace {
 
 constexpr int kDefaultCycles = 300;
+// The driver alone: connect, this query, disconnect.
+constexpr const char* kBaselineQuery = "SELECT * FROM rb_item";
 constexpr int kWarmUpCycles = 30;
 constexpr long long kFlatBytes = 2LL * 1024 * 1024;
 
@@ -51,40 +50,15 @@ long long WorkingSet() {
   return static_cast<long long>(counters.WorkingSetSize);
 }
 
-void DriverCycle(const std::string& dsn) {
-  SQLHENV environment = SQL_NULL_HENV;
-  SQLHDBC connection = SQL_NULL_HDBC;
-  SQLHSTMT statement = SQL_NULL_HSTMT;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
-  SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION,
-                reinterpret_cast<SQLPOINTER>(static_cast<ULONG_PTR>(SQL_OV_ODBC3)), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
-  std::wstring name = sys::Wide(dsn);
-  std::wstring user = L"Rapor";
-  SQLConnectW(connection, reinterpret_cast<SQLWCHAR*>(name.data()),
-              static_cast<SQLSMALLINT>(name.size()), reinterpret_cast<SQLWCHAR*>(user.data()),
-              static_cast<SQLSMALLINT>(user.size()), nullptr, 0);
-  SQLAllocHandle(SQL_HANDLE_STMT, connection, &statement);
-  std::wstring query = L"SELECT * FROM rb_item";
-  SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(query.data()),
-                 static_cast<SQLINTEGER>(query.size()));
-  while (SQL_SUCCEEDED(SQLFetch(statement))) {
-  }
-  SQLFreeHandle(SQL_HANDLE_STMT, statement);
-  SQLDisconnect(connection);
-  SQLFreeHandle(SQL_HANDLE_DBC, connection);
-  SQLFreeHandle(SQL_HANDLE_ENV, environment);
-}
-
 TEST(WineUptimeSoak, CyclesAndRunsOfOneSessionKeepTheWorkingSetFlat) {
   HostStore store("wine-soak");
   store.SetTemplate(test::kAddressesAndFieldsTemplate);
   const std::string dsn = store.DataSourceName();
   const int cycles = Cycles();
 
-  for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) DriverCycle(dsn);
+  for (int cycle = 0; cycle < kWarmUpCycles; ++cycle) DriverCycle(dsn, kBaselineQuery);
   const long long driver_start = WorkingSet();
-  for (int cycle = 0; cycle < cycles; ++cycle) DriverCycle(dsn);
+  for (int cycle = 0; cycle < cycles; ++cycle) DriverCycle(dsn, kBaselineQuery);
   const long long driver = WorkingSet() - driver_start;
 
   // Each cycle's report is written over the last one, as proof that the

@@ -40,10 +40,6 @@ class Logon : public ::testing::Test {
     dsn_ = store_.DataSourceName();
   }
 
-  void SetDefinition(const std::string& id, const std::string& value) {
-    store_.Execute("rapor",
-                   "UPDATE tanim SET TANIMDEGERI = '" + value + "' WHERE TANIMID = '" + id + "'");
-  }
   const std::vector<std::string>& Messages() const { return toolkit_->Messages(); }
 
   testing::SqliteStore store_;
@@ -69,13 +65,13 @@ TEST_F(Logon, LogsOnAndReadsBothDefinitions) {
 
 TEST_F(Logon, DebugMessageOnlyForExactlyOne) {
   registry_.Set("ServerName", RegistryType::String, dsn_);
-  SetDefinition("DEBUG_MODE", "1");
+  store_.SetDefinition("DEBUG_MODE", "1");
   EXPECT_EQ(module_.Connectrpr(), 1);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Bağlantı Sağlandı.Db İsmi " + dsn_});
   module_.euOracleSession.LogOff();  // its open cursors would keep the store locked
 
   for (const char* value : {"01", " 1", "0"}) {
-    SetDefinition("DEBUG_MODE", value);
+    store_.SetDefinition("DEBUG_MODE", value);
     Tdm_DLLRapor module;
     EXPECT_EQ(module.Connectrpr(), 1) << value;
   }

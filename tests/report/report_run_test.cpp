@@ -51,10 +51,8 @@ class ReportRunTest : public ::testing::Test {
   }
 
   void Definitions(const std::string& debug_mode, const std::string& address_mode) {
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + SqlLiteral(debug_mode) +
-                                " WHERE TANIMID = 'DEBUG_MODE'");
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + SqlLiteral(address_mode) +
-                                " WHERE TANIMID = 'ADRES_PARAMETRE'");
+    store_.SetDefinition("DEBUG_MODE", debug_mode);
+    store_.SetDefinition("ADRES_PARAMETRE", address_mode);
   }
 
   // Logs on with a fresh scripted toolkit; the logon's own messages are

@@ -144,7 +144,7 @@ TEST_F(RunFaults, SqliteStoreFileOverwrittenMidRunThenRestored) {
   testing::SqliteStore store("run-faults-sqlite");
   store.LoadDemo();
   store.SetTemplate(test::kAddressesAndFieldsTemplate);
-  store.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
+  store.SetDefinition("ADRES_PARAMETRE", "S");
   Configure(store.Folder() + "/host", store.DataSourceName());
 
   const std::string file = store.SchemaFile("adr");

@@ -123,15 +123,17 @@ class IniFiles {
 // One connection over one schema file, for creating it.
 class ScriptConnection {
  public:
-  explicit ScriptConnection(const std::string& dsn) {
+  explicit ScriptConnection(const std::string& dsn, const std::string& user = "") {
     oracle::UnicodeConversionScope conversion;
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment_);
     SQLSetEnvAttr(environment_, SQL_ATTR_ODBC_VERSION,
                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OV_ODBC3)), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, environment_, &connection_);
     WideText name = ToWide(dsn);
+    WideText account = ToWide(user);
     SQLRETURN result = SQLConnectW(connection_, name.data(), static_cast<SQLSMALLINT>(name.size()),
-                                   nullptr, 0, nullptr, 0);
+                                   user.empty() ? nullptr : account.data(),
+                                   static_cast<SQLSMALLINT>(account.size()), nullptr, 0);
     if (!SQL_SUCCEEDED(result)) {
       std::string message = Diagnostic(SQL_HANDLE_DBC, connection_);
       Free();
@@ -143,7 +145,8 @@ class ScriptConnection {
   ScriptConnection(const ScriptConnection&) = delete;
   ScriptConnection& operator=(const ScriptConnection&) = delete;
 
-  void Run(const std::string& statement) {
+  // Runs the statement; with `fetch`, every row of its result is fetched.
+  void Run(const std::string& statement, bool fetch = false) {
     oracle::UnicodeConversionScope conversion;
     SQLHSTMT handle = SQL_NULL_HSTMT;
     SQLAllocHandle(SQL_HANDLE_STMT, connection_, &handle);
@@ -152,6 +155,10 @@ class ScriptConnection {
     std::string message = SQL_SUCCEEDED(result) || result == SQL_NO_DATA
                               ? std::string()
                               : Diagnostic(SQL_HANDLE_STMT, handle);
+    if (fetch && message.empty()) {
+      while (SQL_SUCCEEDED(SQLFetch(handle))) {
+      }
+    }
     SQLFreeHandle(SQL_HANDLE_STMT, handle);
     if (!message.empty()) throw std::runtime_error(message + "\nin: " + statement);
   }
@@ -172,6 +179,11 @@ class ScriptConnection {
 };
 
 }  // namespace
+
+void DriverCycle(const std::string& dsn, const std::string& query) {
+  ScriptConnection connection(dsn, "Rapor");
+  connection.Run(query, true);
+}
 
 std::string OdbcIniFolder() { return IniFiles::Instance().Folder(); }
 
@@ -216,6 +228,11 @@ void SqliteStore::LoadDemo() {
 
 void SqliteStore::SetTemplate(const std::string& json) {
   Execute("rapor", "UPDATE rb_item SET TEMPLATE = " + SqlLiteral(json));
+}
+
+void SqliteStore::SetDefinition(const std::string& id, const std::string& value) {
+  Execute("rapor", "UPDATE tanim SET TANIMDEGERI = " + SqlLiteral(value) +
+                       " WHERE TANIMID = " + SqlLiteral(id));
 }
 
 std::string SqliteStore::DataSourceName() {

@@ -35,6 +35,8 @@ class SqliteStore {
   void LoadDemo();
   // Every rb_item's template set to `json`.
   void SetTemplate(const std::string& json);
+  // The definition `id` (a TANIM row: DEBUG_MODE, ADRES_PARAMETRE ...) set to `value`.
+  void SetDefinition(const std::string& id, const std::string& value);
 
   // The data source whose Database is <folder>/rapor.db (the report
   // account's own schema file; created empty when no statement made it).
@@ -50,6 +52,11 @@ class SqliteStore {
   std::string name_;
   std::string folder_;
 };
+
+// The ODBC driver alone, as a baseline for the library's own use of it:
+// connects to `dsn` as Rapor, fetches every row of `query`, disconnects.
+// Throws std::runtime_error with the driver's message on a failure.
+void DriverCycle(const std::string& dsn, const std::string& query);
 
 // The ini folder of this process (ODBCSYSINI), as a Unix path.
 std::string OdbcIniFolder();

@@ -27,7 +27,7 @@ class ReportCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_.LoadDemo();
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = 'S' WHERE TANIMID = 'ADRES_PARAMETRE'");
+    store_.SetDefinition("ADRES_PARAMETRE", "S");
     store_.Execute("rapor",
                    "UPDATE rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"name\": \"t\", "
                    "\"title\": {\"height_um\": 5000, \"components\": [{\"kind\": \"field\", "

@@ -71,10 +71,10 @@ TEST_F(WineLogon, ServerNameTypesAndTheDebugMessage) {
 
   RegisterSqliteDataSource("42", store_.SchemaFile("rapor"));
   registry_.SetDword("ServerName", 42);
-  store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '1' WHERE TANIMID = 'DEBUG_MODE'");
+  store_.SetDefinition("DEBUG_MODE", "1");
   EXPECT_EQ(ConnectAndClose(1), std::vector<std::string>{"Bağlantı Sağlandı.Db İsmi 42"});
 
-  store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '01' WHERE TANIMID = 'DEBUG_MODE'");
+  store_.SetDefinition("DEBUG_MODE", "01");
   registry_.Set("ServerName", RegistryType::Binary, "42");
   EXPECT_TRUE(ConnectAndClose(1).empty());
 }

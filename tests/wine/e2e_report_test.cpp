@@ -145,10 +145,8 @@ class WineReportTest : public ::testing::Test {
   }
 
   void Definitions(const std::string& debug_mode, const std::string& address_mode) {
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + debug_mode +
-                                "' WHERE TANIMID = 'DEBUG_MODE'");
-    store_.Execute("rapor", "UPDATE tanim SET TANIMDEGERI = '" + address_mode +
-                                "' WHERE TANIMID = 'ADRES_PARAMETRE'");
+    store_.SetDefinition("DEBUG_MODE", debug_mode);
+    store_.SetDefinition("ADRES_PARAMETRE", address_mode);
   }
 
   // Connectrpr, the runs, Kapat through the loaded DLL while the person

@@ -11,6 +11,23 @@
 
 namespace kavrelin::testing {
 
+// Kavrelin.dll's export table as hosts link it: every name with its ordinal.
+struct ExportEntry {
+  const char* name;
+  unsigned ordinal;
+};
+inline constexpr ExportEntry kKavrelinExports[] = {
+    {"DllUnregisterServer", 1},
+    {"DllRegisterServer", 2},
+    {"DllCanUnloadNow", 3},
+    {"DllGetClassObject", 4},
+    {"Hazirla", 5},
+    {"Kapat", 6},
+    {"raporla", 7},
+    {"Connectrpr", 8},
+    {"Topla", 9},
+};
+
 // The DLL's path as this program opens it (Wine's DOS name of the file the
 // build produced).
 std::wstring KavrelinDllPath();
