@@ -110,19 +110,20 @@ bool OdbcStatement::GetText(int column, std::string& value, TextForm form) {
 
 namespace {
 
-// Reads one value into `buffer` with SQLGetData, growing it to the length
-// the driver reports; false for null. `length` is in units.
-template <typename Unit>
-bool ReadWhole(OdbcStatement& statement, int column, SQLSMALLINT c_type,
-               OdbcStatement::Buffer<Unit>& buffer, size_t& length) {
+// Reads one value with SQLGetData into the memory `reserve(units, keep)`
+// gives, growing it to the length the driver reports; false for null.
+// `length` is in units.
+template <typename Unit, typename Reserve>
+bool ReadWhole(OdbcStatement& statement, int column, SQLSMALLINT c_type, const Reserve& reserve,
+               size_t& length) {
   size_t used = 0;
   size_t room = kChunkCharacters;
   for (;;) {
-    buffer.Reserve(used + room, used);  // room includes the terminator the driver writes
+    Unit* data = reserve(used + room, used);  // room includes the terminator the driver writes
     const auto capacity = static_cast<SQLLEN>(room * sizeof(Unit));
     SQLLEN indicator = 0;
     SQLRETURN result = SQLGetData(statement.Handle(), static_cast<SQLUSMALLINT>(column), c_type,
-                                  buffer.data.get() + used, capacity, &indicator);
+                                  data + used, capacity, &indicator);
     if (result == SQL_NO_DATA) break;
     if (!Succeeded(result)) statement.Fail(result, "A value cannot be read");
     if (indicator == SQL_NULL_DATA) return false;
@@ -140,6 +141,18 @@ bool ReadWhole(OdbcStatement& statement, int column, SQLSMALLINT c_type,
   }
   length = used;
   return true;
+}
+
+template <typename Unit>
+bool ReadWhole(OdbcStatement& statement, int column, SQLSMALLINT c_type,
+               OdbcStatement::Buffer<Unit>& buffer, size_t& length) {
+  return ReadWhole<Unit>(
+      statement, column, c_type,
+      [&buffer](size_t units, size_t keep) {
+        buffer.Reserve(units, keep);
+        return buffer.data.get();
+      },
+      length);
 }
 
 }  // namespace
@@ -163,6 +176,10 @@ bool OdbcStatement::GetUtf8View(int column, std::string_view& value) {
   if (!ReadWhole(*this, column, SQL_C_CHAR, narrow_, length)) return false;
   value = std::string_view(narrow_.data.get(), length);
   return true;
+}
+
+bool OdbcStatement::GetUtf8Into(int column, const Room& room, size_t& length) {
+  return ReadWhole<char>(*this, column, SQL_C_CHAR, room, length);
 }
 
 bool OdbcStatement::GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,6 +60,13 @@ class OdbcStatement {
   // The driver's narrow text, without a copy: valid until the next read.
   // Not checked: see WellFormedUtf8.
   bool GetUtf8View(int column, std::string_view& value);
+  // The driver's narrow text written where `room(size, keep)` says: memory
+  // for at least `size` bytes that starts with the first `keep` bytes
+  // written to the room it gave before. `length` is the value's bytes;
+  // false when it is null. Not checked. A long value (a template) is so
+  // read without a copy of its own.
+  using Room = std::function<char*(size_t size, size_t keep)>;
+  bool GetUtf8Into(int column, const Room& room, size_t& length);
   bool GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value);
   bool GetBinary(int column, std::string& value);
   void CloseCursor() noexcept;

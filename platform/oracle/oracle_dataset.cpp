@@ -443,6 +443,9 @@ bool OracleDataSet::FetchRow() {
         } else {
           rows.AddNull();
         }
+      } else if (cursor.text_form == TextForm::Utf8 && reader.type == FieldType::Memo &&
+                 !cursor.reference) {
+        StoreLongText(column);
       } else if (cursor.text_form == TextForm::Utf8) {
         if (cursor.statement->GetUtf8View(column, text)) {
           StoreValue(reader.type, text);
@@ -458,6 +461,26 @@ bool OracleDataSet::FetchRow() {
   }
   rows.EndRow();
   return true;
+}
+
+void OracleDataSet::StoreLongText(int column) {
+  Cursor& cursor = *cursor_;
+  RowStore& rows = *cursor.rows;
+  size_t length = 0;
+  const bool read = cursor.statement->GetUtf8Into(
+      column, [&rows](size_t size, size_t keep) { return rows.ValueRoom(size, keep); }, length);
+  if (!read) {
+    rows.AddNull();
+    return;
+  }
+  // Checked where it was written; a repaired text replaces it there.
+  const std::string_view written(rows.ValueRoom(length, length), length);
+  const std::string_view checked = WellFormedUtf8(written, cursor.checked);
+  if (checked.data() == written.data()) {
+    rows.AddWritten(length);
+  } else {
+    rows.AddValue(checked);
+  }
 }
 
 void OracleDataSet::StoreValue(FieldType type, std::string_view text) {

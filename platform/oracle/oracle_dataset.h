@@ -122,6 +122,8 @@ class OracleDataSet {
   // Fetches one more row into the cursor; false at the end of the rows.
   bool FetchRow();
   void StoreValue(FieldType type, std::string_view text);
+  // A long text column of the current row, read straight into the rows.
+  void StoreLongText(int column);
   // Loads the current row: calculated fields are computed here.
   void RowChanged();
 

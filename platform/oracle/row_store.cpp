@@ -15,11 +15,20 @@ namespace {
 constexpr size_t kFirstBlockSize = size_t{16} << 10;
 constexpr size_t kLargestBlockSize = size_t{1} << 20;
 constexpr size_t kAlignment = alignof(uint32_t);
-// Largest blocks freed by one result are kept for the next, up to this
-// many in the process: a report reopens its datasets for every member, and
-// memory the allocator gave back to the system costs a page fault per 4 KiB
-// when it is touched again (a tenth of a full fetch's time).
-constexpr size_t kPooledBlocks = 16;
+// Large blocks freed by one result are kept for the next, up to this many
+// bytes in the process (the largest): a report reopens its datasets for
+// every member, and memory the allocator gave back to the system costs a
+// page fault per 4 KiB when it is touched again (a tenth of a full fetch's
+// time, and most of reading a long value).
+constexpr size_t kPooledBytes = size_t{16} << 20;
+
+// A block that holds a value longer than the largest block is rounded up
+// to whole largest blocks, so that the next value of about its size can
+// take it from the pool.
+size_t RoundedBlockSize(size_t size) {
+  if (size <= kLargestBlockSize) return size;
+  return (size + kLargestBlockSize - 1) / kLargestBlockSize * kLargestBlockSize;
+}
 
 class BlockPool {
  public:
@@ -27,21 +36,42 @@ class BlockPool {
     static BlockPool* pool = new BlockPool();  // never destroyed: blocks may return at exit
     return *pool;
   }
-  std::unique_ptr<char[]> Take() {
+  // The smallest kept block of at least `size` bytes, and its size; null
+  // when none is.
+  std::unique_ptr<char[]> Take(size_t size, size_t& taken_size) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (blocks_.empty()) return nullptr;
-    std::unique_ptr<char[]> block = std::move(blocks_.back());
-    blocks_.pop_back();
+    auto best = blocks_.end();
+    for (auto at = blocks_.begin(); at != blocks_.end(); ++at) {
+      if (at->size >= size && (best == blocks_.end() || at->size < best->size)) best = at;
+    }
+    if (best == blocks_.end()) return nullptr;
+    std::unique_ptr<char[]> block = std::move(best->data);
+    taken_size = best->size;
+    bytes_ -= best->size;
+    blocks_.erase(best);
     return block;
   }
-  void Give(std::unique_ptr<char[]> block) {
+  void Give(std::unique_ptr<char[]> block, size_t size) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (blocks_.size() < kPooledBlocks) blocks_.push_back(std::move(block));
+    blocks_.push_back({std::move(block), size});
+    bytes_ += size;
+    while (bytes_ > kPooledBytes) {
+      auto smallest = std::min_element(
+          blocks_.begin(), blocks_.end(),
+          [](const Kept& left, const Kept& right) { return left.size < right.size; });
+      bytes_ -= smallest->size;
+      blocks_.erase(smallest);
+    }
   }
 
  private:
+  struct Kept {
+    std::unique_ptr<char[]> data;
+    size_t size;
+  };
   std::mutex mutex_;
-  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::vector<Kept> blocks_;
+  size_t bytes_ = 0;
 };
 
 }  // namespace
@@ -52,8 +82,8 @@ RowStore::RowStore(int column_count)
 
 RowStore::~RowStore() {
   for (size_t index = 0; index < blocks_.size(); ++index) {
-    if (block_sizes_[index] == kLargestBlockSize)
-      BlockPool::Instance().Give(std::move(blocks_[index]));
+    if (block_sizes_[index] >= kLargestBlockSize)
+      BlockPool::Instance().Give(std::move(blocks_[index]), block_sizes_[index]);
   }
 }
 
@@ -71,7 +101,7 @@ void RowStore::EndRow() {
   column_ = 0;
 }
 
-void RowStore::Reserve(size_t size) {
+void RowStore::Reserve(size_t size, size_t keep) {
   if (row_data_ + size >= kNullBit) throw OracleError("A row is too large to be read");
   const size_t needed = offsets_size_ + row_data_ + size;
   if (row_ == nullptr && !blocks_.empty()) {
@@ -83,11 +113,12 @@ void RowStore::Reserve(size_t size) {
     const size_t next =
         blocks_.empty() ? kFirstBlockSize : std::min(block_size_ * 2, kLargestBlockSize);
     // Blocks are filled, never resized, so records keep their addresses.
-    const size_t block_size = std::max(needed, next);
+    const size_t wanted = RoundedBlockSize(std::max(needed, next));
+    size_t block_size = wanted;
     std::unique_ptr<char[]> block =
-        block_size == kLargestBlockSize ? BlockPool::Instance().Take() : nullptr;
-    if (!block) block = std::make_unique_for_overwrite<char[]>(block_size);
-    if (row_ != nullptr) std::memcpy(block.get(), row_, offsets_size_ + row_data_);
+        wanted >= kLargestBlockSize ? BlockPool::Instance().Take(wanted, block_size) : nullptr;
+    if (!block) block = std::make_unique_for_overwrite<char[]>(wanted);
+    if (row_ != nullptr) std::memcpy(block.get(), row_, offsets_size_ + row_data_ + keep);
     block_size_ = block_size;
     blocks_.push_back(std::move(block));
     block_sizes_.push_back(block_size);

@@ -33,6 +33,18 @@ class RowStore {
     room_ -= value.size();
     SetOffset(static_cast<uint32_t>(row_data_));
   }
+  // A value written in place (a long one, read straight from the driver):
+  // room for at least `size` bytes of it, the first `keep` being those
+  // written to the room given before; then AddWritten with its length.
+  char* ValueRoom(size_t size, size_t keep) {
+    if (row_ == nullptr || size > room_) Reserve(size, keep);
+    return row_ + offsets_size_ + row_data_;
+  }
+  void AddWritten(size_t size) {
+    row_data_ += size;
+    room_ -= size;
+    SetOffset(static_cast<uint32_t>(row_data_));
+  }
   void AddNull() {
     if (row_ == nullptr) Reserve(0);
     SetOffset(static_cast<uint32_t>(row_data_) | kNullBit);
@@ -51,8 +63,9 @@ class RowStore {
     ++column_;
   }
   // Makes room for `size` more bytes of the row being built, starting it
-  // or moving it to a new block when the current one is full.
-  void Reserve(size_t size);
+  // or moving it to a new block when the current one is full (with the
+  // first `keep` bytes after its values).
+  void Reserve(size_t size, size_t keep = 0);
 
   int column_count_;
   size_t offsets_size_;

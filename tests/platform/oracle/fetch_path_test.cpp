@@ -63,7 +63,9 @@ class FetchPathTest : public ::testing::Test {
             "create table e_memo (k INTEGER, v CLOB);"
             "insert into e_memo values (1, '" +
             Repeat("Şablon satırı\n", 800) +
-            "'), (2, ''), (3, null), (4, 'son  ');"
+            "'), (2, ''), (3, null), (4, 'son  '),"
+            // A template of 2 MiB, read in place across blocks, before the others.
+            " (0, replace(hex(zeroblob(120000)), '00', 'Şablon satırı ' || char(10)));"
             "create table e_blob (k INTEGER, v BLOB);"
             "insert into e_blob values (1, x'00FF10'), (2, zeroblob(5000)), (3, null), (4, x'');");
     store_.Execute(
