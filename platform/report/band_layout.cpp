@@ -73,22 +73,20 @@ std::string FittedLine(const Component& component, std::string line, render::Tex
   return CutToWidth(std::string(size, '#'), component.font, component.width_um, metrics);
 }
 
-// Lays out a text component; returns the height it takes.
-int LayOutText(const Component& component, ValueSource& values, render::TextMetrics& metrics,
-               BandImage& image) {
-  const bool wrap = component.word_wrap && component.kind != ComponentKind::SystemVariable;
-  std::vector<std::string> lines =
-      WrapText(ComponentText(component, values), component.font, component.width_um, wrap, metrics);
+// Lays out the lines of a text component; returns the height it takes.
+int PlaceLines(const Component& component, std::string* lines, std::size_t line_count,
+               render::TextMetrics& metrics, BandImage& image) {
   const render::FontExtents extents = metrics.Extents(component.font);
   const int line_height = std::max(1, extents.LineHeightUm());
-  std::size_t shown = lines.size();
+  std::size_t shown = line_count;
   if (!component.auto_height) {
     // A fixed height shows the lines that fit, and always the first.
     shown = std::max<std::size_t>(1, static_cast<std::size_t>(component.height_um / line_height));
-    shown = std::min(shown, lines.size());
+    shown = std::min(shown, line_count);
   }
   for (std::size_t index = 0; index < shown; ++index) {
-    if (lines[index].empty()) continue;
+    std::string& line = lines[index];
+    if (line.empty()) continue;
     render::TextRun run;
     run.left_um = component.left_um;
     run.top_um = component.top_um + static_cast<int>(index) * line_height;
@@ -103,12 +101,24 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
     const bool final_text = component.kind == ComponentKind::Label ||
                             component.kind == ComponentKind::Field ||
                             component.kind == ComponentKind::Memo;
-    run.text = final_text ? FittedLine(component, std::move(lines[index]), metrics)
-                          : std::move(lines[index]);
+    run.text = final_text ? FittedLine(component, std::move(line), metrics) : std::move(line);
     image.texts.push_back(std::move(run));
   }
   const int text_height = static_cast<int>(shown) * line_height;
   return component.auto_height ? std::max(component.height_um, text_height) : component.height_um;
+}
+
+// Lays out a text component; returns the height it takes.
+int LayOutText(const Component& component, ValueSource& values, render::TextMetrics& metrics,
+               BandImage& image) {
+  const bool wrap = component.word_wrap && component.kind != ComponentKind::SystemVariable;
+  std::string text = ComponentText(component, values);
+  // Most texts are one line as they are (a field of a row): no list of lines.
+  if (!wrap && text.find_first_of("\r\n") == std::string::npos)
+    return PlaceLines(component, &text, 1, metrics, image);
+  std::vector<std::string> lines =
+      WrapText(std::move(text), component.font, component.width_um, wrap, metrics);
+  return PlaceLines(component, lines.data(), lines.size(), metrics, image);
 }
 
 }  // namespace
