@@ -1,8 +1,9 @@
 // TextMetrics: how wide a line of text is and how tall a font's lines are, in
 // micrometres. Layout measures through it, so word wrap and alignment follow
-// real font metrics. Each platform has one file behind this interface
-// (pango on Linux, GDI on Windows); both measure unhinted outlines at a large
-// size so the numbers barely depend on the output device.
+// real font metrics. Each platform has one file behind this interface (the
+// font service's HarfBuzz advances on Linux, GDI at a large size on
+// Windows); both measure unhinted outlines of the same files, so the
+// numbers barely depend on the output device.
 #pragma once
 
 #include <memory>

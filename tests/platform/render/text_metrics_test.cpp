@@ -1,6 +1,6 @@
-// The platform's text metrics (pango on Linux, GDI under Wine), checked for
-// what layout relies on rather than for exact numbers, which depend on the
-// installed fonts.
+// The platform's text metrics (the font service on Linux, GDI under Wine),
+// checked for what layout relies on rather than for exact numbers
+// (font_service_pango_test compares the Linux ones exactly).
 #include "platform/render/text_metrics.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The same template wraps the same way in both builds: a page of memos in
 // each shipped family and style, laid out with the platform's real metrics
-// (pango on Linux, GDI under Wine), must give exactly the text of one golden
-// file, line break for line break. The Linux build rewrites the golden with
+// (the font service on Linux, GDI under Wine), must give exactly the text
+// of one golden file, line break for line break. The Linux build rewrites the golden with
 // KAVRELIN_UPDATE_GOLDEN=1; the Windows build only compares. The same
 // document then gives the same PDF in both builds, byte for byte.
 #include <gtest/gtest.h>
