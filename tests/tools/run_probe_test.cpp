@@ -28,19 +28,6 @@ namespace {
 constexpr int kSheetItem = 1;   // no field labels
 constexpr int kFieldsItem = 2;  // with field labels
 
-std::string SourceFile(const std::string& relative) {
-  return std::string(KAVRELIN_SOURCE_DIR) + "/" + relative;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char character : text) {
-    quoted += character;
-    if (character == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
 std::vector<std::string> Steps(const std::vector<tools::StepText>& texts) {
   std::vector<std::string> steps;
   for (const tools::StepText& text : texts) steps.push_back(text.step);
@@ -50,12 +37,8 @@ std::vector<std::string> Steps(const std::vector<tools::StepText>& texts) {
 class RunProbeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* schema : {"adr", "uye", "rapor"}) {
-      store_.ExecuteFile(schema, SourceFile(std::string("store/schema/") + schema + ".sql"));
-      store_.ExecuteFile(schema, SourceFile(std::string("store/seed/") + schema + ".sql"));
-    }
-    store_.Execute("rapor",
-                   "UPDATE rb_item SET TEMPLATE = " + Quoted(test::kAddressesAndFieldsTemplate));
+    store_.LoadDemo();
+    store_.SetTemplate(test::kAddressesAndFieldsTemplate);
     store_.Execute("rapor",
                    "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
                    "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = "

@@ -10,22 +10,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/render/document_writer.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
+using kavrelin::testing::ReadFileOrEmpty;
 
 // Files in folder, temporary ones included.
 size_t FileCount(const fs::path& folder) {
@@ -94,7 +89,7 @@ TEST_F(FullDiskTest, AFullDiskLeavesNoPartialFile) {
     }
     EXPECT_EQ(FileCount(folder_), 1u) << name;
   }
-  EXPECT_EQ(ReadFile(folder_ / "old.txt"), "old report");
+  EXPECT_EQ(ReadFileOrEmpty(folder_ / "old.txt"), "old report");
 }
 
 }  // namespace

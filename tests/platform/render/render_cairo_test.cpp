@@ -17,6 +17,7 @@
 #include "platform/render/pdf_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/render/text_metrics.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin::render {
 namespace {
@@ -63,12 +64,7 @@ Page GoldenPage() {
   return page;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using kavrelin::testing::ReadFileOrEmpty;
 
 std::string RunCommand(const std::string& command) {
   std::string output;
@@ -145,7 +141,7 @@ TEST(RenderCairoTest, PdfCarriesItsMetadataAndOutlineAndPassesQpdf) {
     EXPECT_NE(outline.find(title), std::string::npos) << title << "\n" << outline;
   EXPECT_NE(outline.find("\"destpageposfrom1\": 3"), std::string::npos) << outline;
   WriteDocument(document, kOutputDir + "/metadata-again.pdf");
-  EXPECT_EQ(ReadFile(kOutputDir + "/metadata-again.pdf"), ReadFile(path));
+  EXPECT_EQ(ReadFileOrEmpty(kOutputDir + "/metadata-again.pdf"), ReadFileOrEmpty(path));
 }
 
 // Fonts, glyphs and font subsets are kept for the process: a document
@@ -162,7 +158,7 @@ TEST(RenderCairoTest, LaterDocumentsReuseTheProcessFonts) {
       ::kavrelin::render::Run(10000, 10000, "Başka bir belge: 0123456789 ĞÜŞ"));
   WriteDocument(other, kOutputDir + "/other.pdf");
   WriteDocument(document, kOutputDir + "/again.pdf");
-  EXPECT_EQ(ReadFile(kOutputDir + "/again.pdf"), ReadFile(kOutputDir + "/first.pdf"));
+  EXPECT_EQ(ReadFileOrEmpty(kOutputDir + "/again.pdf"), ReadFileOrEmpty(kOutputDir + "/first.pdf"));
   EXPECT_NE(RunCommand("pdftotext '" + kOutputDir + "/other.pdf' -").find("Başka bir belge"),
             std::string::npos);
 }
@@ -172,7 +168,7 @@ TEST(RenderCairoTest, GoldenPageAsText) {
   document.pages = {GoldenPage()};
   const std::string text = RenderText(document);
   if (UpdatingGoldens()) WriteTextFile(text, kGoldenDir + "/golden_page.txt");
-  EXPECT_EQ(text, ReadFile(kGoldenDir + "/golden_page.txt"));
+  EXPECT_EQ(text, ReadFileOrEmpty(kGoldenDir + "/golden_page.txt"));
 }
 
 // Compares two images pixel by pixel: a pixel differs when a channel differs
@@ -184,7 +180,7 @@ TEST(RenderCairoTest, GoldenPageAsPngWithinTolerance) {
   const std::string actual_path = kOutputDir + "/golden_page.png";
   const std::string golden_path = kGoldenDir + "/golden_page.png";
   WritePng(GoldenPage(), actual_path, kDefaultPngDpi);
-  if (UpdatingGoldens()) WriteTextFile(ReadFile(actual_path), golden_path);
+  if (UpdatingGoldens()) WriteTextFile(ReadFileOrEmpty(actual_path), golden_path);
   const render::CairoSurfaceOwner actual_surface(
       cairo_image_surface_create_from_png(actual_path.c_str()));
   cairo_surface_t* actual = actual_surface.get();
@@ -224,10 +220,10 @@ TEST(RenderCairoTest, WriterChoosesByExtensionAndRefusesOthers) {
   Document document;
   document.pages = {GoldenPage(), GoldenPage()};
   WriteDocument(document, kOutputDir + "/pages.PNG");
-  EXPECT_FALSE(ReadFile(kOutputDir + "/pages.PNG").empty());
-  EXPECT_FALSE(ReadFile(kOutputDir + "/pages-2.png").empty());
+  EXPECT_FALSE(ReadFileOrEmpty(kOutputDir + "/pages.PNG").empty());
+  EXPECT_FALSE(ReadFileOrEmpty(kOutputDir + "/pages-2.png").empty());
   WriteDocument(document, kOutputDir + "/pages.txt");
-  EXPECT_EQ(ReadFile(kOutputDir + "/pages.txt"), RenderText(document));
+  EXPECT_EQ(ReadFileOrEmpty(kOutputDir + "/pages.txt"), RenderText(document));
   EXPECT_THROW(WriteDocument(document, kOutputDir + "/pages.docx"), std::runtime_error);
   EXPECT_THROW(WriteDocument(document, kOutputDir + "/missing/folder/x.pdf"), std::runtime_error);
 }

@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "platform/render/document_writer.h"
 #include "platform/render/handles.h"
@@ -15,6 +14,7 @@
 #include "platform/render/render_text.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -89,12 +89,7 @@ const char* const kMemberList = R"({"kavrelin_template": 1, "name": "Üye Listes
     {"kind": "variable", "variable": "page_n_of_m", "display_format": "Sayfa ", "width_um": 124000,
      "height_um": 5000, "alignment": "right", "font": {"size_pt": 8}}]}})";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using kavrelin::testing::ReadFileOrEmpty;
 
 // Share of pixels whose channels differ by more than a small amount.
 double DifferingShare(const std::string& actual_path, const std::string& golden_path) {
@@ -153,11 +148,12 @@ TEST(LayoutGoldenTest, LetterPagesMatchTheirGoldens) {
   const bool update = std::getenv("KAVRELIN_UPDATE_GOLDEN") != nullptr;
   const std::string text = render::RenderText(document);
   if (update) render::WriteTextFile(text, kGoldenDir + "/letter.txt");
-  EXPECT_EQ(text, ReadFile(kGoldenDir + "/letter.txt"));
+  EXPECT_EQ(text, ReadFileOrEmpty(kGoldenDir + "/letter.txt"));
   for (std::size_t index : {std::size_t{0}, std::size_t{2}}) {
     const std::string name = "letter-page" + std::to_string(index + 1) + ".png";
     render::WritePng(document.pages[index], kOutputDir + "/" + name, render::kDefaultPngDpi);
-    if (update) render::WriteTextFile(ReadFile(kOutputDir + "/" + name), kGoldenDir + "/" + name);
+    if (update)
+      render::WriteTextFile(ReadFileOrEmpty(kOutputDir + "/" + name), kGoldenDir + "/" + name);
     EXPECT_LE(DifferingShare(kOutputDir + "/" + name, kGoldenDir + "/" + name), 0.005) << name;
   }
 }
@@ -195,11 +191,12 @@ TEST(LayoutGoldenTest, MemberListPagesMatchTheirGoldens) {
   const bool update = std::getenv("KAVRELIN_UPDATE_GOLDEN") != nullptr;
   const std::string text = render::RenderText(document);
   if (update) render::WriteTextFile(text, kGoldenDir + "/member-list.txt");
-  EXPECT_EQ(text, ReadFile(kGoldenDir + "/member-list.txt"));
+  EXPECT_EQ(text, ReadFileOrEmpty(kGoldenDir + "/member-list.txt"));
   for (std::size_t index = 0; index < document.pages.size(); ++index) {
     const std::string name = "member-list-page" + std::to_string(index + 1) + ".png";
     render::WritePng(document.pages[index], kOutputDir + "/" + name, render::kDefaultPngDpi);
-    if (update) render::WriteTextFile(ReadFile(kOutputDir + "/" + name), kGoldenDir + "/" + name);
+    if (update)
+      render::WriteTextFile(ReadFileOrEmpty(kOutputDir + "/" + name), kGoldenDir + "/" + name);
     EXPECT_LE(DifferingShare(kOutputDir + "/" + name, kGoldenDir + "/" + name), 0.005) << name;
   }
 }

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/render/document_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -47,12 +47,7 @@ const char* const kText =
     "yapılabilir. Ğ Ü Ş İ Ö Ç ğ ü ş ı ö ç harfleri, \"tırnak\" içinde (parantez) ve - tire - ile "
     "birlikte satır sonuna yakın düşer: aaaa bbbbbb ccccccccc dddd eeeeeeeeeee ffff ggggggggggg.";
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
+using kavrelin::testing::ReadFileOrEmpty;
 
 render::Document WrappedDocument() {
   InMemoryDataViewFake rows({{"METIN"}}, {{kText}});
@@ -72,7 +67,7 @@ TEST(LineBreakGoldenTest, TheSameTemplateWrapsTheSameWayInBothBuilds) {
   const std::string text = render::RenderText(WrappedDocument());
   const std::string golden = std::string(KAVRELIN_GOLDEN_DIR) + "/line_breaks.txt";
   if (MayUpdateGolden()) render::WriteTextFile(text, golden);
-  EXPECT_EQ(text, ReadFile(golden));
+  EXPECT_EQ(text, ReadFileOrEmpty(golden));
 }
 
 // The PDF's size and FNV-1a hash, as the golden holds them.
@@ -92,10 +87,10 @@ TEST(LineBreakGoldenTest, TheSameDocumentGivesTheSamePdfInBothBuilds) {
   static char epoch[] = "SOURCE_DATE_EPOCH=1766534400";
   ASSERT_EQ(putenv(epoch), 0);
   render::WriteDocument(WrappedDocument(), "line_breaks.pdf");
-  const std::string digest = PdfDigest(ReadFile("line_breaks.pdf"));
+  const std::string digest = PdfDigest(ReadFileOrEmpty("line_breaks.pdf"));
   const std::string golden = std::string(KAVRELIN_GOLDEN_DIR) + "/line_breaks_pdf.txt";
   if (MayUpdateGolden()) render::WriteTextFile(digest, golden);
-  EXPECT_EQ(digest, ReadFile(golden));
+  EXPECT_EQ(digest, ReadFileOrEmpty(golden));
 }
 
 }  // namespace
