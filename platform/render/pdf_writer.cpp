@@ -30,8 +30,11 @@ namespace kavrelin::render {
 namespace {
 
 constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
-constexpr int kContentCompression = 1;  // fast: content streams are large and simple
-constexpr int kFontCompression = 6;
+// libdeflate's fastest level for every stream: content streams are large
+// and simple, and the font subsets small (level 6 made a 1k-row list 115
+// bytes smaller, for a second compressor to set up and 2 % of its time).
+constexpr int kContentCompression = 1;
+constexpr int kFontCompression = 1;
 constexpr int kMaxCompression = 12;
 constexpr double kUnderlineOffsetPerEm = 0.11;
 constexpr double kUnderlineThicknessPerEm = 0.065;
