@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -28,6 +33,15 @@ std::string ReadFileOrEmpty(const std::filesystem::path& path) {
   std::ostringstream content;
   content << file.rdbuf();
   return content.str();
+}
+
+int RunShell(const std::string& command) {
+  const int status = std::system(command.c_str());
+#ifdef _WIN32
+  return status;
+#else
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
 }
 
 TestFolder::TestFolder(const std::filesystem::path& parent, const std::string& name)

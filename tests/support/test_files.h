@@ -19,6 +19,10 @@ std::string SafeFileName(std::string name);
 // sys::ReadFileText, which throws).
 std::string ReadFileOrEmpty(const std::filesystem::path& path);
 
+// Runs a command line through the shell (std::system); its exit code, or
+// 128 + the signal that ended it (as a POSIX shell reports one).
+int RunShell(const std::string& command);
+
 // <parent>/<name>, fresh and empty (whatever an earlier run left there is
 // removed first), and removed with its contents when the object goes.
 class TestFolder {

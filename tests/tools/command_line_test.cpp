@@ -4,10 +4,8 @@
 // installation does.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -35,8 +33,7 @@ class CommandLineTest : public ::testing::Test {
         settings_.string() + "' '" + KAVRELIN_TOOL + "' " + arguments + " <'" +
         (folder_ / "stdin").string() + "' >'" + (folder_ / "stdout").string() + "' 2>'" +
         (folder_ / "stderr").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return testing::RunShell(command);
   }
   std::string Stdout() { return folder_.Read("stdout"); }
   std::string Stderr() { return folder_.Read("stderr"); }

@@ -34,7 +34,7 @@ class WineConfigCommand : public ::testing::Test {
     const std::string command = "\"\"" + testing::LocalPath(KAVRELIN_TOOL).string() + "\" " +
                                 arguments + " <\"" + stem + ".in\" >\"" + stem + ".out\" 2>\"" +
                                 stem + ".err\"\"";
-    return std::system(command.c_str());
+    return testing::RunShell(command);
   }
   std::string Stdout() { return folder_.Read(std::to_string(run_) + ".out"); }
   std::string Stderr() { return folder_.Read(std::to_string(run_) + ".err"); }

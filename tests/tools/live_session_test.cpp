@@ -2,7 +2,6 @@
 // in this process (its datasets open, as after Connectrpr), the template
 // tools change rb_item in the store that "kavrelin store init" made.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -42,8 +41,7 @@ class LiveSessionTest : public ::testing::Test {
     const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(KAVRELIN_TOOL) +
                                 "' " + arguments + " >'" + (folder_ / "stdout").string() + "' 2>'" +
                                 (folder_ / "stderr").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::RunShell(command);
   }
   std::string Stderr() { return folder_.Read("stderr"); }
 

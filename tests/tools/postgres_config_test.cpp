@@ -3,9 +3,7 @@
 // that needs the password, through the command as an administrator runs it.
 // Also the template tools through a data source.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,8 +39,7 @@ class PostgresConfig : public ::testing::Test {
         (folder_ / "settings").string() + "' '" + KAVRELIN_TOOL + "' " + arguments + " <'" +
         (folder_ / "stdin").string() + "' >'" + (folder_ / "stdout").string() + "' 2>'" +
         (folder_ / "stderr").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::RunShell(command);
   }
   std::string Stderr() { return folder_.Read("stderr"); }
   std::string Render() {

@@ -58,7 +58,7 @@ class WineRenderBatch : public ::testing::Test {
     const std::string stem = (folder_ / std::to_string(run_)).string();
     const std::string command = "\"\"" + program + "\" " + arguments + " <NUL >\"" + stem +
                                 ".out\" 2>\"" + stem + ".err\"\"";
-    return std::system(command.c_str());
+    return testing::RunShell(command);
   }
   std::string Stderr() { return folder_.Read(std::to_string(run_) + ".err"); }
 

@@ -2,10 +2,8 @@
 // program, the real library loaded at run time, a SQLite store through the
 // real ODBC driver, and an answers file for the dialogs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -52,8 +50,7 @@ class ReportCommandTest : public ::testing::Test {
                                 "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_SETTINGS=/nonexistent '" +
                                 std::string(KAVRELIN_TOOL) + "' " + arguments + " </dev/null >'" +
                                 store_.Folder() + "/stdout' 2>'" + store_.Folder() + "/stderr'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::RunShell(command);
   }
   std::string Stderr() { return testing::ReadFileOrEmpty(store_.Folder() + "/stderr"); }
   std::string Stdout() { return testing::ReadFileOrEmpty(store_.Folder() + "/stdout"); }
@@ -279,8 +276,7 @@ TEST_F(ReportCommandTest, TheSlurmArrayScriptRendersTheBatchInShards) {
         members + "' SQL=1 ITEMS='1' OUT='" + out + "' KAVRELIN='" + KAVRELIN_TOOL +
         "' KAVRELIN_SETTINGS=/nonexistent ASAN_OPTIONS=detect_leaks=0 bash '" +
         KAVRELIN_SOURCE_DIR + "/docs/render-array.sbatch' 2>'" + store_.Folder() + "/stderr'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Stderr();
+    ASSERT_EQ(testing::RunShell(command), 0) << Stderr();
   }
   for (const char* member : {"1001", "1002", "1003"})
     EXPECT_NE(
