@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,11 +25,6 @@ namespace {
 constexpr char kFormCreateError[] = "Form Create Hatası";
 // A guard against a loop that never ends; creating the pair takes far fewer.
 constexpr long kMaxAllocations = 20000;
-
-// ODBC data source names are short; one per test.
-std::string ShortStoreName() {
-  return "lc" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 1000000);
-}
 
 class Lifecycle : public ::testing::Test {
  protected:
@@ -115,8 +109,6 @@ TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFailsAndKeepsTheEarlierPair)
 // A logon through the registry's server name to the demo store.
 class LoggedOn : public Lifecycle {
  protected:
-  LoggedOn() : store_(ShortStoreName()) {}
-
 #ifndef _WIN32
   // Open descriptors of this process on the store's files: a logged-on
   // session holds the report schema's file open.

@@ -19,14 +19,9 @@ namespace {
 
 using testing::RegistryType;
 
-// ODBC data source names are at most 32 characters: a short name per test.
-std::string ShortStoreName() {
-  return "dm" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 1000000);
-}
-
 class Logon : public ::testing::Test {
  protected:
-  Logon() : store_(ShortStoreName()), registry_("SOFTWARE\\VELMORA\\APP") {}
+  Logon() : registry_("SOFTWARE\\VELMORA\\APP") {}
 
   void SetUp() override {
 #ifndef _WIN32

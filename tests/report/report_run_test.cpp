@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,11 +79,7 @@ class ReportRunTest : public ::testing::Test {
 
   static std::string AddressSql() { return dm_DLLRapor->ora_adresler.SQL().Text(); }
 
-  // ODBC data source names are short: the test's name is hashed.
-  static std::string ShortName() {
-    return "rr" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 100000000);
-  }
-  testing::HostStore store_{ShortName()};
+  testing::HostStore store_;
 };
 
 std::vector<std::string> AddressLines(const std::string& text) {

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <string>
 
@@ -55,11 +54,7 @@ class ReportCommandTest : public ::testing::Test {
   std::string Stderr() { return testing::ReadFileOrEmpty(store_.Folder() + "/stderr"); }
   std::string Stdout() { return testing::ReadFileOrEmpty(store_.Folder() + "/stdout"); }
 
-  // ODBC data source names are short: the test's name is hashed.
-  static std::string ShortName() {
-    return "rc" + std::to_string(std::hash<std::string>{}(testing::CurrentTestName()) % 100000000);
-  }
-  testing::SqliteStore store_{ShortName()};
+  testing::SqliteStore store_;
   testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};  // KAVRELIN_REGISTRY, inherited
   std::string answers_;
 };

@@ -42,10 +42,6 @@ class MessageBoxAnswerer {
   driver::WindowAnswerer answerer_{[this](HWND window) { return Answer(window); }, 20};
 };
 
-std::string ShortName() {
-  return "dw" + std::to_string(std::hash<std::string>{}(CurrentTestName()) % 1000000);
-}
-
 class WineLogon : public ::testing::Test {
  protected:
   void SetUp() override { store_.LoadDemo(); }
@@ -61,7 +57,7 @@ class WineLogon : public ::testing::Test {
     return answerer.Texts();
   }
 
-  SqliteStore store_{ShortName()};
+  SqliteStore store_;
   RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};
 };
 

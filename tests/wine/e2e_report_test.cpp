@@ -163,10 +163,7 @@ class WineReportTest : public ::testing::Test {
     return driver.Events();
   }
 
-  static std::string ShortName() {
-    return "we" + std::to_string(std::hash<std::string>{}(CurrentTestName()) % 100000000);
-  }
-  HostStore store_{ShortName()};
+  HostStore store_;
 };
 
 TEST_F(WineReportTest, DebugMessagesThenBothDialogsThenThePreviewWithTheChosenData) {
