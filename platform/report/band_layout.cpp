@@ -34,7 +34,7 @@ std::string ComponentText(const Component& component, ValueSource& values) {
     case ComponentKind::Label:
       return component.text;
     case ComponentKind::Field:
-      return values.FieldValue(component.pipeline, component.field, component.display_format);
+      return values.ComponentFieldValue(component);
     case ComponentKind::Memo:
       return MemoValue(component.text, values);
     case ComponentKind::SystemVariable:

@@ -19,6 +19,12 @@ class ValueSource {
   virtual ~ValueSource() = default;
   virtual std::string FieldValue(const std::string& pipeline, const std::string& field,
                                  const std::string& display_format) = 0;
+  // A field component's value: FieldValue of its pipeline, field and
+  // format, which a source may look up once per component rather than by
+  // name for every row.
+  virtual std::string ComponentFieldValue(const Component& component) {
+    return FieldValue(component.pipeline, component.field, component.display_format);
+  }
   virtual std::string Variable(SystemVariableKind kind, const std::string& display_format) = 0;
   // A memo's {#NAME}; unknown names give "".
   virtual std::string NamedVariable(const std::string& name) = 0;

@@ -51,9 +51,24 @@ std::string LayoutPass::FieldValue(const std::string& pipeline_name, const std::
                                    const std::string& display_format) {
   DBPipeline* pipeline = Pipeline(pipeline_name);
   if (!pipeline || !pipeline->View()) return "";
-  DataView& view = *pipeline->View();
-  const int index = FieldIndex(pipeline, field);
+  return FieldValueAt(pipeline, FieldIndex(pipeline, field), display_format);
+}
+
+std::string LayoutPass::ComponentFieldValue(const Component& component) {
+  ComponentField& field = component_fields_[&component];
+  if (!field.pipeline) field.pipeline = Pipeline(component.pipeline);
+  if (!field.pipeline || !field.pipeline->View()) return "";
+  if (!field.indexed) {
+    field.index = FieldIndex(field.pipeline, component.field);
+    field.indexed = true;
+  }
+  return FieldValueAt(field.pipeline, field.index, component.display_format);
+}
+
+std::string LayoutPass::FieldValueAt(DBPipeline* pipeline, int index,
+                                     const std::string& display_format) {
   if (index < 0) return "";
+  DataView& view = *pipeline->View();
   if (pipeline == request_.main_pipeline && read_previous_row_) {
     const std::size_t slot = static_cast<std::size_t>(index);
     return slot < previous_row_.size()

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -48,6 +49,7 @@ class LayoutPass final : public ValueSource {
   // ValueSource, for the bands being laid out.
   std::string FieldValue(const std::string& pipeline_name, const std::string& field,
                          const std::string& display_format) override;
+  std::string ComponentFieldValue(const Component& component) override;
   std::string Variable(SystemVariableKind kind, const std::string& display_format) override;
   std::string AggregateValue(const Component& component) override;
   std::string NamedVariable(const std::string& name) override;
@@ -93,7 +95,15 @@ class LayoutPass final : public ValueSource {
     std::optional<std::size_t> row_changed;
   };
 
+  // A field component's pipeline and field index, looked up once.
+  struct ComponentField {
+    DBPipeline* pipeline = nullptr;
+    int index = -1;
+    bool indexed = false;
+  };
+
   // The pass, pages and bands (layout_engine.cpp).
+  std::string FieldValueAt(DBPipeline* pipeline, int index, const std::string& display_format);
   DBPipeline* Pipeline(const std::string& name);
   int FieldIndex(DBPipeline* pipeline, const std::string& field);
   void RewindPipelines();
@@ -161,6 +171,7 @@ class LayoutPass final : public ValueSource {
   bool have_last_row_ = false;
   std::vector<std::string> previous_row_;
   std::map<std::pair<DBPipeline*, std::string>, int> field_indexes_;
+  std::unordered_map<const Component*, ComponentField> component_fields_;
   std::map<std::string, DBPipeline*> pipelines_;
   std::vector<DBPipeline*> reading_;  // pipelines whose rows are being walked
   std::vector<AggregateSlot> slots_;
