@@ -1,6 +1,5 @@
 #include "platform/render/render_cairo.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -13,10 +12,10 @@
 
 #include "kavrelin_version.h"
 #include "platform/render/document_writer.h"
-#include "platform/render/handles.h"
 #include "platform/render/pdf_writer.h"
 #include "platform/render/render_text.h"
 #include "platform/render/text_metrics.h"
+#include "tests/support/png_difference.h"
 #include "tests/support/test_files.h"
 
 namespace kavrelin::render {
@@ -181,37 +180,16 @@ TEST(RenderCairoTest, GoldenPageAsPngWithinTolerance) {
   const std::string golden_path = kGoldenDir + "/golden_page.png";
   WritePng(GoldenPage(), actual_path, kDefaultPngDpi);
   if (UpdatingGoldens()) WriteTextFile(ReadFileOrEmpty(actual_path), golden_path);
-  const render::CairoSurfaceOwner actual_surface(
-      cairo_image_surface_create_from_png(actual_path.c_str()));
-  cairo_surface_t* actual = actual_surface.get();
-  const render::CairoSurfaceOwner golden_surface(
-      cairo_image_surface_create_from_png(golden_path.c_str()));
-  cairo_surface_t* golden = golden_surface.get();
-  ASSERT_EQ(cairo_surface_status(golden), CAIRO_STATUS_SUCCESS) << golden_path;
-  const int width = cairo_image_surface_get_width(actual);
-  const int height = cairo_image_surface_get_height(actual);
-  ASSERT_EQ(width, cairo_image_surface_get_width(golden));
-  ASSERT_EQ(height, cairo_image_surface_get_height(golden));
+  const testing::PngDifference difference =
+      testing::ComparePngFiles(actual_path, golden_path, kChannelTolerance);
+  ASSERT_TRUE(difference.golden_read) << golden_path;
+  const int width = difference.actual_width;
+  const int height = difference.actual_height;
+  ASSERT_EQ(width, difference.golden_width);
+  ASSERT_EQ(height, difference.golden_height);
   ASSERT_EQ(width, 397);  // 105 mm at 96 dpi
-  cairo_surface_flush(actual);
-  cairo_surface_flush(golden);
-  const int stride = cairo_image_surface_get_stride(actual);
-  const unsigned char* actual_data = cairo_image_surface_get_data(actual);
-  const unsigned char* golden_data = cairo_image_surface_get_data(golden);
-  long differing = 0;
-  long inked = 0;
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const std::size_t at = static_cast<std::size_t>(row * stride + column * 4);
-      bool differs = false;
-      for (std::size_t channel = 0; channel < 3; ++channel)
-        differs = differs || std::abs(actual_data[at + channel] - golden_data[at + channel]) >
-                                 kChannelTolerance;
-      differing += differs ? 1 : 0;
-      inked += actual_data[at] < 128 ? 1 : 0;
-    }
-  }
-  EXPECT_GT(inked, 1000);  // the page is really drawn
+  const long differing = difference.differing;
+  EXPECT_GT(difference.inked, 1000);  // the page is really drawn
   EXPECT_LE(static_cast<double>(differing), kDifferingShare * width * height)
       << differing << " pixels differ";
 }

@@ -2,18 +2,17 @@
 // with the real metrics and drawn by the real renderers, compared with the
 // pages kept in tests/platform/render/golden (text exactly, PNG within a
 // small tolerance). KAVRELIN_UPDATE_GOLDEN=1 rewrites them.
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "platform/render/document_writer.h"
-#include "platform/render/handles.h"
 #include "platform/render/render_cairo.h"
 #include "platform/render/render_text.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"
+#include "tests/support/png_difference.h"
 #include "tests/support/test_files.h"
 
 namespace kavrelin::engine {
@@ -94,34 +93,7 @@ using kavrelin::testing::ReadFileOrEmpty;
 // Share of pixels whose channels differ by more than a small amount.
 double DifferingShare(const std::string& actual_path, const std::string& golden_path) {
   constexpr int kChannelTolerance = 48;
-  const render::CairoSurfaceOwner actual_surface(
-      cairo_image_surface_create_from_png(actual_path.c_str()));
-  cairo_surface_t* actual = actual_surface.get();
-  const render::CairoSurfaceOwner golden_surface(
-      cairo_image_surface_create_from_png(golden_path.c_str()));
-  cairo_surface_t* golden = golden_surface.get();
-  double share = 1;
-  const int width = cairo_image_surface_get_width(actual);
-  const int height = cairo_image_surface_get_height(actual);
-  if (cairo_surface_status(golden) == CAIRO_STATUS_SUCCESS &&
-      width == cairo_image_surface_get_width(golden) &&
-      height == cairo_image_surface_get_height(golden)) {
-    const int stride = cairo_image_surface_get_stride(actual);
-    const unsigned char* a = cairo_image_surface_get_data(actual);
-    const unsigned char* b = cairo_image_surface_get_data(golden);
-    long differing = 0;
-    for (int row = 0; row < height; ++row)
-      for (int column = 0; column < width; ++column) {
-        const std::size_t at = static_cast<std::size_t>(row * stride + column * 4);
-        for (std::size_t channel = 0; channel < 3; ++channel)
-          if (std::abs(a[at + channel] - b[at + channel]) > kChannelTolerance) {
-            ++differing;
-            break;
-          }
-      }
-    share = static_cast<double>(differing) / (static_cast<double>(width) * height);
-  }
-  return share;
+  return kavrelin::testing::ComparePngFiles(actual_path, golden_path, kChannelTolerance).Share();
 }
 
 TEST(LayoutGoldenTest, LetterPagesMatchTheirGoldens) {
