@@ -69,8 +69,8 @@ std::string NameText(const Token& token) {
   return token.text.substr(1, token.text.size() - 2);
 }
 
-// The page cache of each schema: the largest template (8 MiB) and the pages
-// around it (negative: in KiB, whatever the page size).
+// The page cache of the report account's own file: the largest template
+// (8 MiB) and the pages around it (negative: in KiB, whatever the page size).
 constexpr const char* kCacheKibibytes = "-12288";
 
 // EXPLAIN's columns (from 1): addr, opcode, p1, p2, p3, p4, p5, comment.
@@ -181,12 +181,16 @@ void PrepareSqliteStore(OdbcConnection& connection) {
     if (attached.size() == 1) CheckAttachedReadOnly(connection, attached);
   }
   if (attached.size() > 1) CheckAttachedReadOnly(connection, attached);
-  // SQLite's page cache holds 2 MiB of each schema by default, less than a
-  // long template, which was then read again from the file page by page at
-  // every read. The cache grows only with the pages read.
+  // SQLite's page cache holds 2 MiB of a schema by default, less than a long
+  // template, which was then read again from the file page by page at every
+  // read. The report account's own file (the definitions and templates,
+  // as main and under its stem) gets a larger one; the members' data keeps
+  // the default, where a larger cache would only hold what a long list read.
   connection.Run(std::string("PRAGMA main.cache_size = ") + kCacheKibibytes);
-  for (const auto& [schema, path] : attached)
-    connection.Run("PRAGMA " + QuotedIdentifier(schema) + ".cache_size = " + kCacheKibibytes);
+  for (const auto& [schema, path] : attached) {
+    if (path == main_file)
+      connection.Run("PRAGMA " + QuotedIdentifier(schema) + ".cache_size = " + kCacheKibibytes);
+  }
   connection.Run("PRAGMA query_only=1");
 }
 

@@ -17,8 +17,8 @@ namespace kavrelin::oracle {
 
 class OdbcConnection;
 
-// Attaches `<folder>/*.db`, gives each schema a page cache that holds the
-// longest template, and sets `PRAGMA query_only`. Throws OracleError
+// Attaches `<folder>/*.db`, gives the main file's schemas a page cache that
+// holds the longest template, and sets `PRAGMA query_only`. Throws OracleError
 // when the main file cannot be found or a file cannot be attached read-only.
 void PrepareSqliteStore(OdbcConnection& connection);
 
