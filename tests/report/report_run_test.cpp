@@ -27,7 +27,7 @@ constexpr int kSheetItem = 1;   // "Üye Bilgi Formu", no field labels
 constexpr int kFieldsItem = 2;  // "Faaliyet Belgesi", with field labels
 constexpr int kOtherFolderItem = 3;
 constexpr int kSheetSql = 1;
-constexpr int kTwoVariableSql = 90;
+using test::kTwoVariableSql;
 constexpr const char* kThreeAddressMember = "1003";  // 70020, 70021, 70022
 constexpr const char* kOneAddressMember = "1002";    // 70010
 
@@ -37,10 +37,7 @@ class ReportRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_.SetTemplate(test::kAddressesAndFieldsTemplate);
-    store_.Execute(
-        "rapor",
-        "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
-        "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
+    store_.Execute("rapor", test::kInsertTwoVariableSql);
     Definitions("0", "A");
   }
 

@@ -19,4 +19,11 @@ inline constexpr const char* kAddressesAndFieldsTemplate =
    {"kind": "memo", "text": "ALAN1={parametreler.Parametre1} ALAN2={parametreler.parametre2}",
     "left_um": 0, "top_um": 0, "width_um": 180000, "height_um": 4000}]}})";
 
+// A stored query (rb_sql) with a second variable besides :KURUMNO, which a
+// report run cannot fill: the run fails with its general message.
+inline constexpr int kTwoVariableSql = 90;
+inline constexpr const char* kInsertTwoVariableSql =
+    "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
+    "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')";
+
 }  // namespace kavrelin::test

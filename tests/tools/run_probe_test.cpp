@@ -39,10 +39,8 @@ class RunProbeTest : public ::testing::Test {
   void SetUp() override {
     store_.LoadDemo();
     store_.SetTemplate(test::kAddressesAndFieldsTemplate);
+    store_.Execute("rapor", test::kInsertTwoVariableSql);
     store_.Execute("rapor",
-                   "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
-                   "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = "
-                   ":SICIL');"
                    "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (91, 'yok', "
                    "'SELECT KURUMNO, KURUMUNVANI FROM ADR.KURUM')");
     setenv("KAVRELIN_SETTINGS", (store_.Folder() + "/no-settings").c_str(), 1);
@@ -86,7 +84,7 @@ TEST_F(RunProbeTest, TheFirstFaultIsWhereARunStopsAndEveryLaterOneIsNamed) {
   const std::vector<Case> cases = {
       {"1001", 1, kSheetItem, {}, {}},
       {"1001", 77, kSheetItem, {"DsRapor"}, {"rb_sql has no stored query 77"}},
-      {"1001", 90, kSheetItem, {"DsRapor"}, {}},  // a second variable
+      {"1001", test::kTwoVariableSql, kSheetItem, {"DsRapor"}, {}},  // a second variable
       {"1001", 91, kSheetItem, {"DsRapor"}, {}},  // no variable to bind the member to
       {"10x1", 1, kSheetItem, details, {}},
       {"1001", 1, 77, {}, {"rb_item has no item 77: no report is shown"}},

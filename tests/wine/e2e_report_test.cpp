@@ -138,10 +138,7 @@ class WineReportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store_.SetTemplate(test::kAddressesAndFieldsTemplate);
-    store_.Execute(
-        "rapor",
-        "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (90, 'iki', "
-        "'SELECT KURUMUNVANI FROM ADR.KURUM WHERE KURUMNO = :KURUMNO AND SICILNO = :SICIL')");
+    store_.Execute("rapor", test::kInsertTwoVariableSql);
   }
 
   void Definitions(const std::string& debug_mode, const std::string& address_mode) {
@@ -191,12 +188,13 @@ TEST_F(WineReportTest, DebugMessagesThenBothDialogsThenThePreviewWithTheChosenDa
 
 TEST_F(WineReportTest, NoRowsUnknownQueryAndTwoVariablesAnswerWithTheirMessages) {
   Definitions("0", "Y");
-  const auto events = RunAsHost(Person{}, {
-                                              [](Raporla run) { return run("9999", 1, 1); },
-                                              [](Raporla run) { return run("1001", 4711, 1); },
-                                              [](Raporla run) { return run("1001", 90, 1); },
-                                              [](Raporla run) { return run("1001", 1, 12345); },
-                                          });
+  const auto events =
+      RunAsHost(Person{}, {
+                              [](Raporla run) { return run("9999", 1, 1); },
+                              [](Raporla run) { return run("1001", 4711, 1); },
+                              [](Raporla run) { return run("1001", test::kTwoVariableSql, 1); },
+                              [](Raporla run) { return run("1001", 1, 12345); },
+                          });
   const std::vector<std::string> expected = {std::string("message:") + kNoRows,
                                              std::string("message:") + kRunError,
                                              std::string("message:") + kRunError};
