@@ -114,7 +114,9 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
   const bool wrap = component.word_wrap && component.kind != ComponentKind::SystemVariable;
   std::string text = ComponentText(component, values);
   // Most texts are one line as they are (a field of a row): no list of lines.
-  if (!wrap && text.find_first_of("\r\n") == std::string::npos)
+  // (Two scans for one byte each: find_first_of searches its set once per
+  // byte of the text.)
+  if (!wrap && text.find('\n') == std::string::npos && text.find('\r') == std::string::npos)
     return PlaceLines(component, &text, 1, metrics, image);
   std::vector<std::string> lines =
       WrapText(std::move(text), component.font, component.width_um, wrap, metrics);
