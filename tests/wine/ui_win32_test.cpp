@@ -19,12 +19,14 @@
 #include "platform/ui/preview_win32.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/win32_util.h"
+#include "tests/wine/control_ids.h"
 #include "tests/wine/window_driver.h"
 
 namespace kavrelin {
 namespace {
 
 namespace driver = testing::driver;
+namespace ids = testing::ids;
 using ui::win32::Narrow;
 using ui::win32::Wide;
 
@@ -60,20 +62,22 @@ TEST(UiWin32Test, Form1LaysOutDrivesByIdAndShowsHandlerErrors) {
         HWND window = driver::WaitForWindow(L"KavrelinForm", L"Elle Girilen Alanlar");
         if (window == nullptr) return;
         seen.found = true;
-        HWND edit1 = GetDlgItem(window, 101);
-        seen.label1 = driver::Text(GetDlgItem(window, 201));
-        seen.edit2_hidden = !IsWindowVisible(GetDlgItem(window, 102));
+        HWND edit1 = GetDlgItem(window, ids::kFieldEdit1);
+        seen.label1 = driver::Text(GetDlgItem(window, ids::kFieldLabelBase + 1));
+        seen.edit2_hidden = !IsWindowVisible(GetDlgItem(window, ids::kFieldEditBase + 2));
         driver::WaitUntil([&] { return driver::FocusOf(window) == edit1; }, 3000);
         driver::PostKey(edit1, VK_TAB);  // Tab skips the hidden Edit2
         seen.tab_to_edit3 = driver::WaitUntil(
-            [&] { return driver::FocusOf(window) == GetDlgItem(window, 103); }, 3000);
-        driver::PostKey(GetDlgItem(window, 103), VK_TAB);
+            [&] { return driver::FocusOf(window) == GetDlgItem(window, ids::kFieldEditBase + 3); },
+            3000);
+        driver::PostKey(GetDlgItem(window, ids::kFieldEditBase + 3), VK_TAB);
         seen.tab_to_tamam = driver::WaitUntil(
-            [&] { return driver::FocusOf(window) == GetDlgItem(window, 301); }, 3000);
-        seen.tamam = driver::Text(GetDlgItem(window, 301));
-        seen.temizle = driver::Text(GetDlgItem(window, 302));
+            [&] { return driver::FocusOf(window) == GetDlgItem(window, ids::kFieldsButton1); },
+            3000);
+        seen.tamam = driver::Text(GetDlgItem(window, ids::kFieldsButton1));
+        seen.temizle = driver::Text(GetDlgItem(window, ids::kFieldsButton2));
         driver::TypeText(edit1, L"silinecek");
-        driver::ClickById(window, 302);  // "Temizle" empties it, the dialog stays
+        driver::ClickById(window, ids::kFieldsButton2);  // "Temizle" empties it, the dialog stays
         seen.cleared = driver::WaitUntil([&] { return driver::Text(edit1).empty(); }, 3000) &&
                        IsWindowVisible(window) != FALSE;
         driver::TypeText(edit1, L"İzmir Şubesi ğüşçö");
@@ -121,16 +125,16 @@ TEST(UiWin32Test, AdresSecSelectsByIdAndNarrowsTheSql) {
         HWND window = driver::WaitForWindow(L"KavrelinForm", L"Adres Seç");
         if (window == nullptr) return;
         seen.found = true;
-        HWND list = GetDlgItem(window, 403);
+        HWND list = GetDlgItem(window, ids::kLstAdres);
         seen.count = static_cast<long>(SendMessageW(list, LB_GETCOUNT, 0, 0));
-        seen.check = driver::Text(GetDlgItem(window, 401));
-        seen.tamam = driver::Text(GetDlgItem(window, 404));
-        seen.kapat = driver::Text(GetDlgItem(window, 405));
+        seen.check = driver::Text(GetDlgItem(window, ids::kChkAll));
+        seen.tamam = driver::Text(GetDlgItem(window, ids::kAddressButton1));
+        seen.kapat = driver::Text(GetDlgItem(window, ids::kAddressButton2));
         SendMessageW(list, LB_SETSEL, TRUE, 2);
         SendMessageW(list, LB_SETSEL, TRUE, 0);
         Sleep(300);
         seen.shot = driver::SaveScreenshotPng(window, ScreenshotPath("adres_sec"));
-        driver::ClickById(window, 404);
+        driver::ClickById(window, ids::kAddressButton1);
         if (!driver::WaitUntil([&] { return !IsWindow(window); }, 3000)) driver::CloseBox(window);
       },
       [&] { EXPECT_EQ(dialog.ShowModal(), ui::ModalResult::Ok); });
@@ -150,8 +154,8 @@ TEST(UiWin32Test, AdresSecSelectsByIdAndNarrowsTheSql) {
       [&] {
         HWND window = driver::WaitForWindow(L"KavrelinForm", L"Adres Seç");
         if (window == nullptr) return;
-        SendMessageW(GetDlgItem(window, 403), LB_SETSEL, TRUE, 1);
-        driver::DoubleClickList(window, 403);
+        SendMessageW(GetDlgItem(window, ids::kLstAdres), LB_SETSEL, TRUE, 1);
+        driver::DoubleClickList(window, ids::kLstAdres);
         if (!driver::WaitUntil([&] { return !IsWindow(window); }, 3000)) driver::CloseBox(window);
       },
       [&] { EXPECT_EQ(again.ShowModal(), ui::ModalResult::Ok); });
@@ -166,8 +170,8 @@ TEST(UiWin32Test, AdresSecSelectsByIdAndNarrowsTheSql) {
       [&] {
         HWND window = driver::WaitForWindow(L"KavrelinForm", L"Adres Seç");
         if (window == nullptr) return;
-        SendMessageW(GetDlgItem(window, 403), LB_SETSEL, TRUE, 0);
-        driver::ClickById(window, 405);
+        SendMessageW(GetDlgItem(window, ids::kLstAdres), LB_SETSEL, TRUE, 0);
+        driver::ClickById(window, ids::kAddressButton2);
         kapat_closed = driver::WaitUntil([&] { return !IsWindow(window); }, 3000);
         if (!kapat_closed) driver::CloseBox(window);
       },
