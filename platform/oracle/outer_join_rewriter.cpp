@@ -516,7 +516,8 @@ void SplitCompound(const std::string& sql, Dialect dialect, std::vector<std::str
 }  // namespace
 
 std::string RewriteOuterJoins(const std::string& sql, Dialect dialect) {
-  if (!Rewriter(sql, dialect).HasMarks()) return sql;
+  // A mark holds a "+": a text without one (most) is not lexed for marks.
+  if (sql.find('+') == std::string::npos || !Rewriter(sql, dialect).HasMarks()) return sql;
   std::vector<std::string> branches;
   std::vector<std::string> operators;
   SplitCompound(sql, dialect, branches, operators);
