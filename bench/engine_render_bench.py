@@ -102,20 +102,33 @@ def environment(folder, store):
     return env
 
 
+def run_or_exit(command, env, stdout, errors):
+    status = subprocess.call(command, env=env, stdout=stdout, stderr=errors)
+    if status != 0:
+        errors.seek(0)
+        sys.exit("failed: %s\n%s" % (" ".join(command),
+                                      errors.read().decode(errors="replace")[-2000:]))
+
+
+def wall_time(command, env, stdout=subprocess.DEVNULL):
+    """Runs command as a user starts it, straight from here; its wall time in
+    seconds. No wrapper: GNU time's own start (a fork and an exec, 2 to 3 ms)
+    would be inside the span of both programs, which is most of a 1k render."""
+    with tempfile.TemporaryFile() as errors:
+        start = time.perf_counter()
+        run_or_exit(command, env, stdout, errors)
+        return time.perf_counter() - start
+
+
 def timed(command, env, stdout=subprocess.DEVNULL):
-    """Runs command; its wall time in seconds and peak resident size in MiB.
-    The peak comes from GNU time, a small parent: Linux folds a parent's
-    peak into the peak of the program it executes, so this fat Python
-    process must not be the parent."""
+    """Runs command under GNU time; its wall time in seconds (the wrapper's
+    start included) and peak resident size in MiB. GNU time is a small
+    parent: Linux folds a parent's peak into the peak of the program it
+    executes, so this fat Python process must not be the parent."""
     with tempfile.NamedTemporaryFile() as peak, tempfile.TemporaryFile() as errors:
         start = time.perf_counter()
-        status = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command,
-                                 env=env, stdout=stdout, stderr=errors)
+        run_or_exit(["/usr/bin/time", "-f", "%M", "-o", peak.name] + command, env, stdout, errors)
         seconds = time.perf_counter() - start
-        errors.seek(0)
-        if status != 0:
-            sys.exit("failed: %s\n%s" % (" ".join(command),
-                                          errors.read().decode(errors="replace")[-2000:]))
         return seconds, int(open(peak.name).read().split()[-1]) / 1024.0
 
 
@@ -144,11 +157,13 @@ def bench_reportlab(kavrelin, env, folder, store, rounds, results):
         theirs = ["/usr/bin/python3", os.path.join(HERE, "engine_reportlab_baseline.py"), "--db",
                   os.path.join(store, "adr.db"), "--member", str(member), theirs_pdf]
         times, memory = {"ours": [], "theirs": []}, {"ours": [], "theirs": []}
+        # Each round times both programs as a user runs them, then measures
+        # both peaks in runs of their own under GNU time.
         for _ in range(rounds):
             for name, command in (("ours", ours), ("theirs", theirs)):
-                seconds, peak = timed(command, env)
-                times[name].append(seconds)
-                memory[name].append(peak)
+                times[name].append(wall_time(command, env))
+            for name, command in (("ours", ours), ("theirs", theirs)):
+                memory[name].append(timed(command, env)[1])
         ours_facts, theirs_facts = pdf_facts(ours_pdf), pdf_facts(theirs_pdf)
         same = ours_facts == theirs_facts
         results.append(same)
