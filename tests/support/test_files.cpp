@@ -44,6 +44,18 @@ int RunShell(const std::string& command) {
 #endif
 }
 
+#ifndef _WIN32
+int RunProgram(const std::filesystem::path& folder, const std::string& program,
+               const std::string& arguments, const std::string& environment,
+               const std::string& input) {
+  const auto quoted = [&](const char* name) { return "'" + (folder / name).string() + "'"; };
+  std::ofstream(folder / "stdin", std::ios::binary) << input;
+  return RunShell("env " + environment + " ASAN_OPTIONS=detect_leaks=0 '" + program + "' " +
+                  arguments + " <" + quoted("stdin") + " >" + quoted("stdout") + " 2>" +
+                  quoted("stderr"));
+}
+#endif
+
 TestFolder::TestFolder(const std::filesystem::path& parent, const std::string& name)
     : path_(parent / name) {
   std::filesystem::remove_all(path_);

@@ -23,6 +23,20 @@ std::string ReadFileOrEmpty(const std::filesystem::path& path);
 // 128 + the signal that ended it (as a POSIX shell reports one).
 int RunShell(const std::string& command);
 
+#ifndef _WIN32
+// A program as a user runs it from a shell: `program arguments` (arguments
+// are shell words) with `environment` before it (env's words: VAR=value,
+// -u VAR), standard input from <folder>/stdin holding `input`, standard
+// output and errors in <folder>/stdout and <folder>/stderr; its exit code
+// (RunShell). LeakSanitizer is off in the program: at exit it would report
+// the caches of fontconfig and of the unloaded ODBC driver, and the
+// instances a failed logon leaves; the in-process tests check the library's
+// own memory.
+int RunProgram(const std::filesystem::path& folder, const std::string& program,
+               const std::string& arguments, const std::string& environment = "",
+               const std::string& input = "");
+#endif
+
 // <parent>/<name>, fresh and empty (whatever an earlier run left there is
 // removed first), and removed with its contents when the object goes.
 class TestFolder {

@@ -23,17 +23,13 @@ class CommandLineTest : public ::testing::Test {
  protected:
   void SetUp() override { settings_ = folder_ / "settings"; }
 
-  // Runs kavrelin with arguments (shell words) and environment (VAR=value
+  // Runs kavrelin with arguments (shell words) and environment (env's
   // words before it), standard input from input; the exit code.
   int Run(const std::string& arguments, const std::string& input = "",
           const std::string& environment = "") {
-    std::ofstream(folder_ / "stdin") << input;
-    const std::string command =
-        "env " + environment + " ASAN_OPTIONS=detect_leaks=0 KAVRELIN_SETTINGS='" +
-        settings_.string() + "' '" + KAVRELIN_TOOL + "' " + arguments + " <'" +
-        (folder_ / "stdin").string() + "' >'" + (folder_ / "stdout").string() + "' 2>'" +
-        (folder_ / "stderr").string() + "'";
-    return testing::RunShell(command);
+    return testing::RunProgram(folder_.Path(), KAVRELIN_TOOL, arguments,
+                               environment + " KAVRELIN_SETTINGS='" + settings_.string() + "'",
+                               input);
   }
   std::string Stdout() { return folder_.Read("stdout"); }
   std::string Stderr() { return folder_.Read("stderr"); }

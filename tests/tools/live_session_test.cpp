@@ -38,10 +38,7 @@ class LiveSessionTest : public ::testing::Test {
   }
 
   int Run(const std::string& arguments) {
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 '" + std::string(KAVRELIN_TOOL) +
-                                "' " + arguments + " >'" + (folder_ / "stdout").string() + "' 2>'" +
-                                (folder_ / "stderr").string() + "'";
-    return testing::RunShell(command);
+    return testing::RunProgram(folder_.Path(), KAVRELIN_TOOL, arguments);
   }
   std::string Stderr() { return folder_.Read("stderr"); }
 

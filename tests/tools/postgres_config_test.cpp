@@ -32,14 +32,12 @@ class PostgresConfig : public ::testing::Test {
   }
   // kavrelin with the test's registry and settings file, input on stdin.
   int Run(const std::string& arguments, const std::string& input = "") {
-    std::ofstream(folder_ / "stdin") << input;
-    const std::string command =
-        "env -u KAVRELIN_REPORT_USER -u KAVRELIN_REPORT_PASSWORD -u KAVRELIN_LOG_FILE "
-        "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_SETTINGS='" +
-        (folder_ / "settings").string() + "' '" + KAVRELIN_TOOL + "' " + arguments + " <'" +
-        (folder_ / "stdin").string() + "' >'" + (folder_ / "stdout").string() + "' 2>'" +
-        (folder_ / "stderr").string() + "'";
-    return testing::RunShell(command);
+    return testing::RunProgram(
+        folder_.Path(), KAVRELIN_TOOL, arguments,
+        "-u KAVRELIN_REPORT_USER -u KAVRELIN_REPORT_PASSWORD -u KAVRELIN_LOG_FILE "
+        "KAVRELIN_SETTINGS='" +
+            (folder_ / "settings").string() + "'",
+        input);
   }
   std::string Stderr() { return folder_.Read("stderr"); }
   std::string Render() {

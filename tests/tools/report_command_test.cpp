@@ -39,17 +39,11 @@ class ReportCommandTest : public ::testing::Test {
       {"select": [0, 2]}, {"click": "Tamam"}]}]})");
   }
 
-  // Runs the command with the test's registry and ini files; its exit code.
-  // In the sanitizer build the program's own leak check is off: at exit it
-  // would report the caches of fontconfig and of the unloaded ODBC driver,
-  // and the instances a failed logon leaves (Kapat frees them only after a
-  // logon). The in-process tests check the library's own memory.
+  // Runs the command with the test's registry and ini files (and no
+  // settings file); its exit code.
   int Run(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment +
-                                "ASAN_OPTIONS=detect_leaks=0 KAVRELIN_SETTINGS=/nonexistent '" +
-                                std::string(KAVRELIN_TOOL) + "' " + arguments + " </dev/null >'" +
-                                store_.Folder() + "/stdout' 2>'" + store_.Folder() + "/stderr'";
-    return testing::RunShell(command);
+    return testing::RunProgram(store_.Folder(), KAVRELIN_TOOL, arguments,
+                               environment + "KAVRELIN_SETTINGS=/nonexistent");
   }
   std::string Stderr() { return testing::ReadFileOrEmpty(store_.Folder() + "/stderr"); }
   std::string Stdout() { return testing::ReadFileOrEmpty(store_.Folder() + "/stdout"); }
