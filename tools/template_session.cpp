@@ -27,9 +27,11 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-engine::Template LoadWithPlace(const std::string& template_text) {
+// Through the process's shared templates, so the report's own load of the
+// same bytes below finds this one instead of parsing them again.
+std::shared_ptr<const engine::Template> LoadWithPlace(const std::string& template_text) {
   try {
-    return engine::LoadTemplate(template_text);
+    return engine::LoadSharedTemplate(template_text);
   } catch (const engine::TemplateFormatError& error) {
     std::string text = error.what();
     text.append(": ").append(error.Detail());
@@ -67,7 +69,7 @@ std::string RunSqlId(Tdm_DLLRapor& module, const PreviewRun& run) {
 
 render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& template_text,
                                  const PreviewRun& run) {
-  const engine::Template report_template = LoadWithPlace(template_text);
+  const std::shared_ptr<const engine::Template> report_template = LoadWithPlace(template_text);
   const std::string sql_id = RunSqlId(module, run);
   const std::optional<int32_t> stored_query = StoredQueryId(sql_id);
   if (!stored_query) throw std::runtime_error("rb_sql has no stored query " + sql_id);
@@ -80,7 +82,7 @@ render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& templa
   if (run.item_id < 0)
     std::erase_if(probed.notes, [](const StepText& note) { return note.step == "Oraitem1"; });
   std::vector<std::string> problems =
-      FitProblems(report_template, CollectPipelines(module, probed));
+      FitProblems(*report_template, CollectPipelines(module, probed));
   const std::vector<std::string> run_problems = RunProblems(probed);
   problems.insert(problems.end(), run_problems.begin(), run_problems.end());
   if (!problems.empty()) throw std::runtime_error(Joined(problems));
