@@ -1,6 +1,7 @@
 #include "tools/template_session.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
