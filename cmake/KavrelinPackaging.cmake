@@ -45,7 +45,7 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION misc)
   # The shared libraries come from dpkg-shlibdeps (unixODBC, cairo, FreeType,
-  # HarfBuzz, SQLite, ncurses, ...); the fonts and an ODBC driver are data
+  # libdeflate, SQLite, ncurses, ...); the fonts and an ODBC driver are data
   # the library needs at run time.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # A shlibs file, so a host packaged for Debian depends on this package

@@ -48,12 +48,10 @@ if(NOT WIN32)
     "-Wl,--push-state,--no-as-needed" ${KAVRELIN_ODBCINST_LIBRARY} "-Wl,--pop-state")
 endif()
 
-# HarfBuzz (with its subsetter) and libdeflate for the Windows build, which
-# Debian ships no mingw builds of: compiled in statically from Debian's own
-# sources of the versions the Linux build links, which scripts/fetch-sources
-# puts in the source cache (scripts/setup tests runs it). HarfBuzz is its
-# one-file amalgamation of the core and the subsetter, without FreeType,
-# glib, ICU or the Windows shapers; libdeflate only compresses.
+# libdeflate for the Windows build, which Debian ships no mingw build of:
+# compiled in statically from Debian's own source of the version the Linux
+# build links, which scripts/fetch-sources puts in the source cache
+# (scripts/setup tests runs it); only its compressor.
 if(WIN32)
   if(DEFINED ENV{KAVRELIN_SOURCE_CACHE})
     set(kavrelin_default_source_cache "$ENV{KAVRELIN_SOURCE_CACHE}")
@@ -63,20 +61,12 @@ if(WIN32)
     set(kavrelin_default_source_cache "$ENV{HOME}/.cache/kavrelin-sources")
   endif()
   set(KAVRELIN_SOURCE_CACHE "${kavrelin_default_source_cache}" CACHE PATH
-      "where scripts/fetch-sources unpacked HarfBuzz and libdeflate")
-  set(kavrelin_hb_source "${KAVRELIN_SOURCE_CACHE}/harfbuzz")
+      "where scripts/fetch-sources unpacked libdeflate")
   set(kavrelin_deflate_source "${KAVRELIN_SOURCE_CACHE}/libdeflate")
-  if(NOT EXISTS "${kavrelin_hb_source}/src/harfbuzz-subset.cc"
-     OR NOT EXISTS "${kavrelin_deflate_source}/libdeflate.h")
-    message(FATAL_ERROR "HarfBuzz and libdeflate sources are missing in ${KAVRELIN_SOURCE_CACHE}: "
+  if(NOT EXISTS "${kavrelin_deflate_source}/libdeflate.h")
+    message(FATAL_ERROR "the libdeflate source is missing in ${KAVRELIN_SOURCE_CACHE}: "
                         "run scripts/fetch-sources (scripts/setup tests does)")
   endif()
-
-  add_library(harfbuzz STATIC "${kavrelin_hb_source}/src/harfbuzz-subset.cc")
-  target_include_directories(harfbuzz SYSTEM PUBLIC "${kavrelin_hb_source}/src")
-  # As Debian builds it: no exceptions or RTTI inside HarfBuzz.
-  target_compile_options(harfbuzz PRIVATE -w -fno-exceptions -fno-rtti -fno-threadsafe-statics)
-  set_target_properties(harfbuzz PROPERTIES CXX_CLANG_TIDY "")
 
   add_library(deflate STATIC
     "${kavrelin_deflate_source}/lib/deflate_compress.c"

@@ -1,7 +1,5 @@
 #include "platform/render/face_tables.h"
 
-#include <hb-ot.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,41 +8,30 @@ namespace {
 
 constexpr std::size_t kKeptSubsets = 48;
 
-std::string PostScriptName(hb_face_t* face) {
-  char name[128] = {};
-  unsigned size = sizeof name;
-  hb_ot_name_get_utf8(face, HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, &size, name);
+// The PostScript name as a PDF name takes it: printable ASCII but for the
+// delimiters a name cannot hold.
+std::string PdfFontName(const std::string& name) {
   std::string result;
-  for (const char* letter = name; *letter; ++letter)
-    if (*letter > ' ' && *letter < 127 && *letter != '/' && *letter != '(' && *letter != ')')
-      result += *letter;
+  for (const char letter : name)
+    if (letter > ' ' && letter < 127 && letter != '/' && letter != '(' && letter != ')')
+      result += letter;
   return result.empty() ? "Font" : result;
-}
-
-// Reads a big-endian 16-bit value of an OpenType table.
-int TableInt16(hb_blob_t* blob, unsigned offset, bool is_signed) {
-  unsigned length = 0;
-  const char* data = hb_blob_get_data(blob, &length);
-  if (!data || offset + 2 > length) return 0;
-  const unsigned value = (static_cast<unsigned>(static_cast<unsigned char>(data[offset])) << 8U) |
-                         static_cast<unsigned char>(data[offset + 1]);
-  return is_signed && value >= 0x8000 ? static_cast<int>(value) - 0x10000 : static_cast<int>(value);
 }
 
 }  // namespace
 
 void ReadFaceTables(FaceTables& face) {
-  const HbBlobOwner head(hb_face_reference_table(face.hb_face.get(), HB_TAG('h', 'e', 'a', 'd')));
-  const HbBlobOwner hhea(hb_face_reference_table(face.hb_face.get(), HB_TAG('h', 'h', 'e', 'a')));
-  const double units = std::max(1, TableInt16(head.get(), 18, false));
+  const ByteView head = face.font.Table(FontTag('h', 'e', 'a', 'd'));
+  const ByteView hhea = face.font.Table(FontTag('h', 'h', 'e', 'a'));
+  const double units = std::max(1U, head.U16(18));
   const auto per_mille = [&](int value) {
     return static_cast<int>(std::lround(value * 1000.0 / units));
   };
   for (unsigned corner = 0; corner < 4; ++corner)
-    face.bbox[corner] = per_mille(TableInt16(head.get(), 36 + 2 * corner, true));
-  face.ascent = per_mille(TableInt16(hhea.get(), 4, true));
-  face.descent = per_mille(TableInt16(hhea.get(), 6, true));
-  face.postscript_name = PostScriptName(face.hb_face.get());
+    face.bbox[corner] = per_mille(head.S16(36 + 2 * static_cast<std::size_t>(corner)));
+  face.ascent = per_mille(hhea.S16(4));
+  face.descent = per_mille(hhea.S16(6));
+  face.postscript_name = PdfFontName(face.font.PostScriptName());
 }
 
 const SubsetFile* SubsetCache::Find(int face_index, const std::vector<unsigned>& glyphs) const {

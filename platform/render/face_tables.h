@@ -11,20 +11,20 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/hb_handles.h"
+#include "platform/render/truetype_font.h"
 
 namespace kavrelin::render {
 
 // One font file that glyphs come from, with what a PDF font needs of it
 // (per 1000 units of em).
 struct FaceTables {
-  HbFaceOwner hb_face;
+  TrueTypeFont font;
   std::string postscript_name;
   int bbox[4] = {0, 0, 0, 0};  // left, bottom, right, top
   int ascent = 0, descent = 0;
 };
 
-// Fills the names and measures of face from face.hb_face's head, hhea and
+// Fills the names and measures of face from face.font's head, hhea and
 // name tables.
 void ReadFaceTables(FaceTables& face);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/hb_handles.h"
+#include "platform/render/truetype_font.h"
 
 namespace kavrelin::render {
 
@@ -22,10 +22,10 @@ std::vector<std::filesystem::path> FontFolders();
 // none does.
 std::filesystem::path FontFilePath(const std::string& file);
 
-// The bytes of a font file as a HarfBuzz blob (mapped on Linux, read on
-// Windows). Throws std::runtime_error naming the file when it cannot be
-// read, is empty or is too large to be a font.
-HbBlobOwner ReadFontFile(const std::filesystem::path& path);
+// The bytes of a font file (mapped on Linux, read on Windows). Throws
+// std::runtime_error naming the file when it cannot be read, is empty or is
+// too large to be a font.
+FontBytes ReadFontFile(const std::filesystem::path& path);
 
 // A path as UTF-8 text, for messages and for keeping.
 std::string PathText(const std::filesystem::path& path);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -63,11 +64,6 @@ std::filesystem::path OwnObjectPath() {
   return path;
 }
 
-struct Mapping {
-  void* address;
-  std::size_t length;
-};
-
 }  // namespace
 
 std::vector<std::filesystem::path> FontFolders() {
@@ -81,7 +77,7 @@ std::vector<std::filesystem::path> FontFolders() {
   return folders;
 }
 
-HbBlobOwner ReadFontFile(const std::filesystem::path& path) {
+FontBytes ReadFontFile(const std::filesystem::path& path) {
   const std::string name = PathText(path);
   const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) throw std::runtime_error("the font file " + name + " cannot be read");
@@ -95,14 +91,13 @@ HbBlobOwner ReadFontFile(const std::filesystem::path& path) {
   if (sized && status.st_size > kLargestFontFile)
     throw std::runtime_error("the font file " + name + " is too large to be a font");
   if (address == MAP_FAILED) throw std::runtime_error("the font file " + name + " cannot be read");
-  auto* mapping = new Mapping{address, static_cast<std::size_t>(status.st_size)};
-  return HbBlobOwner(
-      hb_blob_create(static_cast<const char*>(address), static_cast<unsigned>(mapping->length),
-                     HB_MEMORY_MODE_READONLY_MAY_MAKE_WRITABLE, mapping, [](void* owned) {
-                       auto* held = static_cast<Mapping*>(owned);
-                       munmap(held->address, held->length);
-                       delete held;
-                     }));
+  const auto length = static_cast<std::size_t>(status.st_size);
+  FontBytes bytes;
+  bytes.owner = std::shared_ptr<const void>(
+      address, [length](const void* mapped) { munmap(const_cast<void*>(mapped), length); });
+  bytes.data = static_cast<const unsigned char*>(address);
+  bytes.size = length;
+  return bytes;
 }
 
 }  // namespace kavrelin::render

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/render/font_files.h"
@@ -22,23 +23,23 @@ std::vector<std::filesystem::path> FontFolders() {
   return {std::filesystem::path(folder)};
 }
 
-// Read whole: HarfBuzz's own file mapping takes a narrow path in the
-// locale's code page.
-HbBlobOwner ReadFontFile(const std::filesystem::path& path) {
+// Read whole (a render reads a few tables of a file under 1 MiB).
+FontBytes ReadFontFile(const std::filesystem::path& path) {
   const std::string name = PathText(path);
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
   if (size <= 0) throw std::runtime_error("the font file " + name + " cannot be read");
   if (size > kLargestFontFile)
     throw std::runtime_error("the font file " + name + " is too large to be a font");
-  auto bytes = std::make_unique<std::string>(static_cast<std::size_t>(size), '\0');
+  auto bytes = std::make_shared<std::string>(static_cast<std::size_t>(size), '\0');
   file.seekg(0);
   if (!file.read(bytes->data(), static_cast<std::streamsize>(size)))
     throw std::runtime_error("the font file " + name + " cannot be read");
-  const char* data = bytes->data();
-  const auto length = static_cast<unsigned>(bytes->size());
-  return HbBlobOwner(hb_blob_create(data, length, HB_MEMORY_MODE_READONLY, bytes.release(),
-                                    [](void* owned) { delete static_cast<std::string*>(owned); }));
+  FontBytes read;
+  read.data = reinterpret_cast<const unsigned char*>(bytes->data());
+  read.size = bytes->size();
+  read.owner = std::move(bytes);
+  return read;
 }
 
 }  // namespace kavrelin::render

@@ -57,16 +57,17 @@ bool IsDefaultIgnorable(char32_t c) {
          (c >= 0x1D173 && c <= 0x1D17A) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
-// A face of the file's bytes.
-HbFaceOwner LoadFace(const std::filesystem::path& path) {
-  const HbBlobOwner blob = ReadFontFile(path);
-  HbFaceOwner face(hb_face_create(blob.get(), 0));
-  if (hb_face_get_glyph_count(face.get()) == 0)
-    throw std::runtime_error("the font file " + PathText(path) + " is not a font");
-  return face;
+// The face of the file's bytes.
+TrueTypeFont LoadFace(const std::filesystem::path& path) {
+  try {
+    return TrueTypeFont(ReadFontFile(path));
+  } catch (const FontFormatError& error) {
+    throw std::runtime_error("the font file " + PathText(path) +
+                             " is not a TrueType font the reports can use: " + error.what());
+  }
 }
 
-int ToMicrometres(hb_position_t units) {
+int ToMicrometres(int units) {
   return static_cast<int>(
       std::lround(units / static_cast<double>(kUnitsPerPoint) * kMicrometresPerPoint));
 }
@@ -92,12 +93,10 @@ FontService::FontEntry& FontService::ForFont(const Font& font) {
   // Loaded here, not when the entry is made: a file that cannot be read
   // fails this document and is looked for again for the next.
   FontInfo& info = entry.font;
-  if (!info.primary.font) {
+  if (!info.primary.loaded()) {
     info.primary = Sized(info.file, info.scale);
-    hb_font_extents_t extents{};
-    hb_font_get_h_extents(info.primary.font.get(), &extents);
-    info.extents.ascent_um = ToMicrometres(extents.ascender);
-    info.extents.descent_um = ToMicrometres(-extents.descender);
+    info.extents.ascent_um = ToMicrometres(info.primary.font.Ascender());
+    info.extents.descent_um = ToMicrometres(-info.primary.font.Descender());
   }
   return entry;
 }
@@ -107,17 +106,15 @@ CharInfo FontService::Measure(FontEntry& entry, char32_t code_point) {
   if (IsControl(code_point) || IsDefaultIgnorable(code_point)) return info;
   FontInfo& font = entry.font;
   const SizedFace* from = &font.primary;
-  hb_codepoint_t id = 0;
-  if (!hb_font_get_nominal_glyph(from->font.get(), code_point, &id)) {
-    if (!font.fallback.font) font.fallback = Sized(font.fallback_file, font.scale);
+  unsigned id = Face(from->face_index).font.GlyphOf(code_point);
+  if (id == 0) {
+    if (!font.fallback.loaded()) font.fallback = Sized(font.fallback_file, font.scale);
     from = &font.fallback;
-    if (!hb_font_get_nominal_glyph(from->font.get(), code_point, &id)) {
-      // No shipped face has it: the room of the missing glyph, nothing drawn.
-      from = &font.primary;
-      id = 0;
-    }
+    id = Face(from->face_index).font.GlyphOf(code_point);
+    // No shipped face has it: the room of the missing glyph, nothing drawn.
+    if (id == 0) from = &font.primary;
   }
-  const hb_position_t advance = hb_font_get_glyph_h_advance(from->font.get(), id);
+  const int advance = from->font.Advance(id);
   info.glyph.advance_pt = advance / static_cast<double>(kUnitsPerPoint);
   info.advance_um = info.glyph.advance_pt * kMicrometresPerPoint;
   if (id != 0) {
@@ -130,9 +127,7 @@ CharInfo FontService::Measure(FontEntry& entry, char32_t code_point) {
 SizedFace FontService::Sized(const char* file, int scale) {
   SizedFace sized;
   sized.face_index = FaceIndex(file);
-  sized.font.reset(
-      hb_font_create(faces_[static_cast<std::size_t>(sized.face_index)]->hb_face.get()));
-  hb_font_set_scale(sized.font.get(), scale, scale);
+  sized.font = ScaledFont(Face(sized.face_index).font, scale);
   return sized;
 }
 
@@ -143,7 +138,7 @@ int FontService::FaceIndex(const char* file) {
   auto face = std::make_unique<FaceInfo>();
   face->file = file;
   face->path = PathText(path);
-  face->hb_face = LoadFace(path);
+  face->font = LoadFace(path);
   ReadFaceTables(*face);
   faces_.push_back(std::move(face));
   return static_cast<int>(faces_.size() - 1);

@@ -1,6 +1,6 @@
 // FontService: the process's fonts, made once and shared by every report
 // (both builds). The font files of the catalogue (font_catalog.h, found
-// through font_files.h) are read with HarfBuzz; a page-model font is its
+// through font_files.h) are read by truetype_font.h; a page-model font is its
 // family's file in its style, and a character that file lacks comes from
 // DejaVu Sans in the same style; one neither has takes the room of the
 // missing glyph and draws nothing, whatever other fonts the machine has.
@@ -26,7 +26,6 @@
 
 #include "platform/render/face_tables.h"
 #include "platform/render/font_cache.h"
-#include "platform/render/hb_handles.h"
 #include "platform/render/page.h"
 #include "platform/render/text_metrics.h"
 
@@ -52,7 +51,8 @@ struct CharInfo {
 // One face at one size.
 struct SizedFace {
   int face_index = -1;
-  HbFontOwner font;  // scaled in 1/1024 point
+  ScaledFont font;  // scaled in 1/1024 point
+  bool loaded() const { return face_index >= 0; }
 };
 
 struct FontInfo {

@@ -1,4 +1,4 @@
-// Owners for the C handles of cairo (Linux; HarfBuzz's are in hb_handles.h):
+// Owners for the C handles of cairo (Linux):
 // each a std::unique_ptr with the library's own free function, so a handle
 // is freed exactly once, also when an exception passes. Take a handle the
 // moment a library call returns it: CairoOwner owner(cairo_create(surface)).

@@ -1,6 +1,6 @@
 // Owner<Handle, Free>: a std::unique_ptr that frees a C handle with its
 // library's own function, exactly once, also when an exception passes.
-// The owners of HarfBuzz (hb_handles.h) and cairo (handles.h) are made of it.
+// The owners of cairo (handles.h) are made of it.
 #pragma once
 
 #include <memory>

@@ -1,7 +1,5 @@
 #include "platform/render/pdf_writer.h"
 
-#include <hb-ot.h>
-#include <hb-subset.h>
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -19,7 +17,6 @@
 #include <vector>
 
 #include "kavrelin_version.h"
-#include "platform/render/hb_handles.h"
 #include "platform/render/outline.h"
 #include "platform/render/pdf_fonts.h"
 #include "platform/render/text_metrics.h"
@@ -623,33 +620,13 @@ std::string ToUnicodeMap(const FaceUse& use) {
 }
 
 // The font file cut down to the glyphs the document uses, their ids kept
-// (the page contents name glyphs by id): a TrueType face by our own cut,
-// which takes a few table copies where HarfBuzz's subsetter plans the whole
-// font (most of the PDF writer's time in a short report); any other face by
-// HarfBuzz; the whole file if both fail.
-std::string SubsetFontFile(hb_face_t* face, const std::vector<unsigned>& glyphs) {
+// (the page contents name glyphs by id). Faces are TrueType (the fonts
+// refuse others when they read them); one whose outlines cannot be cut is
+// embedded whole.
+std::string SubsetFontFile(const TrueTypeFont& face, const std::vector<unsigned>& glyphs) {
   if (std::string cut = SubsetTrueType(face, glyphs); !cut.empty()) return cut;
-  HbFaceOwner subset;
-  if (const HbSubsetInputOwner input{hb_subset_input_create_or_fail()}) {
-    hb_set_t* glyph_set = hb_subset_input_glyph_set(input.get());
-    for (const unsigned glyph_id : glyphs) hb_set_add(glyph_set, glyph_id);
-    hb_subset_input_set_flags(input.get(),
-                              HB_SUBSET_FLAGS_RETAIN_GIDS | HB_SUBSET_FLAGS_NO_HINTING);
-    // The page contents name glyphs by id: a reader never shapes text, so
-    // the layout tables go (and with them the glyph closure, most of the
-    // cost of cutting a font down).
-    hb_set_t* dropped = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
-    for (const hb_tag_t table :
-         {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
-          HB_TAG('k', 'e', 'r', 'n'), HB_TAG('m', 'o', 'r', 'x'), HB_TAG('B', 'A', 'S', 'E'),
-          HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H')})
-      hb_set_add(dropped, table);
-    subset.reset(hb_subset_or_fail(face, input.get()));
-  }
-  const HbBlobOwner blob(hb_face_reference_blob(subset ? subset.get() : face));
-  unsigned length = 0;
-  const char* data = hb_blob_get_data(blob.get(), &length);
-  return std::string(data ? data : "", data ? length : 0);
+  const ByteView file = face.File();
+  return std::string(reinterpret_cast<const char*>(file.data()), file.size());
 }
 
 // Subset fonts are named with a tag of six capitals and "+", as PDF asks;
@@ -668,7 +645,7 @@ const SubsetFile& FontFileFor(PdfFonts& fonts, int face_index,
                               const std::vector<unsigned>& glyphs) {
   if (const SubsetFile* kept = fonts.Subsets().Find(face_index, glyphs)) return *kept;
   SubsetFile made;
-  const std::string font_file = SubsetFontFile(fonts.Face(face_index).hb_face.get(), glyphs);
+  const std::string font_file = SubsetFontFile(fonts.Face(face_index).font, glyphs);
   made.length = font_file.size();
   made.deflated = Deflate(font_file, kFontCompression);
   fonts.Subsets().Keep(face_index, glyphs, std::move(made));

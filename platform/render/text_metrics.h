@@ -1,7 +1,7 @@
 // TextMetrics: how wide a line of text is and how tall a font's lines are, in
 // micrometres. Layout measures through it, so word wrap and alignment follow
 // real font metrics. Each platform has one file behind this interface (the
-// font service's HarfBuzz advances on Linux, GDI at a large size on
+// font service's advances on Linux, GDI at a large size on
 // Windows); both measure unhinted outlines of the same files, so the
 // numbers barely depend on the output device.
 #pragma once

@@ -1,4 +1,4 @@
-// Linux metrics: the font service's advances and extents (HarfBuzz over the
+// Linux metrics: the font service's advances and extents (truetype_font.h over the
 // catalogue's files), so each character of each font is measured once per
 // process, whatever the number of reports, and layout measures exactly
 // what the PDF and PNG writers place.

@@ -5,50 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/render/hb_handles.h"
-
 namespace kavrelin::render {
 namespace {
-
-constexpr std::uint32_t Tag(char a, char b, char c, char d) {
-  return (static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 24U) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 16U) |
-         (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 8U) |
-         static_cast<std::uint32_t>(static_cast<unsigned char>(d));
-}
-
-// A table of the source face, read with bounds checks: a read past its end
-// gives 0; callers check Has() where a value must be there.
-class Table {
- public:
-  Table(hb_face_t* face, std::uint32_t tag) : blob_(hb_face_reference_table(face, tag)) {
-    unsigned length = 0;
-    const char* data = hb_blob_get_data(blob_.get(), &length);
-    data_ = reinterpret_cast<const unsigned char*>(data);
-    size_ = data ? length : 0;
-  }
-
-  std::size_t size() const { return size_; }
-  const unsigned char* data() const { return data_; }
-  bool Has(std::size_t offset, std::size_t length) const {
-    return offset <= size_ && length <= size_ - offset;
-  }
-  unsigned U16(std::size_t offset) const {
-    if (!Has(offset, 2)) return 0;
-    return (static_cast<unsigned>(data_[offset]) << 8U) | data_[offset + 1];
-  }
-  std::uint32_t U32(std::size_t offset) const {
-    if (!Has(offset, 4)) return 0;
-    return (static_cast<std::uint32_t>(data_[offset]) << 24U) |
-           (static_cast<std::uint32_t>(data_[offset + 1]) << 16U) |
-           (static_cast<std::uint32_t>(data_[offset + 2]) << 8U) | data_[offset + 3];
-  }
-
- private:
-  HbBlobOwner blob_;
-  const unsigned char* data_ = nullptr;
-  std::size_t size_ = 0;
-};
 
 void Put16(std::string& out, unsigned value) {
   out += static_cast<char>((value >> 8U) & 0xFFU);
@@ -104,16 +62,16 @@ class Cutter {
     std::vector<std::size_t> component_ids;  // where data names other glyphs
   };
 
-  explicit Cutter(hb_face_t* face)
-      : head_(face, Tag('h', 'e', 'a', 'd')),
-        hhea_(face, Tag('h', 'h', 'e', 'a')),
-        maxp_(face, Tag('m', 'a', 'x', 'p')),
-        hmtx_(face, Tag('h', 'm', 't', 'x')),
-        loca_(face, Tag('l', 'o', 'c', 'a')),
-        glyf_(face, Tag('g', 'l', 'y', 'f')),
-        name_(face, Tag('n', 'a', 'm', 'e')),
-        os2_(face, Tag('O', 'S', '/', '2')),
-        post_(face, Tag('p', 'o', 's', 't')) {}
+  explicit Cutter(const TrueTypeFont& face)
+      : head_(face.Table(FontTag('h', 'e', 'a', 'd'))),
+        hhea_(face.Table(FontTag('h', 'h', 'e', 'a'))),
+        maxp_(face.Table(FontTag('m', 'a', 'x', 'p'))),
+        hmtx_(face.Table(FontTag('h', 'm', 't', 'x'))),
+        loca_(face.Table(FontTag('l', 'o', 'c', 'a'))),
+        glyf_(face.Table(FontTag('g', 'l', 'y', 'f'))),
+        name_(face.Table(FontTag('n', 'a', 'm', 'e'))),
+        os2_(face.Table(FontTag('O', 'S', '/', '2'))),
+        post_(face.Table(FontTag('p', 'o', 's', 't'))) {}
 
   std::string Cut(const std::vector<unsigned>& glyphs) {
     if (!ReadHeaders()) return "";
@@ -218,23 +176,23 @@ class Cutter {
     }
 
     std::vector<std::pair<std::uint32_t, std::string>> tables;
-    tables.emplace_back(Tag('g', 'l', 'y', 'f'), std::move(glyf));
-    tables.emplace_back(Tag('h', 'e', 'a', 'd'), std::move(head));
-    tables.emplace_back(Tag('h', 'h', 'e', 'a'), std::move(hhea));
-    tables.emplace_back(Tag('h', 'm', 't', 'x'), std::move(hmtx));
-    tables.emplace_back(Tag('l', 'o', 'c', 'a'), std::move(loca));
-    tables.emplace_back(Tag('m', 'a', 'x', 'p'), std::move(maxp));
+    tables.emplace_back(FontTag('g', 'l', 'y', 'f'), std::move(glyf));
+    tables.emplace_back(FontTag('h', 'e', 'a', 'd'), std::move(head));
+    tables.emplace_back(FontTag('h', 'h', 'e', 'a'), std::move(hhea));
+    tables.emplace_back(FontTag('h', 'm', 't', 'x'), std::move(hmtx));
+    tables.emplace_back(FontTag('l', 'o', 'c', 'a'), std::move(loca));
+    tables.emplace_back(FontTag('m', 'a', 'x', 'p'), std::move(maxp));
     if (os2_.size() > 0)
-      tables.emplace_back(Tag('O', 'S', '/', '2'),
+      tables.emplace_back(FontTag('O', 'S', '/', '2'),
                           std::string(reinterpret_cast<const char*>(os2_.data()), os2_.size()));
     if (post_.size() >= 32) {
       // Version 3: no glyph names.
       std::string post(reinterpret_cast<const char*>(post_.data()), 32);
       Set32(post, 0, 0x00030000U);
-      tables.emplace_back(Tag('p', 'o', 's', 't'), std::move(post));
+      tables.emplace_back(FontTag('p', 'o', 's', 't'), std::move(post));
     }
     if (std::string name = Names(); !name.empty())
-      tables.emplace_back(Tag('n', 'a', 'm', 'e'), std::move(name));
+      tables.emplace_back(FontTag('n', 'a', 'm', 'e'), std::move(name));
     return File(std::move(tables));
   }
 
@@ -355,7 +313,7 @@ class Cutter {
     std::size_t offset = 12 + 16 * static_cast<std::size_t>(count);
     std::size_t head_offset = 0;
     for (const auto& [tag, data] : tables) {
-      if (tag == Tag('h', 'e', 'a', 'd')) head_offset = offset;
+      if (tag == FontTag('h', 'e', 'a', 'd')) head_offset = offset;
       Put32(file, tag);
       Put32(file, CheckSum(data));
       Put32(file, static_cast<std::uint32_t>(offset));
@@ -370,7 +328,7 @@ class Cutter {
     return file;
   }
 
-  Table head_, hhea_, maxp_, hmtx_, loca_, glyf_, name_, os2_, post_;
+  ByteView head_, hhea_, maxp_, hmtx_, loca_, glyf_, name_, os2_, post_;
   unsigned glyph_count_ = 0;
   unsigned metric_count_ = 0;
   bool long_loca_ = false;
@@ -378,7 +336,7 @@ class Cutter {
 
 }  // namespace
 
-std::string SubsetTrueType(hb_face_t* face, const std::vector<unsigned>& glyphs) {
+std::string SubsetTrueType(const TrueTypeFont& face, const std::vector<unsigned>& glyphs) {
   return Cutter(face).Cut(glyphs);
 }
 

@@ -9,17 +9,17 @@
 // map gives the text.
 #pragma once
 
-#include <hb.h>
-
 #include <string>
 #include <vector>
+
+#include "platform/render/truetype_font.h"
 
 namespace kavrelin::render {
 
 // The font file of face cut down to glyphs (ascending ids; glyph 0 is always
-// kept); empty when face has no glyf outlines (a CFF font), its tables are
-// not what this cut reads, or an id is beyond the face's glyph count. The
-// caller then falls back to a general subsetter.
-std::string SubsetTrueType(hb_face_t* face, const std::vector<unsigned>& glyphs);
+// kept); empty when its tables are not what this cut reads (an outline or
+// loca entry outside glyf, a part beyond the glyphs) or an id is beyond the
+// face's glyph count.
+std::string SubsetTrueType(const TrueTypeFont& face, const std::vector<unsigned>& glyphs);
 
 }  // namespace kavrelin::render

@@ -1,24 +1,36 @@
-// The TrueType cut of the PDF writer, on the DejaVu files the library ships:
-// read back with HarfBuzz, every glyph asked for must keep its id, advance
-// and outline (composites drawn through their parts, which the cut may
-// renumber), and anything it cannot read must give nothing rather than a
-// broken font.
+// The TrueType cut of the PDF writer, on the DejaVu files the library ships
+// (Linux): read back with HarfBuzz, a reader of its own, every glyph asked
+// for must keep its id, advance and outline (composites drawn through their
+// parts, which the cut may renumber), and anything it cannot read must give
+// nothing rather than a broken font.
 #include "platform/render/truetype_subset.h"
 
 #include <gtest/gtest.h>
 #include <hb-ot.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/render/hb_handles.h"
+#include "platform/render/owner.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
 namespace {
+
+using HbFaceOwner = Owner<hb_face_t, hb_face_destroy>;
+using HbFontOwner = Owner<hb_font_t, hb_font_destroy>;
+using HbBlobOwner = Owner<hb_blob_t, hb_blob_destroy>;
+
+TrueTypeFont OwnFace(const std::string& bytes) {
+  auto held = std::make_shared<std::string>(bytes);
+  return TrueTypeFont(
+      FontBytes{reinterpret_cast<const unsigned char*>(held->data()), held->size(), held});
+}
 
 HbFaceOwner FaceOf(const std::string& bytes) {
   const HbBlobOwner blob(hb_blob_create(bytes.data(), static_cast<unsigned>(bytes.size()),
@@ -102,7 +114,7 @@ TEST(TrueTypeSubsetTest, KeepsIdsAdvancesAndOutlinesOfTheGlyphsAskedFor) {
     std::sort(glyphs.begin(), glyphs.end());
     glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
 
-    const std::string subset = SubsetTrueType(face.get(), glyphs);
+    const std::string subset = SubsetTrueType(OwnFace(bytes), glyphs);
     ASSERT_FALSE(subset.empty());
     const HbFaceOwner cut = FaceOf(subset);
     const HbFontOwner cut_font(hb_font_create(cut.get()));
@@ -126,14 +138,19 @@ TEST(TrueTypeSubsetTest, KeepsIdsAdvancesAndOutlinesOfTheGlyphsAskedFor) {
 TEST(TrueTypeSubsetTest, WhatItCannotReadGivesNothing) {
   const std::string bytes = ReadFont("DejaVuSans.ttf");
   ASSERT_FALSE(bytes.empty());
-  const HbFaceOwner face = FaceOf(bytes);
-  const unsigned count = hb_face_get_glyph_count(face.get());
+  const TrueTypeFont face = OwnFace(bytes);
   // A glyph the face does not have.
-  EXPECT_EQ(SubsetTrueType(face.get(), {36, count}), "");
-  // No font at all, and a file cut short (its tables run past its end).
-  EXPECT_EQ(SubsetTrueType(hb_face_get_empty(), {1}), "");
-  const HbFaceOwner cut_short = FaceOf(bytes.substr(0, bytes.size() / 3));
-  EXPECT_EQ(SubsetTrueType(cut_short.get(), {36, 37}), "");
+  EXPECT_EQ(SubsetTrueType(face, {36, face.glyph_count()}), "");
+  // No font at all.
+  EXPECT_EQ(SubsetTrueType(TrueTypeFont(), {1}), "");
+  // Outlines outside glyf: the last loca entry points far past its end.
+  std::string broken = bytes;
+  const ByteView loca = face.Table(FontTag('l', 'o', 'c', 'a'));
+  const bool long_offsets = face.Table(FontTag('h', 'e', 'a', 'd')).U16(50) != 0;
+  const std::size_t last = static_cast<std::size_t>(loca.data() - face.File().data()) +
+                           (long_offsets ? 4 : 2) * static_cast<std::size_t>(face.glyph_count());
+  for (std::size_t byte = 0; byte < (long_offsets ? 4U : 2U); ++byte) broken[last + byte] = '\x7F';
+  EXPECT_EQ(SubsetTrueType(OwnFace(broken), {36, face.glyph_count() - 1}), "");
 }
 
 }  // namespace
