@@ -205,7 +205,7 @@ void OracleDataSet::Execute() {
   PositionalStatement adapted = AdaptStatement(sql_.Text(), dialect);
   CheckVariablesMatch(adapted.markers, variables_);
   if (dialect == Dialect::SQLite) {
-    CheckSqliteProgram(session_.Connection(), adapted.sql, adapted.markers.size());
+    session_.ProgramCheck().Check(session_.Connection(), adapted.sql, adapted.markers.size());
   }
   session_.BeforeQuery();
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());

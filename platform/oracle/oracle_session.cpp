@@ -30,6 +30,7 @@ void OracleSession::LogOn() {
       throw;
     }
     logon_password_.Clear();
+    program_check_.Clear();
     if (connection->SessionDialect() == Dialect::SQLite) PrepareSqliteStore(*connection);
     connection_ = std::move(connection);
   }
@@ -43,6 +44,7 @@ void OracleSession::LogOff() {
   std::vector<OracleDataSet*> datasets = datasets_;
   for (OracleDataSet* dataset : datasets) dataset->Close();
   connection_.reset();
+  program_check_.Clear();
 }
 
 bool OracleSession::Connected() const { return connection_ != nullptr; }

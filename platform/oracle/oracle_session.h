@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/oracle/dialect.h"
+#include "platform/oracle/sqlite_store_guard.h"
 #include "platform/sys/secret_buffer.h"
 
 namespace kavrelin::oracle {
@@ -69,6 +70,10 @@ class OracleSession {
   // transaction ends when no statement of the session is still fetching.
   void StatementEnded() noexcept;
 
+  // The store's program check with the texts this connection has passed
+  // (sqlite_store_guard.h).
+  SqliteProgramCheck& ProgramCheck() { return program_check_; }
+
   // Datasets register themselves for the lifetime of the dataset.
   void Attach(OracleDataSet& dataset);
   void Detach(OracleDataSet& dataset);
@@ -80,6 +85,7 @@ class OracleSession {
   bool rollback_on_disconnect_ = true;
   bool wait_pointer_ = false;
   std::unique_ptr<OdbcConnection> connection_;
+  SqliteProgramCheck program_check_;
   std::vector<OracleDataSet*> datasets_;
 };
 

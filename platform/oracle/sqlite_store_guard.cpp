@@ -4,6 +4,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -133,6 +134,41 @@ bool IsRefused(std::string_view opcode) {
   return kRefused.count(opcode) != 0;
 }
 
+// The most texts a session remembers; beyond it they are all forgotten.
+constexpr size_t kMaxPassedTexts = 256;
+
+// The layer's schema list, one line per schema (seq, name, file).
+constexpr const char* kSchemaListColumn =
+    "(SELECT group_concat(seq || char(9) || name || char(9) || file, char(10)) "
+    "FROM pragma_database_list)";
+
+// The quoted names of the schemas of a list.
+std::vector<std::string> SchemaNames(const std::string& schemas) {
+  std::vector<std::string> names;
+  size_t start = 0;
+  while (start < schemas.size()) {
+    size_t end = schemas.find('\n', start);
+    if (end == std::string::npos) end = schemas.size();
+    const std::string line = schemas.substr(start, end - start);
+    start = end + 1;
+    const size_t first = line.find('\t');
+    const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+    if (second != std::string::npos)
+      names.push_back(QuotedIdentifier(line.substr(first + 1, second - first - 1)));
+  }
+  return names;
+}
+
+// Column 1 the schema list; then per schema the size of its table of
+// definitions, whose reading makes SQLite compare the schema's cookie with
+// the file's and load the schema again where they differ.
+std::string SchemaRefreshQuery(const std::vector<std::string>& names) {
+  std::string query = std::string("SELECT ") + kSchemaListColumn;
+  for (const std::string& name : names)
+    query += ", (SELECT count(*) FROM " + name + ".sqlite_master)";
+  return query;
+}
+
 std::string Refusal(std::string_view opcode) {
   if (opcode.rfind('V', 0) == 0 && opcode != "Vacuum") return "reads a virtual table";
   return "would change the store (" + std::string(opcode) + ")";
@@ -240,6 +276,65 @@ void CheckSqliteProgram(OdbcConnection& connection, const std::string& sql, size
       throw OracleError("The report store does not allow a query that " + Refusal(opcode));
     }
   }
+}
+
+std::string SqliteProgramCheck::ReadSchemaState(OdbcConnection& connection) {
+  // The cookies are read before the refresh: a schema changed in between is
+  // then loaded newer than its cookie here says, so the next open finds the
+  // cookie changed and checks again; never the other way round. A list that
+  // changed (a schema attached or gone) makes the statements again.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    std::string state;
+    std::vector<std::vector<std::string>> rows;
+    try {
+      for (const std::string& name : schema_names_) {
+        const auto cookie = connection.Run("PRAGMA " + name + ".schema_version");
+        state += cookie.empty() || cookie[0].empty() ? std::string() : cookie[0][0];
+        state += '\n';
+      }
+      if (refresh_query_.empty()) refresh_query_ = SchemaRefreshQuery(schema_names_);
+      rows = connection.Run(refresh_query_);
+    } catch (const OracleError&) {
+      if (attempt == 3) throw;
+      schemas_.clear();
+      schema_names_.clear();
+      refresh_query_.clear();
+      continue;
+    }
+    if (rows.size() != 1 || rows[0].empty()) break;
+    if (rows[0][0] != schemas_ || schema_names_.empty()) {
+      schemas_ = rows[0][0];
+      schema_names_ = SchemaNames(schemas_);
+      refresh_query_.clear();
+      continue;
+    }
+    return schemas_ + '\n' + state;
+  }
+  throw OracleError("The report store cannot check the query");
+}
+
+void SqliteProgramCheck::Check(OdbcConnection& connection, const std::string& sql,
+                               size_t marker_count) {
+  const std::string state = ReadSchemaState(connection);
+  if (state != state_) {
+    passed_.clear();
+    state_ = state;
+  }
+  std::string key = std::to_string(marker_count);
+  key += '\n';
+  key += sql;
+  if (passed_.count(key) != 0) return;
+  CheckSqliteProgram(connection, sql, marker_count);
+  if (passed_.size() >= kMaxPassedTexts) passed_.clear();
+  passed_.insert(std::move(key));
+}
+
+void SqliteProgramCheck::Clear() {
+  state_.clear();
+  schemas_.clear();
+  schema_names_.clear();
+  refresh_query_.clear();
+  passed_.clear();
 }
 
 }  // namespace kavrelin::oracle

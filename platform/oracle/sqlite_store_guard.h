@@ -8,6 +8,7 @@
 // host), no virtual table, nothing that writes.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,33 @@ void CheckSqliteStoreText(const std::vector<Token>& tokens);
 // the program calls a function outside the allowed list, opens a virtual table, opens a table for
 // writing or starts a write transaction.
 void CheckSqliteProgram(OdbcConnection& connection, const std::string& sql, size_t marker_count);
+
+// The program check of one session, remembering the texts that passed.
+// SQLite compiles against the schemas it holds in memory and reloads one only
+// when a statement finds its cookie changed in the file, so a text compiled
+// after another connection replaced a view would be checked against the old
+// view and then run against the new one. Each check therefore first reads
+// every schema's cookie and then runs the layer's own statement that touches
+// every schema's table of definitions (which makes SQLite reload the changed
+// ones) and reads the list of schemas. A text that passed is not compiled again while that
+// state is what it was at its check; any change of it forgets every text.
+// Refusals are not kept: a refused text is checked again at every open.
+class SqliteProgramCheck {
+ public:
+  // As CheckSqliteProgram, on the schemas as they are now in the files.
+  void Check(OdbcConnection& connection, const std::string& sql, size_t marker_count);
+  // Forgets the texts and the schemas (a new connection).
+  void Clear();
+
+ private:
+  std::string ReadSchemaState(OdbcConnection& connection);
+
+  std::string state_;    // the schema list and cookies the passed texts were checked on
+  std::string schemas_;  // the schema list the statements below were made for
+  std::vector<std::string> schema_names_;
+  std::string refresh_query_;
+  std::set<std::string> passed_;
+};
 
 // "file:" URI of a path, read-only; exposed for tests.
 std::string ReadOnlyUri(const std::string& path);

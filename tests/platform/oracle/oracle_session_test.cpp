@@ -136,5 +136,56 @@ TEST_F(OracleSessionTest, TheCompiledProgramIsCheckedAndTheRefusalSaysWhy) {
   }
 }
 
+// Passed texts are remembered per session, but only while every schema is
+// what it was: a view replaced from another connection (between opens of
+// one dataset and between opens of new ones) is refused at the next open
+// with the words of a fresh check, on this session as on a new one; a
+// refused text stays refused; the rows of repeated opens stay the same.
+TEST_F(OracleSessionTest, ARememberedCheckEndsWhenAnotherConnectionChangesASchema) {
+  store_.Execute("adr", "create view unvan as select kurumunvani as u from kurum");
+  session_.LogOn();
+  OracleDataSet reopened(session_, "reopened");
+  reopened.SQL().Add("select u from adr.unvan where :NO = 7");
+  reopened.DeclareVariable("NO", VariableType::Integer);
+  reopened.SetVariable("NO", 7);
+  for (int open = 0; open < 3; ++open) {
+    ASSERT_EQ(OpenError(reopened), "(opened)");
+    EXPECT_EQ(reopened.FieldByName("U").AsString(), "Çağrı Şirketi");
+    reopened.Close();
+  }
+  const std::pair<const char*, const char*> replacements[] = {
+      {"drop view unvan; create view unvan as select sqlite_source_id() as u from kurum",
+       "does not allow the function sqlite_source_id"},
+      {"drop view unvan; create view unvan as select value as u from json_each('[1]')",
+       "reads a virtual table"},
+  };
+  for (const auto& [replacement, refusal] : replacements) {
+    store_.Execute("adr",
+                   "drop view unvan; create view unvan as select kurumunvani as u from kurum");
+    ASSERT_EQ(OpenError(reopened), "(opened)") << replacement;
+    reopened.Close();
+    store_.Execute("adr", replacement);
+    OracleSession fresh;
+    fresh.SetLogonDatabase(store_.DataSourceName());
+    fresh.SetLogonUsername("rapor");
+    fresh.SetLogonPassword("s;e}c=r'et");
+    fresh.LogOn();
+    OracleDataSet first(fresh, "first");
+    first.SQL().Add("select u from adr.unvan where :NO = 7");
+    first.DeclareVariable("NO", VariableType::Integer);
+    first.SetVariable("NO", 7);
+    const std::string fresh_error = OpenError(first);
+    EXPECT_NE(fresh_error.find(refusal), std::string::npos) << fresh_error;
+    for (int open = 0; open < 2; ++open) {
+      EXPECT_EQ(OpenError(reopened), fresh_error) << replacement;
+      OracleDataSet other(session_, "other");
+      other.SQL().Add("select u from adr.unvan where :NO = 7");
+      other.DeclareVariable("NO", VariableType::Integer);
+      other.SetVariable("NO", 7);
+      EXPECT_EQ(OpenError(other), fresh_error) << replacement;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kavrelin::oracle
