@@ -43,8 +43,8 @@ void OracleSession::LogOff() {
   // A dataset may close another from its handlers; walk a copy.
   std::vector<OracleDataSet*> datasets = datasets_;
   for (OracleDataSet* dataset : datasets) dataset->Close();
-  connection_.reset();
   program_check_.Clear();
+  connection_.reset();
 }
 
 bool OracleSession::Connected() const { return connection_ != nullptr; }

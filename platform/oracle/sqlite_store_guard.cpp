@@ -278,34 +278,73 @@ void CheckSqliteProgram(OdbcConnection& connection, const std::string& sql, size
   }
 }
 
+namespace {
+
+// The first row of a prepared statement, run again; its cursor is closed
+// whatever happens, so that no read transaction stays open.
+std::vector<std::string> RunAgain(OdbcStatement& statement) {
+  struct CursorCloser {
+    OdbcStatement& statement;
+    ~CursorCloser() { statement.CloseCursor(); }
+  } closer{statement};
+  statement.Execute();
+  std::vector<std::string> row;
+  const int columns = statement.ColumnCount();
+  std::string value;
+  while (columns > 0 && statement.Fetch()) {
+    if (!row.empty()) continue;
+    for (int column = 1; column <= columns; ++column) {
+      if (!statement.GetText(column, value)) value.clear();
+      row.push_back(value);
+    }
+  }
+  return row;
+}
+
+std::unique_ptr<OdbcStatement> Prepared(OdbcConnection& connection, const std::string& sql) {
+  auto statement = std::make_unique<OdbcStatement>(connection);
+  statement->Prepare(sql);
+  return statement;
+}
+
+}  // namespace
+
+SqliteProgramCheck::SqliteProgramCheck() = default;
+SqliteProgramCheck::~SqliteProgramCheck() = default;
+
 std::string SqliteProgramCheck::ReadSchemaState(OdbcConnection& connection) {
   // The cookies are read before the refresh: a schema changed in between is
   // then loaded newer than its cookie here says, so the next open finds the
   // cookie changed and checks again; never the other way round. A list that
-  // changed (a schema attached or gone) makes the statements again.
+  // changed (a schema attached or gone) or a failed run makes the
+  // statements again.
+  if (connection_ != &connection) Clear();
+  connection_ = &connection;
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string state;
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> row;
     try {
-      for (const std::string& name : schema_names_) {
-        const auto cookie = connection.Run("PRAGMA " + name + ".schema_version");
-        state += cookie.empty() || cookie[0].empty() ? std::string() : cookie[0][0];
+      for (const auto& read : cookie_reads_) {
+        const std::vector<std::string> cookie = RunAgain(*read);
+        if (!cookie.empty()) state += cookie[0];
         state += '\n';
       }
-      if (refresh_query_.empty()) refresh_query_ = SchemaRefreshQuery(schema_names_);
-      rows = connection.Run(refresh_query_);
+      if (!refresh_) refresh_ = Prepared(connection, SchemaRefreshQuery(SchemaNames(schemas_)));
+      row = RunAgain(*refresh_);
     } catch (const OracleError&) {
       if (attempt == 3) throw;
       schemas_.clear();
-      schema_names_.clear();
-      refresh_query_.clear();
+      cookie_reads_.clear();
+      refresh_.reset();
       continue;
     }
-    if (rows.size() != 1 || rows[0].empty()) break;
-    if (rows[0][0] != schemas_ || schema_names_.empty()) {
-      schemas_ = rows[0][0];
-      schema_names_ = SchemaNames(schemas_);
-      refresh_query_.clear();
+    if (row.empty()) break;
+    if (row[0] != schemas_ || cookie_reads_.empty()) {
+      schemas_ = row[0];
+      cookie_reads_.clear();
+      refresh_.reset();
+      for (const std::string& name : SchemaNames(schemas_))
+        cookie_reads_.push_back(Prepared(connection, "PRAGMA " + name + ".schema_version"));
       continue;
     }
     return schemas_ + '\n' + state;
@@ -332,8 +371,9 @@ void SqliteProgramCheck::Check(OdbcConnection& connection, const std::string& sq
 void SqliteProgramCheck::Clear() {
   state_.clear();
   schemas_.clear();
-  schema_names_.clear();
-  refresh_query_.clear();
+  cookie_reads_.clear();
+  refresh_.reset();
+  connection_ = nullptr;
   passed_.clear();
 }
 

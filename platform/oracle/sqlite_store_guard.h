@@ -8,6 +8,7 @@
 // host), no virtual table, nothing that writes.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 namespace kavrelin::oracle {
 
 class OdbcConnection;
+class OdbcStatement;
 
 // Attaches `<folder>/*.db`, gives the main file's schemas a page cache that
 // holds the longest template, and sets `PRAGMA query_only`. Throws OracleError
@@ -47,9 +49,15 @@ void CheckSqliteProgram(OdbcConnection& connection, const std::string& sql, size
 // Refusals are not kept: a refused text is checked again at every open.
 class SqliteProgramCheck {
  public:
+  SqliteProgramCheck();
+  ~SqliteProgramCheck();
+  SqliteProgramCheck(const SqliteProgramCheck&) = delete;
+  SqliteProgramCheck& operator=(const SqliteProgramCheck&) = delete;
+
   // As CheckSqliteProgram, on the schemas as they are now in the files.
   void Check(OdbcConnection& connection, const std::string& sql, size_t marker_count);
-  // Forgets the texts and the schemas (a new connection).
+  // Forgets the texts and the schemas and frees its statements: before the
+  // connection goes.
   void Clear();
 
  private:
@@ -57,8 +65,10 @@ class SqliteProgramCheck {
 
   std::string state_;    // the schema list and cookies the passed texts were checked on
   std::string schemas_;  // the schema list the statements below were made for
-  std::vector<std::string> schema_names_;
-  std::string refresh_query_;
+  // Prepared once per list on connection_, run again at every check.
+  OdbcConnection* connection_ = nullptr;
+  std::vector<std::unique_ptr<OdbcStatement>> cookie_reads_;
+  std::unique_ptr<OdbcStatement> refresh_;
   std::set<std::string> passed_;
 };
 
