@@ -138,9 +138,10 @@ class WorkerTally {
 std::string EncodeBatchPlan(const std::vector<BatchReport>& reports);
 std::vector<BatchReport> DecodeBatchPlan(std::string_view bytes);
 
-// A worker process's side of render, given --worker SPEC by its parent
+// A worker process's side of render, given --worker MAPPING:PIPE (the two
+// inherited handles, of the batch plan and of its result pipe) by its parent
 // (render_batch_<platform>.cpp; only the Windows build starts workers so).
 // The result is the worker's exit code.
-int RunAsWorker(const std::string& spec, const BatchSession& session);
+int RunAsWorker(const std::string& handles, const BatchSession& session);
 
 }  // namespace kavrelin::tools

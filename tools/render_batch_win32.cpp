@@ -344,14 +344,14 @@ int RunInWorkers(const std::vector<BatchReport>& reports, int jobs, const BatchS
   return tally.Finish(workers.size());
 }
 
-int RunAsWorker(const std::string& spec, const BatchSession& session) {
+int RunAsWorker(const std::string& handles, const BatchSession& session) {
   HANDLE mapping = nullptr;
   HANDLE pipe = nullptr;
   try {
-    const std::size_t colon = spec.find(':');
+    const std::size_t colon = handles.find(':');
     if (colon == std::string::npos) throw std::runtime_error("");
-    mapping = ParseHandle(spec.substr(0, colon));
-    pipe = ParseHandle(spec.substr(colon + 1));
+    mapping = ParseHandle(handles.substr(0, colon));
+    pipe = ParseHandle(handles.substr(colon + 1));
   } catch (const std::exception&) {
     std::fprintf(stderr, "kavrelin render: --worker is for the worker processes of a batch\n");
     return kUsage;

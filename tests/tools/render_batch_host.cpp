@@ -7,7 +7,7 @@
 // Every worker waits at its logon until all have logged on (a file each in
 // HOST_BARRIER), so the batch shows that they run side by side. With
 // HOST_NO_LOGON set, no worker can log on.
-//   render_batch_host render --jobs N MEMBER... [--worker SPEC]
+//   render_batch_host render --jobs N MEMBER... [--worker MAPPING:PIPE]
 #include <windows.h>
 
 #include <cstdlib>
