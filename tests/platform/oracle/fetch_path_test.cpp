@@ -227,17 +227,7 @@ TEST_F(FetchPathTest, ABoundQueryStreamsOnDemand) {
                  "insert into buyuk with recursive c(x) as (select 1 union all select x + 1"
                  " from c where x < 40000) select x % 10, printf('%.150d', x) from c");
   auto heap_after_open = [this](const char* sql, bool reference) {
-    OracleDataSet dataset(session_, "Ora_Buyuk");
-    dataset.SetQueryAllRecords(false);
-    dataset.SetReferenceFetch(reference);
-    dataset.SQL().Add(sql);
-    dataset.DeclareVariable("KURUMNO", VariableType::Integer);
-    dataset.SetVariable("KURUMNO", 10);
-    const size_t before = HeapInUse();
-    dataset.Open();
-    const size_t after = HeapInUse();
-    EXPECT_EQ(dataset.RecordCount(), 1);
-    return after > before ? after - before : 0;
+    return HeapAfterOnDemandOpen(session_, sql, reference);
   };
   constexpr size_t kResultBytes = size_t{40000} * 150;
   // The second query has a column without a declared type, which the driver

@@ -38,6 +38,23 @@ inline size_t HeapInUse() {
   return mallinfo2().uordblks;
 #endif
 }
+
+// The heap an on-demand open of `sql` (one Integer variable KURUMNO, set to
+// 10) adds; the open is expected to have read one record.
+inline size_t HeapAfterOnDemandOpen(OracleSession& session, const std::string& sql,
+                                    bool reference = false) {
+  OracleDataSet dataset(session, "Ora_Buyuk");
+  dataset.SetQueryAllRecords(false);
+  dataset.SetReferenceFetch(reference);
+  dataset.SQL().Add(sql);
+  dataset.DeclareVariable("KURUMNO", VariableType::Integer);
+  dataset.SetVariable("KURUMNO", 10);
+  const size_t before = HeapInUse();
+  dataset.Open();
+  const size_t after = HeapInUse();
+  EXPECT_EQ(dataset.RecordCount(), 1);
+  return after > before ? after - before : 0;
+}
 #endif
 
 struct FetchedValue {

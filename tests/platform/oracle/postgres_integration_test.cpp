@@ -440,16 +440,8 @@ TEST_F(PostgresSessionTest, ABoundQueryStreamsOnDemand) {
     session.SetLogonUsername(server_->ReportUser());
     session.SetLogonPassword(server_->ReportPassword());
     session.LogOn();
-    OracleDataSet dataset(session, "Ora_Buyuk");
-    dataset.SetQueryAllRecords(false);
-    dataset.SQL().Add("select unvan from rapor.buyuk where kurumno <> :KURUMNO");
-    dataset.DeclareVariable("KURUMNO", VariableType::Integer);
-    dataset.SetVariable("KURUMNO", 10);
-    const size_t before = HeapInUse();
-    dataset.Open();
-    const size_t after = HeapInUse();
-    EXPECT_EQ(dataset.RecordCount(), 1);
-    return after > before ? after - before : 0;
+    return HeapAfterOnDemandOpen(session,
+                                 "select unvan from rapor.buyuk where kurumno <> :KURUMNO");
   };
   constexpr size_t kResultBytes = size_t{40000} * 150;
   EXPECT_LT(heap_after_open(store_->DataSourceName()), kResultBytes / 20);
