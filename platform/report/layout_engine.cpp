@@ -124,12 +124,7 @@ void LayoutPass::StartPage() {
   ++page_number_;
   ResetAggregates(AggregateReset::Page, 0);
   cursor_um_ = body_top_um_;
-  if (template_.page_header) {
-    BandImage image = LayOutBand(*template_.page_header, *this, *request_.metrics);
-    const int height_um = image.height_um;
-    PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_, document_.pages.back());
-    cursor_um_ += height_um;
-  }
+  if (template_.page_header) PlaceAtCursor(*template_.page_header);
   ReprintGroupHeaders();
   page_body_top_um_ = cursor_um_;
 }
@@ -139,12 +134,18 @@ void LayoutPass::StartPage() {
 void LayoutPass::ReprintGroupHeaders() {
   for (std::size_t level = 0; level < open_groups_; ++level) {
     const Group& group = template_.groups[level];
-    if (!group.reprint_header || !group.header) continue;
-    BandImage image = LayOutBand(*group.header, *this, *request_.metrics);
-    const int height_um = image.height_um;
-    PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_, document_.pages.back());
-    cursor_um_ += height_um;
+    if (group.reprint_header && group.header) PlaceAtCursor(*group.header);
   }
+}
+
+// A band of the page's own top, placed at the cursor with no room asked for
+// and no sub-reports. It has an image of its own: it may be laid out while
+// PlaceBandOnce's image waits for its page.
+void LayoutPass::PlaceAtCursor(const Band& band) {
+  BandImage image = LayOutBand(band, *this, *request_.metrics);
+  const int height_um = image.height_um;
+  PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_, document_.pages.back());
+  cursor_um_ += height_um;
 }
 
 void LayoutPass::FinishPage() {

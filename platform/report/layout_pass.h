@@ -109,6 +109,7 @@ class LayoutPass final : public ValueSource {
   void RewindPipelines();
   void StartPage();
   void ReprintGroupHeaders();
+  void PlaceAtCursor(const Band& band);
   void FinishPage();
   void NewPage();
   void EnsureRoom(int height_um);
