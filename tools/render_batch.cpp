@@ -91,8 +91,12 @@ std::vector<std::string> ShardMembers(const std::vector<std::string>& members, S
   return share;
 }
 
+bool SeveralReports(const ReportOptions& options) {
+  return options.members.size() * options.item_ids.size() > 1;
+}
+
 std::vector<BatchReport> PlanBatch(const ReportOptions& options) {
-  const bool several = options.members.size() * options.item_ids.size() > 1;
+  const bool several = SeveralReports(options);
   std::vector<BatchReport> reports;
   for (const std::string& member : ShardMembers(options.members, options.shard)) {
     for (const int32_t item_id : options.item_ids) {

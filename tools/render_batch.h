@@ -30,6 +30,11 @@ struct BatchReport {
   std::vector<std::string> out_paths;  // the files its preview goes to
 };
 
+// True when options' whole member list (before sharding) and items make
+// more than one report: its files are named per report, and progress lines
+// and a summary are printed.
+bool SeveralReports(const ReportOptions& options);
+
 // Every report of options' shard. The file names follow the whole list, so
 // a member's files are named alike in every shard.
 std::vector<BatchReport> PlanBatch(const ReportOptions& options);

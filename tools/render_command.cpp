@@ -145,8 +145,8 @@ int RenderAll(const ReportOptions& options, const ui::Answers& answers) {
     }
     reports = std::move(left);
   }
-  const bool several = options.members.size() * options.item_ids.size() > 1;
-  return RunBatch(reports, skipped, options.jobs, several, MakeSession(options, answers));
+  return RunBatch(reports, skipped, options.jobs, SeveralReports(options),
+                  MakeSession(options, answers));
 }
 
 }  // namespace
