@@ -63,4 +63,9 @@ int UsageFailure(const std::string& command, const std::string& reason) {
   return kUsage;
 }
 
+bool IsNumberArgument(const std::string& text) {
+  return !text.empty() && text.size() <= 9 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 }  // namespace kavrelin::tools

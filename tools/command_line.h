@@ -27,6 +27,10 @@ std::optional<int> ParseOrAnswer(CLI::App& app, const Arguments& arguments,
 // The one-line text of a parse failure ("unknown option --x").
 std::string UsageReason(const CLI::App& app, const CLI::ParseError& error);
 
+// Whether text is an id or member number as the commands take one: one to
+// nine digits, so that it fits an int32_t.
+bool IsNumberArgument(const std::string& text);
+
 // Prints "kavrelin <command>: <reason> (see kavrelin <command> --help)" to
 // standard error and returns kUsage.
 int UsageFailure(const std::string& command, const std::string& reason);

@@ -179,10 +179,7 @@ int Check(TemplateStore& store, const TemplateRequest& request) {
 }
 
 int ItemId(const std::string& text) {
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos ||
-      text.size() > 9) {
-    throw UsageError("not an item id: " + text);
-  }
+  if (!IsNumberArgument(text)) throw UsageError("not an item id: " + text);
   return std::stoi(text);
 }
 

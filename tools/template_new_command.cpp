@@ -54,11 +54,6 @@ page footer with
 
 int Usage(const std::string& reason) { return UsageFailure(kCommand, reason); }
 
-bool IsNumber(const std::string& text) {
-  return !text.empty() && text.size() <= 9 &&
-         text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 engine::Component Text(engine::ComponentKind kind, int left_um, int width_um, int size_tenths) {
   engine::Component component;
   component.kind = kind;
@@ -221,8 +216,8 @@ int RunTemplateNew(const Arguments& arguments) {
   app->add_flag("--force", force);
   if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
     return *answered;
-  if (!IsNumber(sql_id)) return Usage("--sql needs the id of a stored query");
-  if (!IsNumber(member)) return Usage("--member needs a member number");
+  if (!IsNumberArgument(sql_id)) return Usage("--sql needs the id of a stored query");
+  if (!IsNumberArgument(member)) return Usage("--member needs a member number");
   std::error_code exists_error;
   if (!out.empty() && !force && std::filesystem::exists(out, exists_error))
     return Usage(out + " exists; give --force to replace it");

@@ -59,11 +59,6 @@ struct PreviewOptions {
 
 int Usage(const std::string& reason) { return UsageFailure(kCommand, reason); }
 
-bool IsNumber(const std::string& text) {
-  return !text.empty() && text.size() <= 9 &&
-         text.find_first_not_of("0123456789") == std::string::npos;
-}
-
 // nullopt with the exit code in result when the command ends here.
 std::optional<PreviewOptions> Parse(const Arguments& arguments, int& result) {
   PreviewOptions options;
@@ -78,12 +73,12 @@ std::optional<PreviewOptions> Parse(const Arguments& arguments, int& result) {
   if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
     return result = *answered, std::nullopt;
   if (options.file.empty()) return result = Usage("the template FILE is missing"), std::nullopt;
-  if (!IsNumber(options.run.member))
+  if (!IsNumberArgument(options.run.member))
     return result = Usage("--member needs a member number"), std::nullopt;
-  if (!options.run.sql_id.empty() && !IsNumber(options.run.sql_id))
+  if (!options.run.sql_id.empty() && !IsNumberArgument(options.run.sql_id))
     return result = Usage("--sql needs a number"), std::nullopt;
   if (!item.empty()) {
-    if (!IsNumber(item)) return result = Usage("--item needs a number"), std::nullopt;
+    if (!IsNumberArgument(item)) return result = Usage("--item needs a number"), std::nullopt;
     options.run.item_id = std::stoi(item);
   }
   if (options.run.sql_id.empty() && item.empty())
