@@ -3,8 +3,6 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,8 +15,8 @@
 #include <vector>
 
 #include "kavrelin_version.h"
+#include "platform/render/font_service.h"
 #include "platform/render/outline.h"
-#include "platform/render/pdf_fonts.h"
 #include "platform/render/text_metrics.h"
 #include "platform/render/truetype_subset.h"
 #include "platform/sys/utf8.h"
@@ -271,61 +269,6 @@ std::string PdfDate(std::int64_t seconds) {
   return text + "Z)";
 }
 
-// The glyphs of the fonts a document uses, Latin letters (Turkish ones
-// included) in a flat table per font in front of the fonts' own look-up:
-// a call through PdfFonts for each character was a fifth of page writing.
-class GlyphTables {
- public:
-  explicit GlyphTables(PdfFonts& fonts) : fonts_(fonts) {}
-
-  void SetFont(const Font& font) {
-    if (current_ && SameGlyphs(current_->font, font)) return;
-    for (const std::unique_ptr<Table>& table : tables_) {
-      if (SameGlyphs(table->font, font)) {
-        current_ = table.get();
-        return;
-      }
-    }
-    tables_.push_back(std::make_unique<Table>());
-    current_ = tables_.back().get();
-    current_->font = font;
-  }
-
-  PdfGlyph Glyph(char32_t code_point) {
-    if (code_point < kTableSize && current_->known[code_point]) return current_->glyphs[code_point];
-    if (asked_ != current_) {
-      fonts_.SetFont(current_->font);
-      asked_ = current_;
-    }
-    const PdfGlyph glyph = fonts_.Glyph(code_point);
-    if (code_point < kTableSize) {
-      current_->glyphs[code_point] = glyph;
-      current_->known[code_point] = true;
-    }
-    return glyph;
-  }
-
- private:
-  static constexpr std::size_t kTableSize = 0x180;
-
-  struct Table {
-    Font font;
-    std::array<PdfGlyph, kTableSize> glyphs{};
-    std::bitset<kTableSize> known;
-  };
-
-  // Colour and underline do not change glyphs.
-  static bool SameGlyphs(const Font& a, const Font& b) {
-    return a.size_tenths_pt == b.size_tenths_pt && a.bold == b.bold && a.italic == b.italic &&
-           a.family == b.family;
-  }
-
-  PdfFonts& fonts_;
-  std::vector<std::unique_ptr<Table>> tables_;
-  Table* current_ = nullptr;
-  const Table* asked_ = nullptr;  // the font fonts_ was last set to
-};
-
 class PdfWriter {
  public:
   explicit PdfWriter(const std::string& path) : file_(path) {}
@@ -467,7 +410,7 @@ class PdfWriter {
   // Looks the glyphs of a run up once, for both its width and its text;
   // returns its width.
   double LookUpGlyphs(const TextRun& run) {
-    glyphs_.SetFont(run.font);
+    FontService::FontEntry& font = fonts_.ForFont(run.font);
     run_glyphs_.clear();
     double width_pt = 0;
     std::size_t offset = 0;
@@ -475,7 +418,7 @@ class PdfWriter {
       const auto byte = static_cast<unsigned char>(run.text[offset]);
       const char32_t code_point =
           byte < 0x80 ? (++offset, byte) : sys::NextCodePoint(run.text, offset);
-      const PdfGlyph glyph = glyphs_.Glyph(code_point);
+      const GlyphInfo& glyph = fonts_.Glyph(font, code_point);
       width_pt += glyph.advance_pt;
       run_glyphs_.push_back({glyph, code_point});
     }
@@ -506,7 +449,7 @@ class PdfWriter {
       out += ") Tj\n";
     };
     for (const RunGlyph& entry : run_glyphs_) {
-      const PdfGlyph& glyph = entry.glyph;
+      const GlyphInfo& glyph = entry.glyph;
       if (glyph.face_index != open_face) {
         if (open_face >= 0) close_segment();
         open_face = glyph.face_index;
@@ -576,13 +519,12 @@ class PdfWriter {
   void WriteFont(int face_index, const FaceUse& use);
 
   struct RunGlyph {
-    PdfGlyph glyph;
+    GlyphInfo glyph;
     char32_t code_point;
   };
 
   PdfFile file_;
-  PdfFonts& fonts_ = ProcessPdfFonts();
-  GlyphTables glyphs_{fonts_};
+  FontService& fonts_ = FontService::Instance();
   std::vector<FaceUse> uses_;  // by face index
   std::string content_, deflated_;
   std::vector<RunGlyph> run_glyphs_;  // the run being written
@@ -641,7 +583,7 @@ std::string SubsetTag(const std::vector<unsigned>& glyphs) {
 
 // The subset of a face, deflated. The same glyphs of the same face give the
 // same file, so the fonts keep it for the next document.
-const SubsetFile& FontFileFor(PdfFonts& fonts, int face_index,
+const SubsetFile& FontFileFor(FontService& fonts, int face_index,
                               const std::vector<unsigned>& glyphs) {
   if (const SubsetFile* kept = fonts.Subsets().Find(face_index, glyphs)) return *kept;
   SubsetFile made;
