@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/interleaved_rounds.h"
 #include "platform/oracle/odbc_connection.h"
 #include "platform/oracle/odbc_locale.h"
 #include "platform/oracle/odbc_statement.h"
@@ -235,21 +236,15 @@ BENCHMARK(BM_BoundFirstRow1MReference)->Unit(benchmark::kMicrosecond);
 // load weighs on both sizes alike.
 constexpr int kClobRounds = 7;
 void RegisterClobRounds() {
-  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-      {"BM_ClobRaw1MiB", BM_ClobRaw1MiB},
-      {"BM_ClobRaw8MiB", BM_ClobRaw8MiB},
-      {"BM_Clob1MiB", BM_Clob1MiB},
-      {"BM_Clob8MiB", BM_Clob8MiB},
-      {"BM_Clob1MiBReference", BM_Clob1MiBReference},
-      {"BM_Clob8MiBReference", BM_Clob8MiBReference}};
-  for (int round = 0; round < kClobRounds; ++round) {
-    for (const auto& [name, function] : benchmarks) {
-      benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(round)).c_str(),
-                                   function)
-          ->Unit(benchmark::kMicrosecond)
-          ->MinTime(0.2);
-    }
-  }
+  bench::RegisterInterleavedRounds({{"BM_ClobRaw1MiB", BM_ClobRaw1MiB},
+                                    {"BM_ClobRaw8MiB", BM_ClobRaw8MiB},
+                                    {"BM_Clob1MiB", BM_Clob1MiB},
+                                    {"BM_Clob8MiB", BM_Clob8MiB},
+                                    {"BM_Clob1MiBReference", BM_Clob1MiBReference},
+                                    {"BM_Clob8MiBReference", BM_Clob8MiBReference}},
+                                   kClobRounds, [](benchmark::internal::Benchmark* run) {
+                                     run->Unit(benchmark::kMicrosecond)->MinTime(0.2);
+                                   });
 }
 
 // The raw data size: every value read as text, kept nowhere.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/interleaved_rounds.h"
 #include "platform/oracle/odbc_api.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_session.h"
@@ -208,28 +209,22 @@ void BM_PostgresReference(benchmark::State& state) {
   DataSetFetch(state, *store, true);
 }
 
-// Interleaved rounds: every benchmark runs once per round, in turn, so a
-// change in the machine's load weighs on all of them alike; the medians of
-// the rounds are compared.
+// Interleaved rounds (interleaved_rounds.h); the medians of the rounds are
+// compared.
 constexpr int kRounds = 7;
 constexpr int kIterationsPerRound = 3;
 
 void RegisterRounds() {
-  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
-      {"BM_SqliteRaw", BM_SqliteRaw},
-      {"BM_SqliteDataSet", BM_SqliteDataSet},
-      {"BM_SqliteReference", BM_SqliteReference},
-      {"BM_PostgresRaw", BM_PostgresRaw},
-      {"BM_PostgresDataSet", BM_PostgresDataSet},
-      {"BM_PostgresReference", BM_PostgresReference}};
-  for (int round = 0; round < kRounds; ++round) {
-    for (const auto& [name, function] : benchmarks) {
-      benchmark::RegisterBenchmark((std::string(name) + "/round:" + std::to_string(round)).c_str(),
-                                   function)
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(kIterationsPerRound);
-    }
-  }
+  kavrelin::bench::RegisterInterleavedRounds(
+      {{"BM_SqliteRaw", BM_SqliteRaw},
+       {"BM_SqliteDataSet", BM_SqliteDataSet},
+       {"BM_SqliteReference", BM_SqliteReference},
+       {"BM_PostgresRaw", BM_PostgresRaw},
+       {"BM_PostgresDataSet", BM_PostgresDataSet},
+       {"BM_PostgresReference", BM_PostgresReference}},
+      kRounds, [](benchmark::internal::Benchmark* run) {
+        run->Unit(benchmark::kMillisecond)->Iterations(kIterationsPerRound);
+      });
 }
 
 // Keeps the time of each round of each benchmark, by its name without the
