@@ -31,8 +31,6 @@ constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
 constexpr int kContentCompression = 1;
 constexpr int kFontCompression = 1;
 constexpr int kMaxCompression = 12;
-constexpr double kUnderlineOffsetPerEm = 0.11;
-constexpr double kUnderlineThicknessPerEm = 0.065;
 
 // Appends a number with at most two decimals, without printf's cost.
 void AppendNumber(std::string& out, double value) {

@@ -19,9 +19,6 @@
 namespace kavrelin::render {
 namespace {
 
-constexpr double kUnderlineOffsetPerEm = 0.11;
-constexpr double kUnderlineThicknessPerEm = 0.065;
-
 KvPngColor ColorOf(const Color& color) { return {color.red, color.green, color.blue}; }
 
 // The module's entry point, looked up once. The name carries no folder:

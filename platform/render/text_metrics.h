@@ -42,4 +42,9 @@ void PrepareFonts();
 // One point is 1/72 inch.
 inline constexpr double kMicrometresPerPoint = 25400.0 / 72.0;
 
+// Where an underline sits below the baseline and how thick it is, per em of
+// the font's size; the PDF and PNG writers draw it alike.
+inline constexpr double kUnderlineOffsetPerEm = 0.11;
+inline constexpr double kUnderlineThicknessPerEm = 0.065;
+
 }  // namespace kavrelin::render
