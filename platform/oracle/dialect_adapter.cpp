@@ -22,11 +22,13 @@ PositionalStatement AdaptStatement(const std::string& sql, Dialect dialect) {
   if (dialect == Dialect::Oracle) return ToPositionalMarkers(Lex(sql, dialect), MarkerOptions{});
   std::string adapted = RewriteOuterJoins(sql, dialect);
   if (dialect == Dialect::PostgreSQL) adapted = RewriteRowid(adapted, dialect);
-  const std::vector<Token> tokens = Lex(adapted, dialect);
+  std::vector<Token> tokens = Lex(adapted, dialect);
   if (dialect == Dialect::SQLite) CheckSqliteStoreText(tokens);
+  for (Token& token : tokens) token.text = WithoutContinuation(token, dialect);
   // The drivers find markers with lexers of their own: SQLite's miscounts a
-  // `?` inside a comment, and psqlODBC need not read nested comments as the
-  // server does. Without comments there is nothing for them to disagree on.
+  // `?` inside a comment, and psqlODBC need not read nested comments or
+  // continued strings as the server does. Without comments and with each
+  // string in one piece there is nothing for them to disagree on.
   return ToPositionalMarkers(tokens, MarkerOptions{.drop_comments = true});
 }
 

@@ -28,6 +28,35 @@ bool ContinuesWord(char ch, Dialect dialect) {
 // The tag characters of a PostgreSQL dollar quote: a word without "$".
 bool IsTagCharacter(char ch) { return StartsWord(ch) || IsDigit(ch); }
 
+bool IsLineBreak(char ch) { return ch == '\n' || ch == '\r'; }
+
+// PostgreSQL joins a string to a next one when whitespace holding a line
+// break is all that lies between them ('a'<line break>'b' is 'ab'), and
+// reads the next part as the first: in E'x'<line break>'\'' the second part
+// keeps its backslash escapes. Between the parts may stand blanks, line
+// breaks and "--" comments (each ended by a line break), never a "/* */"
+// comment; at least one line break, and not inside a comment. A vertical
+// tab counts as a blank (a server that does not take it as one refuses the
+// text). From `at`, just past a closing quote: the index past the next
+// part's opening quote, or npos when the string ends there.
+size_t ContinuedAt(std::string_view sql, size_t at) {
+  bool line_break = false;
+  while (at < sql.size()) {
+    const char ch = sql[at];
+    if (IsLineBreak(ch)) {
+      line_break = true;
+      ++at;
+    } else if (ch == ' ' || ch == '\t' || ch == '\f' || ch == '\v') {
+      ++at;
+    } else if (ch == '-' && at + 1 < sql.size() && sql[at + 1] == '-') {
+      while (at < sql.size() && !IsLineBreak(sql[at])) ++at;
+    } else {
+      return ch == '\'' && line_break ? at + 1 : std::string_view::npos;
+    }
+  }
+  return std::string_view::npos;
+}
+
 const char* const kTwoCharacterSymbols[] = {"||", "<=", ">=", "<>", "!=", "=>", ":="};
 
 class Lexer {
@@ -131,6 +160,7 @@ class Lexer {
 
   // A run from `open` (the opening quote at `start`) to `close`; a doubled
   // `close` stays inside, except in Oracle, whose quoted names hold no quote.
+  // A PostgreSQL string goes on over a continuation (ContinuedAt).
   TokenKind Quoted(size_t start, char open, char close, const char* what, TokenKind kind) {
     index_ = start + 1;
     const bool doubled = !(dialect_ == Dialect::Oracle && open == '"');
@@ -141,11 +171,22 @@ class Lexer {
           continue;
         }
         ++index_;
-        return kind;
+        if (kind != TokenKind::String || !Continues()) return kind;
+        continue;
       }
       ++index_;
     }
     Unterminated(what, start);
+  }
+
+  // Just past a closing quote: moves index_ past the opening quote of the
+  // part that continues the string, and says whether there was one.
+  bool Continues() {
+    if (!Pg()) return false;
+    const size_t next = ContinuedAt(sql_, index_);
+    if (next == std::string_view::npos) return false;
+    index_ = next;
+    return true;
   }
 
   // SQLite's [name] has no escape: it ends at the first "]".
@@ -157,7 +198,8 @@ class Lexer {
     return TokenKind::QuotedName;
   }
 
-  // PostgreSQL E'...': a backslash escapes the next character.
+  // PostgreSQL E'...': a backslash escapes the next character, in the
+  // continued parts too.
   TokenKind EscapeString(size_t start) {
     index_ = start;
     while (index_ < sql_.size()) {
@@ -167,7 +209,7 @@ class Lexer {
         index_ += 2;
       } else if (ch == '\'') {
         ++index_;
-        return TokenKind::String;
+        if (!Continues()) return TokenKind::String;
       } else {
         ++index_;
       }
@@ -274,6 +316,97 @@ std::string StringLiteral(std::string_view value, Dialect dialect) {
     literal += ch;
   }
   return literal + "'";
+}
+
+namespace {
+
+bool IsOctal(char ch) { return ch >= '0' && ch <= '7'; }
+bool IsHex(char ch) { return IsDigit(ch) || (ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F'); }
+
+// The end of the backslash escape at `at` in an E'' part (`part` ends at
+// the part's closing quote), and in `shortened` whether the escape would
+// have read more characters had the part gone on: \1 and \12 (octal, up to
+// three digits), \x4 (hex, up to two), \x alone (a plain x).
+size_t EscapeEnd(std::string_view part, size_t at, bool& shortened) {
+  const auto run = [&](size_t from, size_t most, bool (*digit)(char)) {
+    size_t end = from;
+    while (end < part.size() && end - from < most && digit(part[end])) ++end;
+    shortened = end == part.size() && end - from < most;
+    return end;
+  };
+  shortened = false;
+  if (at + 1 >= part.size()) return part.size();
+  const char kind = part[at + 1];
+  if (IsOctal(kind)) return run(at + 1, 3, IsOctal);
+  if (kind == 'x') return run(at + 2, 2, IsHex);
+  if (kind == 'u' || kind == 'U') {
+    const size_t end = run(at + 2, kind == 'u' ? 4 : 8, IsHex);
+    if (shortened) throw OracleError("An incomplete Unicode escape ends a string of the SQL text");
+    return end;
+  }
+  return at + 2;
+}
+
+// An E'' part's text as it reads when more text follows it: a shortened
+// escape at its end gets its full length (\1 becomes \001, \x4 \x04, \x x).
+std::string CompleteEscapes(std::string_view part) {
+  size_t at = 0;
+  while (at < part.size()) {
+    if (part[at] != '\\') {
+      ++at;
+      continue;
+    }
+    bool shortened = false;
+    const size_t end = EscapeEnd(part, at, shortened);
+    if (end == part.size() && shortened) {
+      const std::string_view head = part.substr(0, at);
+      if (part[at + 1] != 'x') {
+        return std::string(head) + "\\" + std::string(3 - (end - at - 1), '0') +
+               std::string(part.substr(at + 1));
+      }
+      if (end == at + 2) return std::string(head) + "x";
+      return std::string(head) + "\\x0" + std::string(part.substr(at + 2));
+    }
+    at = end;
+  }
+  return std::string(part);
+}
+
+}  // namespace
+
+std::string WithoutContinuation(const Token& token, Dialect dialect) {
+  const std::string& text = token.text;
+  const size_t open = text.find('\'');
+  if (dialect != Dialect::PostgreSQL || token.kind != TokenKind::String || text[0] == '$' ||
+      open == std::string::npos) {
+    return text;
+  }
+  const bool escapes = open == 1 && (text[0] == 'E' || text[0] == 'e');
+  std::string literal = text.substr(0, open + 1);
+  size_t at = open + 1;
+  bool continued = false;
+  for (;;) {
+    const size_t content = at;
+    while (at < text.size()) {
+      if (text[at] == '\'' && at + 1 < text.size() && text[at + 1] == '\'') {
+        at += 2;
+      } else if (text[at] == '\'') {
+        break;
+      } else {
+        at += escapes && text[at] == '\\' ? size_t{2} : size_t{1};
+      }
+    }
+    const std::string_view part = std::string_view(text).substr(content, at - content);
+    const size_t next = ContinuedAt(text, at + 1);
+    if (next == std::string::npos) {
+      literal += part;
+      break;
+    }
+    literal += escapes ? CompleteEscapes(part) : std::string(part);
+    continued = true;
+    at = next;
+  }
+  return continued ? literal + "'" : text;
 }
 
 bool IsNameCharacter(unsigned char ch) {

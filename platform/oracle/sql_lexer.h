@@ -5,7 +5,8 @@
 //
 //   SQLite      '...'  "..."  `...`  [...]  -- line  /* */
 //   PostgreSQL  '...'  E'...' (backslash escapes)  U&'...'  $tag$...$tag$
-//               "..."  U&"..."  -- line  /* */ nested
+//               "..."  U&"..."  -- line  /* */ nested; a string continued
+//               on a later line ('a'<line break>'b') is one String token
 //   Oracle      '...'  q'[...]' (any delimiter; also nq'...')  "..."
 //               -- line  /* */
 //
@@ -54,6 +55,14 @@ bool IsLineComment(const Token& token);
 // backslash setting does not matter). Throws OracleError for a NUL
 // character, which no literal can hold.
 std::string StringLiteral(std::string_view value, Dialect dialect);
+
+// PostgreSQL: a string continued over lines ('a'<line break>'b') as one
+// literal of the same value ('ab'), for readers that do not follow a
+// continuation as the server does (a driver's own scan for its markers
+// would read the continued part of an E'' string without its escapes).
+// Any other token comes back as it is. Throws OracleError for a part that
+// ends in an incomplete \u or \U escape, which the server refuses.
+std::string WithoutContinuation(const Token& token, Dialect dialect);
 
 // A name character of the layer's variables: letter, digit, "_", "$", "#"
 // or any byte above 127.

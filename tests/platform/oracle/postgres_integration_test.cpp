@@ -321,6 +321,43 @@ TEST_F(PostgresSessionTest, AStoredTextCannotChangeHowTheServerReadsTheNext) {
   EXPECT_EQ(rows.FieldByName("S").AsString(), "on");
 }
 
+// The server joins E'x' to a string on a later line and keeps reading
+// backslash escapes there, so '\'' is inside the string: read as two plain
+// strings, the text below looks like one query and is five statements. With
+// every line break and a comment between the parts it is refused, and
+// neither the rows nor the account's password change.
+TEST_F(PostgresSessionTest, AContinuedStringHidesNoSecondStatement) {
+  store_->Execute("GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";");
+  session_.LogOn();
+  const char* const separators[] = {"\n", "\r", "\r\n", "\n-- a comment line\n"};
+  const char* const payloads[] = {"DELETE FROM adr.kurum WHERE kurumno <> 1001",
+                                  "ALTER ROLE CURRENT_USER PASSWORD 'locked-out'"};
+  for (const char* separator : separators) {
+    for (const char* payload : payloads) {
+      OracleDataSet dataset(session_, "DsRapor");
+      dataset.SQL().Add(std::string("select k.kurumno from adr.kurum k where k.kurumno = :KNO "
+                                    "and E'x'") +
+                        separator + "'\\'  ' <> '' ; COMMIT; BEGIN READ WRITE; " + payload +
+                        "; COMMIT; --'");
+      dataset.DeclareVariable("KNO", VariableType::String);
+      dataset.SetVariable(0, "1001");
+      try {
+        dataset.Open();
+        ADD_FAILURE() << "ran: " << payload;
+      } catch (const OracleError& error) {
+        EXPECT_STREQ(error.what(), "Only one SQL statement can be run at a time");
+      }
+    }
+  }
+  session_.LogOff();
+  session_.SetLogonPassword(server_->ReportPassword());
+  session_.LogOn();
+  OracleDataSet rows(session_, "count");
+  rows.SQL().Add("select count(*) as n from adr.kurum");
+  rows.Open();
+  EXPECT_EQ(rows.FieldByName("N").AsString(), "4");
+}
+
 // A host stays logged on all day: its session must not sit "idle in
 // transaction" between reports (that holds back VACUUM), yet stays read-only
 // at the server. Seen from a second connection, as an administrator would.

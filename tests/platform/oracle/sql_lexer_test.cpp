@@ -90,6 +90,82 @@ TEST(SqlLexerTest, AnUnterminatedStringNameOrCommentIsAnError) {
   }
 }
 
+// PostgreSQL joins strings separated by whitespace with a line break, and
+// the later parts are read as the first: an E'' string keeps its escapes.
+// Read as separate plain strings, the texts below hide a second statement.
+TEST(SqlLexerTest, PostgresStringsContinueOverLineBreaks) {
+  const LexCase cases[] = {
+      {Dialect::PostgreSQL, "E'x'\n'\\' ; x'", {"S E'x'\n'\\' ; x'"}},
+      {Dialect::PostgreSQL, "E'x'\r'\\' ; x'", {"S E'x'\r'\\' ; x'"}},
+      {Dialect::PostgreSQL, "E'x' \t\r\n \f'\\' ; x'", {"S E'x' \t\r\n \f'\\' ; x'"}},
+      {Dialect::PostgreSQL, "E'x' -- c\n-- d\r\n'\\' ; x'", {"S E'x' -- c\n-- d\r\n'\\' ; x'"}},
+      {Dialect::PostgreSQL, "'a'\n'b'\n\n'c' d", {"S 'a'\n'b'\n\n'c'", "W d"}},
+      {Dialect::PostgreSQL,
+       "U&'a'\n'b' B'1'\n'0' X'f'\n'f' N'a'\n'b'",
+       {"S U&'a'\n'b'", "W B", "S '1'\n'0'", "W X", "S 'f'\n'f'", "W N", "S 'a'\n'b'"}},
+      // No line break, a block comment, or the break inside a comment: two strings.
+      {Dialect::PostgreSQL, "E'x' '\\' ;", {"S E'x'", "S '\\'", "Y ;"}},
+      {Dialect::PostgreSQL, "E'x'\n/**/'\\' ;", {"S E'x'", "C /**/", "S '\\'", "Y ;"}},
+      {Dialect::PostgreSQL, "E'x' /*\n*/ '\\' ;", {"S E'x'", "C /*\n*/", "S '\\'", "Y ;"}},
+      {Dialect::PostgreSQL, "'a' -- c\n", {"S 'a'", "C -- c"}},
+      // A doubled quote stays inside; dollar quotes and names never continue.
+      {Dialect::PostgreSQL, "'a''\n'b", {"S 'a''\n'", "W b"}},
+      {Dialect::PostgreSQL, "$$a$$\n'b' \"c\"\n'd'", {"S $$a$$", "S 'b'", "N \"c\"", "S 'd'"}},
+      // Other dialects have no continuation.
+      {Dialect::SQLite, "'a'\n'b'", {"S 'a'", "S 'b'"}},
+      {Dialect::Oracle, "'a'\n'b'", {"S 'a'", "S 'b'"}},
+  };
+  for (const LexCase& test_case : cases) {
+    EXPECT_EQ(Shown(test_case.sql, test_case.dialect), test_case.tokens) << test_case.sql;
+  }
+}
+
+// A continued string is sent as one literal of the same value: a short
+// escape at the end of an E'' part keeps the value it has there.
+TEST(SqlLexerTest, AContinuedStringBecomesOneLiteral) {
+  const struct {
+    std::string sql;
+    const char* literal;
+  } cases[] = {
+      {"'a''b' -- c\n'd'", "'a''bd'"},
+      {R"(E'x')"
+       "\n"
+       R"('\''' \\')",
+       R"(E'x\''' \\')"},
+      {R"(E'\1')"
+       "\n'2'",
+       R"(E'\0012')"},
+      {R"(E'\12')"
+       "\r'3'",
+       R"(E'\0123')"},
+      {R"(E'\123')"
+       "\n'4'",
+       R"(E'\1234')"},
+      {R"(E'\x4')"
+       "\n'1'",
+       R"(E'\x041')"},
+      {R"(E'\x')"
+       "\n'41'",
+       R"(E'x41')"},
+      {R"(E'\u0041')"
+       "\n'1'",
+       R"(E'\u00411')"},
+      {R"(U&'\00')"
+       "\n'41'",
+       R"(U&'\0041')"},
+      {"'plain'", "'plain'"},
+  };
+  for (const auto& entry : cases) {
+    const std::vector<Token> tokens = Lex(entry.sql, Dialect::PostgreSQL);
+    ASSERT_EQ(tokens.size(), 1U) << entry.sql;
+    EXPECT_EQ(WithoutContinuation(tokens[0], Dialect::PostgreSQL), entry.literal) << entry.sql;
+  }
+  const std::vector<Token> short_unicode = Lex(R"(E'\u00')"
+                                               "\n'41'",
+                                               Dialect::PostgreSQL);
+  EXPECT_THROW(WithoutContinuation(short_unicode[0], Dialect::PostgreSQL), OracleError);
+}
+
 TEST(SqlLexerTest, StringLiteralsReadBackAsTheirValue) {
   const std::string value = "it's a \\ back'slash";
   for (Dialect dialect : {Dialect::SQLite, Dialect::Oracle, Dialect::PostgreSQL}) {
