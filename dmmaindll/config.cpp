@@ -27,15 +27,16 @@ std::string ServerNameFailure(const sys::Registry* registry) {
 }  // namespace
 
 // The log file is named before anything else is read, so that a registry
-// failure reaches it too. Settings that cannot be read are written to the
-// platform's sink here, and fail the logon later, in Connect1.
+// failure reaches it too. It is read alone: settings that cannot be used (a
+// password that does not decrypt) fail the logon later, in Connect1, whose
+// diagnostic then reaches the file.
 void Tdm_DLLRapor::ConfigureDiagnosticLog() {
   try {
     if (!registry_) registry_ = sys::CreateRegistry();
-    const sys::LibrarySettings settings = sys::ReadLibrarySettings(*registry_);
-    if (!settings.log_file.empty()) sys::SetDiagnosticFile(settings.log_file);
+    const std::string log_file = sys::ReadLogFileSetting(*registry_);
+    if (!log_file.empty()) sys::SetDiagnosticFile(log_file);
   } catch (const std::exception& error) {
-    sys::Diagnostic(std::string("the settings could not be read: ") + error.what());
+    sys::Diagnostic(std::string("the log file setting could not be read: ") + error.what());
   }
 }
 

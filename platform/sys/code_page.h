@@ -1,8 +1,9 @@
 // Text conversions at the platform's edges. Inside, text is UTF-8; Win32
-// speaks UTF-16, and the registry's narrow text is the system's single-byte
-// code page (on Windows the active ANSI code page, elsewhere Windows-1254,
-// the code page of the Turkish installations this library serves). The
-// UTF-16 conversions are the codec's, in utf8.h.
+// speaks UTF-16, and the host's narrow text and the registry's binary
+// values read as text are in the system's single-byte code page (on Windows
+// the active ANSI code page, elsewhere Windows-1254, the code page of the
+// Turkish installations this library serves). The UTF-16 conversions are
+// the codec's, in utf8.h.
 #pragma once
 
 #include <string>
@@ -14,8 +15,5 @@ namespace kavrelin::sys {
 
 // Single-byte system code page to UTF-8, one character per byte.
 std::string SystemCodePageToUtf8(std::string_view bytes);
-// UTF-8 through the single-byte system code page and back: characters the
-// code page cannot hold become '?', as the narrow Win32 functions give them.
-std::string NarrowThroughSystemCodePage(std::string_view text);
 
 }  // namespace kavrelin::sys

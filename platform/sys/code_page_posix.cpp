@@ -37,27 +37,12 @@ char16_t ToCodePoint(unsigned char byte) {
   }
 }
 
-bool Representable(char16_t code_point) {
-  for (unsigned byte = 0; byte < 256; ++byte) {
-    if (ToCodePoint(static_cast<unsigned char>(byte)) == code_point) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string SystemCodePageToUtf8(std::string_view bytes) {
   std::u16string wide;
   wide.reserve(bytes.size());
   for (char byte : bytes) wide.push_back(ToCodePoint(static_cast<unsigned char>(byte)));
-  return Utf16ToUtf8(wide);
-}
-
-std::string NarrowThroughSystemCodePage(std::string_view text) {
-  std::u16string wide = Utf8ToUtf16(text);
-  for (char16_t& unit : wide) {
-    if (!Representable(unit)) unit = u'?';
-  }
   return Utf16ToUtf8(wide);
 }
 

@@ -15,16 +15,4 @@ std::string SystemCodePageToUtf8(std::string_view bytes) {
   return Utf16ToUtf8(wide);
 }
 
-std::string NarrowThroughSystemCodePage(std::string_view text) {
-  const std::u16string wide = Utf8ToUtf16(text);
-  if (wide.empty()) return {};
-  const auto* source = reinterpret_cast<const wchar_t*>(wide.data());
-  const int wide_length = static_cast<int>(wide.size());
-  const int length =
-      WideCharToMultiByte(CP_ACP, 0, source, wide_length, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(CP_ACP, 0, source, wide_length, narrow.data(), length, nullptr, nullptr);
-  return SystemCodePageToUtf8(narrow);
-}
-
 }  // namespace kavrelin::sys

@@ -1,6 +1,8 @@
 // The log file part of the diagnostic sink, shared by both builds.
 #include "platform/sys/diagnostic_log.h"
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <mutex>
@@ -18,6 +20,13 @@ std::mutex& Lock() {
 }
 
 std::string& FilePath() {
+  static std::string path;
+  return path;
+}
+
+// The log file last found unwritable, so that it is said once, not at every
+// line of a day's run.
+std::string& UnwritablePath() {
   static std::string path;
   return path;
 }
@@ -44,8 +53,21 @@ void Diagnostic(const std::string& text) {
     const std::string line = "Kavrelin: " + (Context().empty() ? "" : Context() + ": ") + text;
     WriteDiagnosticToPlatform(line);
     if (FilePath().empty()) return;
+    errno = 0;
     std::ofstream file = OpenDiagnosticFile(FilePath());
-    if (file) file << Timestamp() << ' ' << line << '\n';
+    if (file) {
+      file << Timestamp() << ' ' << line << '\n';
+      UnwritablePath().clear();
+      return;
+    }
+    // Said once, where the line itself went: an administrator who finds the
+    // file empty learns why from the program's own output.
+    if (UnwritablePath() == FilePath()) return;
+    UnwritablePath() = FilePath();
+    const int reason = errno;
+    WriteDiagnosticToPlatform("Kavrelin: the log file " + FilePath() + " cannot be written (" +
+                              (reason != 0 ? std::strerror(reason) : "cannot be opened") +
+                              "); its lines go only here until it can");
   } catch (...) {
     // A diagnostic that cannot be written is dropped: it must never turn
     // into a failure of the operation that reported it.

@@ -21,6 +21,11 @@ std::string RegistryValue::ToText() const {
 
 namespace {
 
+// The text as stored, UTF-16 up to the first zero, kept whole: a name with
+// letters outside the ANSI code page (ServerName "KPROBEİş") must reach the
+// data source by that name, never by a look-alike the code page makes of it
+// ("KPROBEIs"). A text that is not valid UTF-16 cannot be kept exactly and
+// is refused.
 std::string TextUpToZero(const std::string& bytes) {
   std::u16string wide;
   for (std::size_t index = 0; index + 1 < bytes.size(); index += 2) {
@@ -29,7 +34,13 @@ std::string TextUpToZero(const std::string& bytes) {
     if (unit == u'\0') break;
     wide.push_back(unit);
   }
-  return NarrowThroughSystemCodePage(Utf16ToUtf8(wide));
+  std::string text = Utf16ToUtf8(wide);
+  if (Utf8ToUtf16(text) != wide) {
+    throw RegistryError(SystemErrorMessage(kErrorCantRead) +
+                            " (the text holds a UTF-16 surrogate without its pair)",
+                        kErrorCantRead);
+  }
+  return text;
 }
 
 }  // namespace

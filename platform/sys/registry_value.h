@@ -13,9 +13,9 @@ namespace kavrelin::sys {
 // REG_BINARY, REG_DWORD).
 inline constexpr uint32_t kRegSz = 1, kRegExpandSz = 2, kRegBinary = 3, kRegDword = 4;
 
-// Strings are UTF-16LE up to the first zero, narrowed through the system
-// code page as the library has always read them; a DWORD is four bytes,
-// little-endian. Any other type, or a DWORD of another size, throws
+// Strings are UTF-16LE up to the first zero, given as UTF-8 exactly (a
+// string that is not valid UTF-16 throws RegistryError, ERROR_CANTREAD);
+// a DWORD is four bytes, little-endian. Any other type, or a DWORD of another size, throws
 // RegistryError with the text of ERROR_CANTREAD.
 RegistryValue DecodeRegistryValue(uint32_t type, const std::string& bytes);
 

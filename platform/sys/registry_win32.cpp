@@ -1,6 +1,6 @@
 // The registry on Windows: the real one, read with the wide-character API.
-// Text is narrowed through the ANSI code page, as the library has always
-// read it, and then given as UTF-8.
+// Text is read as UTF-16 and given as UTF-8, whole: never through the ANSI
+// code page, which would turn a letter it lacks into a look-alike.
 #include <windows.h>
 
 #include <string>

@@ -37,6 +37,11 @@ struct LibrarySettings {
 // environment stays in the environment, which is the host's.
 LibrarySettings ReadLibrarySettings(Registry& registry);
 
+// The log file setting alone, whatever the state of the others: a password
+// that cannot be used must still reach the log, with why. "" for none, or
+// when the setting itself cannot be read. Never throws.
+std::string ReadLogFileSetting(Registry& registry) noexcept;
+
 // DPAPI, machine scope (Windows): the blob that only this machine can turn
 // back into the text. Elsewhere both throw SecretError.
 std::string ProtectSecret(std::string_view plain);

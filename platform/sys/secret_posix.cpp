@@ -168,4 +168,15 @@ LibrarySettings ReadLibrarySettings(Registry&) {
   return settings;
 }
 
+std::string ReadLogFileSetting(Registry&) noexcept {
+  try {
+    if (const char* value = std::getenv("KAVRELIN_LOG_FILE"); value != nullptr) return value;
+    const SettingsEntries entries = ReadEntries(SettingsFilePath());
+    const auto entry = entries.values.find("LogFile");
+    return entry == entries.values.end() ? std::string() : entry->second;
+  } catch (...) {
+    return {};
+  }
+}
+
 }  // namespace kavrelin::sys

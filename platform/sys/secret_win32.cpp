@@ -46,6 +46,23 @@ bool ReadSetting(Registry& registry, const char* name, RegistryValue& value) {
   }
 }
 
+// kavrelin config writes the password as a binary value, a DPAPI blob; a
+// value of another type, or an empty one, was set by other means and holds
+// no password this library can use. Said with its type, never its content.
+void RefuseUnusable(const RegistryValue& value) {
+  const char* const fix = "; set it with kavrelin config";
+  if (value.kind == RegistryValue::Kind::Text) {
+    throw SecretError(std::string("ReportPassword is a string value (REG_SZ or REG_EXPAND_SZ), "
+                                  "not the protected binary value the library reads") +
+                      fix);
+  }
+  if (value.kind == RegistryValue::Kind::Integer)
+    throw SecretError(std::string("ReportPassword is a number (REG_DWORD), not a protected value") +
+                      fix);
+  if (value.bytes.empty())
+    throw SecretError(std::string("ReportPassword is empty (a binary value of 0 bytes)") + fix);
+}
+
 }  // namespace
 
 std::string ProtectSecret(std::string_view plain) {
@@ -65,8 +82,12 @@ SecretText UnprotectSecret(std::string_view blob) {
   DATA_BLOB output{};
   if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
                           &output)) {
-    throw SecretError("ReportPassword could not be decrypted on this machine (error " +
-                      std::to_string(GetLastError()) + "); set it again with kavrelin config");
+    const DWORD code = GetLastError();
+    throw SecretError("ReportPassword cannot be decrypted on this machine (" +
+                      std::to_string(blob.size()) + " bytes; error " + std::to_string(code) + ": " +
+                      SystemErrorMessage(code) +
+                      "): it was cut short or changed, or protected on another machine; set it "
+                      "again with kavrelin config");
   }
   LocalBuffer owner(output.pbData);
   SecretText plain(std::string_view(reinterpret_cast<const char*>(output.pbData), output.cbData));
@@ -80,12 +101,19 @@ LibrarySettings ReadLibrarySettings(Registry& registry) {
   if (ReadSetting(registry, "ReportUserName", value)) settings.report_user_name = value.ToText();
   if (ReadSetting(registry, "LogFile", value)) settings.log_file = value.ToText();
   if (ReadSetting(registry, "ReportPassword", value)) {
-    if (value.kind != RegistryValue::Kind::Bytes) {
-      throw SecretError("ReportPassword is not a protected value; set it with kavrelin config");
-    }
+    RefuseUnusable(value);
     settings.report_password = UnprotectSecret(value.bytes);
   }
   return settings;
+}
+
+std::string ReadLogFileSetting(Registry& registry) noexcept {
+  try {
+    RegistryValue value;
+    return ReadSetting(registry, "LogFile", value) ? value.ToText() : std::string();
+  } catch (...) {
+    return {};
+  }
 }
 
 }  // namespace kavrelin::sys

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -154,6 +155,28 @@ TEST_F(Logon, ARegistryFailureReachesTheLogFile) {
       std::string::npos)
       << line;
   EXPECT_EQ(line.size() > 20 ? line.substr(10, 1) + line.substr(19, 2) : "", "TZ ") << line;
+}
+
+// A log file that cannot be written is said once, with the reason, where
+// the lines themselves still go; a day of failed logons does not repeat it.
+TEST_F(Logon, AnUnwritableLogFileIsSaidOnceWithItsReason) {
+  const std::string log = store_.Folder() + "/a-folder.log";
+  std::filesystem::create_directories(log);  // a folder: no user can open it as a file
+  setenv("KAVRELIN_LOG_FILE", log.c_str(), 1);
+  registry_.DeleteKey();
+  ::testing::internal::CaptureStderr();
+  for (int logon = 0; logon < 3; ++logon) EXPECT_EQ(Tdm_DLLRapor().Connectrpr(), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  unsetenv("KAVRELIN_LOG_FILE");
+  sys::SetDiagnosticFile("");
+  const std::string warning =
+      "Kavrelin: the log file " + log + " cannot be written (Is a directory)";
+  ASSERT_NE(said.find(warning), std::string::npos) << said;
+  EXPECT_EQ(said.find(warning), said.rfind(warning)) << said;
+  EXPECT_NE(said.rfind("the server name could not be read"),
+            said.find("the server name could not be read"))
+      << "every failure still reaches stderr\n"
+      << said;
 }
 #endif
 
