@@ -1,6 +1,7 @@
 #include "platform/oracle/oracle_dataset.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "platform/oracle/column_type.h"
@@ -12,6 +13,7 @@
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
 #include "platform/oracle/sql_lexer.h"
+#include "platform/oracle/sqlite_column_types.h"
 #include "platform/oracle/sqlite_literals.h"
 #include "platform/oracle/sqlite_store_guard.h"
 #include "platform/oracle/wait_cursor.h"
@@ -214,36 +216,36 @@ void OracleDataSet::Execute() {
   if (dialect == Dialect::SQLite && !reference_fetch_ && !adapted.markers.empty()) {
     with_literals = SqliteTextWithLiterals(adapted, variables_, NarrowOdbcTextIsUtf8());
   }
-  // The column types the bound statement would have, where the driver
-  // types a column by its first value (see SqliteTypesByValue).
-  std::vector<ColumnDescription> bound_types;
-  if (with_literals) {
-    statement->Prepare(*with_literals);
-    bool typed_by_value = false;
+  // The columns the driver cannot type (see sqlite_column_types.h), as it
+  // describes them before any value is read.
+  std::vector<int> untyped;
+  std::vector<ColumnDescription> untyped_descriptions;
+  if (dialect == Dialect::SQLite) {
+    statement->Prepare(with_literals ? *with_literals : adapted.sql);
     for (int column = 1; column <= statement->ColumnCount(); ++column) {
-      if (SqliteTypesByValue(statement->Describe(column))) typed_by_value = true;
+      ColumnDescription description = statement->Describe(column);
+      if (!SqliteTypesByValue(description)) continue;
+      untyped.push_back(column - 1);
+      untyped_descriptions.push_back(std::move(description));
     }
-    if (typed_by_value) {
-      bound_types = DescribeFirstRowBound(adapted);
-      if (bound_types.empty()) {
-        with_literals.reset();
-        statement = std::make_unique<OdbcStatement>(session_.Connection());
-      }
-    }
-  }
-  if (!with_literals) {
+  } else {
     statement->Prepare(adapted.sql);
-    BindVariables(*statement, adapted.markers, variables_);
   }
+  std::vector<SqliteValueCounts> value_counts;
+  if (!untyped.empty()) {
+    value_counts = CountValueTypes(adapted, with_literals, statement->ColumnCount(), untyped);
+  }
+  if (!with_literals) BindVariables(*statement, adapted.markers, variables_);
   statement->Execute();
   std::vector<ColumnDescription> columns;
   const int column_count = statement->ColumnCount();
   for (int column = 1; column <= column_count; ++column)
     columns.push_back(statement->Describe(column));
-  if (bound_types.size() == columns.size()) {
-    for (size_t index = 0; index < columns.size(); ++index) {
-      bound_types[index].name = columns[index].name;
-      columns[index] = bound_types[index];
+  for (size_t index = 0; index < value_counts.size(); ++index) {
+    const auto column = static_cast<size_t>(untyped[index]);
+    if (column < columns.size()) {
+      untyped_descriptions[index].name = columns[column].name;
+      columns[column] = SqliteColumnTypedByValues(untyped_descriptions[index], value_counts[index]);
     }
   }
 
@@ -370,24 +372,37 @@ void OracleDataSet::PlanColumns(const std::vector<ColumnDescription>& columns) {
   cursor.block_row = 0;
 }
 
-std::vector<ColumnDescription> OracleDataSet::DescribeFirstRowBound(
-    const PositionalStatement& adapted) {
-  // The statement itself, bound and cut to its first row: the driver reads
-  // that one row at execute and describes the columns as it would describe
-  // them for the whole bound result.
-  std::vector<ColumnDescription> described;
+std::vector<SqliteValueCounts> OracleDataSet::CountValueTypes(
+    const PositionalStatement& adapted, const std::optional<std::string>& with_literals,
+    int column_count, const std::vector<int>& columns) {
+  std::vector<SqliteValueCounts> counts;
   try {
     OdbcStatement probe(session_.Connection());
-    probe.Prepare("SELECT * FROM (" + adapted.sql + ") LIMIT 1");
-    BindVariables(probe, adapted.markers, variables_);
+    probe.Prepare(
+        SqliteValueTypesProbe(with_literals ? *with_literals : adapted.sql, column_count, columns));
+    if (!with_literals) BindVariables(probe, adapted.markers, variables_);
     probe.Execute();
-    for (int column = 1; column <= probe.ColumnCount(); ++column)
-      described.push_back(probe.Describe(column));
+    if (!probe.Fetch()) return {};
+    std::string text;
+    const auto count = [&probe, &text](int column) {
+      if (!probe.GetText(column, text)) return 0LL;
+      return static_cast<long long>(std::strtod(text.c_str(), nullptr));
+    };
+    int column = 1;
+    for (size_t index = 0; index < columns.size(); ++index) {
+      SqliteValueCounts value_counts;
+      value_counts.values = count(column++);
+      value_counts.integers = count(column++);
+      value_counts.reals = count(column++);
+      value_counts.dates = count(column++);
+      value_counts.blobs = count(column++);
+      counts.push_back(value_counts);
+    }
     probe.CloseCursor();
   } catch (const OracleError&) {
-    described.clear();  // a text that cannot be wrapped: it is bound as it is
+    counts.clear();  // a text that cannot be wrapped: its columns stay as described
   }
-  return described;
+  return counts;
 }
 
 bool OracleDataSet::FetchRow() {

@@ -19,6 +19,7 @@ namespace kavrelin::oracle {
 class OracleSession;
 struct PositionalStatement;
 struct ColumnDescription;
+struct SqliteValueCounts;
 
 // The variable types callers declare, with the access layer's type codes.
 enum class VariableType { Integer = 3, String = 5 };
@@ -114,9 +115,12 @@ class OracleDataSet {
   void BuildFields(const std::vector<ColumnDescription>& columns);
   void MatchDeclaredFields(const std::vector<ColumnDescription>& columns,
                            const std::vector<std::string>& names);
-  // SQLite: the column descriptions of the statement with its variables
-  // bound; empty when it cannot be described so.
-  std::vector<ColumnDescription> DescribeFirstRowBound(const PositionalStatement& adapted);
+  // SQLite: the kinds of the values of `columns` (0-based) over the whole
+  // result (see sqlite_column_types.h); empty when the text cannot be so
+  // read.
+  std::vector<SqliteValueCounts> CountValueTypes(const PositionalStatement& adapted,
+                                                 const std::optional<std::string>& with_literals,
+                                                 int column_count, const std::vector<int>& columns);
   // Decides how each column is read and binds the row block.
   void PlanColumns(const std::vector<ColumnDescription>& columns);
   // Fetches one more row into the cursor; false at the end of the rows.

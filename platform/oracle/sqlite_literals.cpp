@@ -31,10 +31,6 @@ bool ConvertsExactly(const std::string& value, bool narrow_is_utf8) {
 
 }  // namespace
 
-bool SqliteTypesByValue(const ColumnDescription& column) {
-  return column.type_name == "varchar" || column.type_name.empty();
-}
-
 std::optional<std::string> SqliteTextLiteral(const std::string& value, bool narrow_is_utf8) {
   if (!ConvertsExactly(value, narrow_is_utf8)) return std::nullopt;
   return StringLiteral(value, Dialect::SQLite);

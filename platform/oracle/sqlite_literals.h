@@ -34,15 +34,6 @@ std::optional<std::string> SqliteTextWithLiterals(const PositionalStatement& sta
                                                   const VariableList& variables,
                                                   bool narrow_is_utf8);
 
-// Whether the SQLite driver describes `column` of a prepared statement as
-// having no declared type (an expression: "varchar"). With parameters bound
-// it reads the whole result first and then types such a column by its first
-// value (count(*) becomes an integer); a statement without parameters keeps
-// "varchar". Where a column is so typed, the dataset takes the types from
-// the bound statement cut to its first row, so the fields keep the types
-// they have with bound values.
-bool SqliteTypesByValue(const ColumnDescription& column);
-
 // The literal of a text value ('it''s'), or nothing as above.
 std::optional<std::string> SqliteTextLiteral(const std::string& value, bool narrow_is_utf8);
 

@@ -99,6 +99,16 @@ grep -q "5230041187" "$folder/vergi.txt" || fail "guide: the new report did not 
 grep -q "Merkez Bölge toplamı *3 üye *1.250.000,00" "$folder/liste.txt" || fail "list: group total"
 grep -q "Genel toplam *4 üye *3.250.000,00" "$folder/liste.txt" || fail "list: report total"
 grep -q "Şube Adresi: Büyükdere Caddesi No: 120" "$folder/liste.txt" || fail "list: member 1003's addresses"
+# From member 1003 on, the first row (1004, no partners) has no capital: the
+# amounts below it keep their format, in text and in PDF.
+"$kavrelin" template preview "$folder/liste.json" --member 1003 --item 5 --out "$folder/liste-1003.txt" \
+  --out "$folder/liste-1003.pdf" 2>/dev/null
+for form in text pdf; do
+  if [ $form = text ]; then page=$(cat "$folder/liste-1003.txt"); else
+    page=$(pdftotext -layout -enc UTF-8 "$folder/liste-1003.pdf" -); fi
+  printf '%s\n' "$page" | grep -q "1003 *Anadolu Makine İmalat A.Ş. *2.000.000,00" ||
+    fail "list ($form): an amount below an empty first value lost its format: $page"
+done
 
 # --watch: an edit, once saved, is on the next page.
 cp "$folder/new.json" "$folder/live.json"

@@ -84,6 +84,57 @@ TEST_F(OracleDataSetTest, FieldsComeFromTheColumnsWithOracleTypesAndValueForms) 
   EXPECT_THROW(dataset_.FieldByName("NO_SUCH"), OracleError);
 }
 
+// SQLite types values, not expressions: a computed column takes the type
+// that all of its values have, whichever row comes first, with its variables
+// as literals, bound, or without variables. Kurum 3 has no partners, so its
+// row (the first) holds nulls.
+TEST_F(OracleDataSetTest, AComputedColumnIsTypedByAllOfItsValuesNotByItsFirstRow) {
+  store_.Execute("adr", "insert into kurum values (3, 'Ortaksız AŞ')");
+  session_.LogOn();
+  const std::string columns =
+      "select k.kurumno,"
+      " (select sum(o.pay) from adr.ortaklar o where o.kurumno = k.kurumno) as sermaye,"
+      " (select sum(o.pay) / 8.0 from adr.ortaklar o where o.kurumno = k.kurumno) as oran,"
+      " case k.kurumno when 3 then null when 1 then 1 else 2.5 end as karma_sayi,"
+      " case when k.kurumno = 3 then null else date('2024-03-0' || k.kurumno) end as tarih,"
+      " (select count(*) from adr.ortaklar o where o.kurumno = k.kurumno) as adet,"
+      " k.kurumunvani || '!' as unvan, null as bos,"
+      " case k.kurumno when 2 then 'iki' else k.kurumno end as karisik"
+      " from adr.kurum k";
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"KURUMNO", "Float"},    {"SERMAYE", "Integer"}, {"ORAN", "Float"},
+      {"KARMA_SAYI", "Float"}, {"TARIH", "DateTime"},  {"ADET", "Integer"},
+      {"UNVAN", "String"},     {"BOS", "String"},      {"KARISIK", "String"}};
+  struct Case {
+    const char* name;
+    const char* where;
+    bool reference_fetch;
+  };
+  for (const Case& mode : {Case{"no variable", "", false},
+                           Case{"variable as a literal", " where k.kurumno >= :K", false},
+                           Case{"variable bound", " where k.kurumno >= :K", true}}) {
+    OracleDataSet dataset(session_, "computed");
+    dataset.SetReferenceFetch(mode.reference_fetch);
+    dataset.SQL().SetText(columns + mode.where + " order by k.kurumno desc");
+    if (*mode.where != 0) {
+      dataset.DeclareVariable("K", VariableType::Integer);
+      dataset.SetVariable(0, "1");
+    }
+    dataset.Open();
+    std::vector<std::pair<std::string, std::string>> types;
+    for (int index = 0; index < dataset.FieldCount(); ++index) {
+      types.emplace_back(dataset.Fields(index).FieldName(),
+                         FieldTypeName(dataset.Fields(index).DataType()));
+    }
+    EXPECT_EQ(types, expected) << mode.name;
+    EXPECT_EQ(Column(dataset, "SERMAYE"), (std::vector<std::string>{"", "100", "100"}))
+        << mode.name;
+    EXPECT_EQ(Column(dataset, "ORAN"), (std::vector<std::string>{"", "12.5", "12.5"})) << mode.name;
+    EXPECT_EQ(Column(dataset, "TARIH"), (std::vector<std::string>{"", "2024-03-02", "2024-03-01"}))
+        << mode.name;
+  }
+}
+
 TEST_F(OracleDataSetTest, TrimStringFieldsCanBeTurnedOff) {
   dataset_.SetTrimStringFields(false);
   dataset_.SQL().Add("select item_name from rb_item where item_id = 1");
