@@ -115,6 +115,48 @@ TEST(TemplateLoaderTest, RefusesBadTextTemplates) {
   }
 }
 
+// A syntax error names the line and column (in characters) where the token
+// the parser stopped at begins, and what it expected there.
+TEST(TemplateLoaderTest, ASyntaxErrorSaysWhereAndWhatWasExpected) {
+  const struct {
+    const char* what;
+    std::string text;
+    const char* detail;
+  } cases[] = {
+      {"a missing comma between members",
+       "{\n  \"kavrelin_template\": 1,\n  \"name\": \"Üye Belgesi\"\n  \"detail\": {}\n}",
+       "cannot parse: line 4, column 3: syntax error while parsing object - unexpected string "
+       "literal; expected ',' or '}'"},
+      {"a missing comma between elements, after Turkish letters",
+       "{\"name\": \"Çağrı\", \"groups\": [{} {}]}",
+       "cannot parse: line 1, column 33: syntax error while parsing array - unexpected '{'; "
+       "expected ',' or ']'"},
+      {"a comma before the end", "{\"kavrelin_template\": 1,\n}",
+       "cannot parse: line 2, column 1: syntax error while parsing object key - unexpected '}'; "
+       "expected string literal"},
+      {"a missing colon", "{\"kavrelin_template\" 1}",
+       "cannot parse: line 1, column 22: syntax error while parsing object separator - unexpected "
+       "number literal; expected ':'"},
+      {"cut short", "{\"kavrelin_template\": 1,\n  \"name\": \"x\"",
+       "cannot parse: line 2, column 14: syntax error while parsing object - unexpected end of "
+       "input; expected ',' or '}'"},
+      {"a misspelt literal", "{\"detail\": {\"keep_together\": tru}}",
+       "cannot parse: line 1, column 30: syntax error while parsing value - invalid literal"},
+      {"something after the template", "{\"kavrelin_template\": 1} x",
+       "cannot parse: line 1, column 26: syntax error while parsing value - invalid literal; "
+       "expected end of input"},
+      {"too deep", Nested(100), "cannot parse: nested deeper than 64 levels"},
+  };
+  for (const auto& bad : cases) {
+    try {
+      LoadTemplate(bad.text);
+      ADD_FAILURE() << bad.what << ": loaded";
+    } catch (const TemplateFormatError& error) {
+      EXPECT_EQ(error.Detail(), bad.detail) << bad.what;
+    }
+  }
+}
+
 TEST(TemplateLoaderTest, RefusesBadBinaryTemplates) {
   const std::string good = SaveTemplateBinary(LoadTemplate(kLetterTemplate));
   std::string wrong_version = good;
@@ -141,6 +183,35 @@ TEST(TemplateLoaderTest, RefusesBadBinaryTemplates) {
     } catch (const TemplateFormatError& error) {
       EXPECT_STREQ(error.what(), "Invalid Template Format") << bad.what;
     }
+  }
+  // A fault inside the CBOR tree names the offset of its byte in the stored
+  // template, the 9 bytes of the header included: here the fourth byte of
+  // the payload (0x1C, a reserved form), and the end of a map cut short.
+  const struct {
+    std::string payload;
+    const char* detail;
+  } syntax_cases[] = {
+      {std::string("\xA1\x61\x61\x1C", 4),
+       "cannot parse: at byte 12: syntax error while parsing CBOR value: invalid byte: 0x1C"},
+      {std::string("\xA2\x61\x61\x01", 4),
+       "cannot parse: at byte 13: syntax error while parsing CBOR string: unexpected end of "
+       "input"},
+  };
+  for (const auto& bad : syntax_cases) {
+    std::string bytes("KVTB\x01", 5);
+    bytes.push_back(static_cast<char>(bad.payload.size()));
+    bytes.append(3, '\0');
+    try {
+      LoadTemplate(bytes + bad.payload);
+      ADD_FAILURE() << bad.detail << ": loaded";
+    } catch (const TemplateFormatError& error) {
+      EXPECT_EQ(error.Detail(), bad.detail);
+    }
+  }
+  try {
+    LoadTemplate(bad_utf8);
+  } catch (const TemplateFormatError& error) {
+    EXPECT_EQ(error.Detail(), "cannot parse: a text is not UTF-8");
   }
 }
 
