@@ -16,18 +16,21 @@ namespace kavrelin::tools {
 namespace {
 
 constexpr const char* kHelp =
-    "usage: kavrelin config [--user NAME] [--password-stdin | --clear-password]\n"
+    "usage: kavrelin config [--system] [--user NAME] [--password-stdin | --clear-password]\n"
     "                       [--log-file PATH | --no-log-file]\n"
     "       kavrelin config --show\n\n"
     "Changes the report account settings given, and only those; the others keep\n"
     "their stored values. --show prints them, the password only as set or not set.\n\n"
     "  --user NAME       the report account's user name (default \"Rapor\")\n"
-    "  --password-stdin  the password: the first line of standard input\n"
+    "  --password-stdin  the password: the first line of standard input (UTF-8, or\n"
+    "                    UTF-16 with its byte order mark; at most 1024 bytes, no NUL)\n"
     "  --clear-password  removes the stored password\n"
     "  --log-file PATH   the diagnostic log file, where the library writes the\n"
     "                    errors it does not show (never a password)\n"
     "  --no-log-file     removes the log file setting\n"
-    "  --show            prints the stored settings\n\n";
+    "  --show            prints the stored settings\n"
+    "  --system          (Linux) changes the system-wide file /etc/kavrelin/settings\n"
+    "                    (as root) instead of this user's own\n\n";
 
 bool HasLineBreak(const std::optional<std::string>& text) {
   return text && text->find_first_of("\r\n") != std::string::npos;
@@ -72,8 +75,10 @@ int RunConfigCommand(const Arguments& arguments) {
   CLI::Option* no_log_option = app->add_flag("--no-log-file", no_log_file);
   password_option->excludes(clear_option);
   log_option->excludes(no_log_option);
+  CLI::Option* system_option = app->add_flag("--system", change.system);
   app->add_flag("--show", show)
-      ->excludes(user_option, password_option, clear_option, log_option, no_log_option);
+      ->excludes(user_option, password_option, clear_option, log_option, no_log_option,
+                 system_option);
   const std::string help = kHelp + SettingsPlaceHelp() + "\n" + kExitCodeHelp;
   if (const auto answered = ParseOrAnswer(*app, arguments, "config", help)) return *answered;
   try {
@@ -98,9 +103,10 @@ int RunConfigCommand(const Arguments& arguments) {
     if (no_log_file) change.log_file = std::string();
     if (password_from_stdin) {
       // Read straight into wiped memory: no std::string holds it on the way.
-      change.password = sys::ReadSecretLine(stdin);
-      if (!change.password) {
-        std::fprintf(stderr, "kavrelin config: --password-stdin: standard input held no line\n");
+      try {
+        change.password = sys::ReadPasswordInput(stdin);
+      } catch (const std::runtime_error& refused) {
+        std::fprintf(stderr, "kavrelin config: --password-stdin: %s\n", refused.what());
         return kUsage;
       }
     }

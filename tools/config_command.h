@@ -17,11 +17,12 @@ struct SettingsChange {
   std::optional<sys::SecretText> password;  // from --password-stdin, wiped when done
   bool clear_password = false;
   std::optional<std::string> log_file;  // empty: the log file setting removed
+  bool system = false;  // Linux: the system-wide file, not the user's (Windows: always)
 };
 
 // What is stored, for --show. The password itself is never read back.
 struct StoredSettings {
-  std::string place;  // the file or the registry key
+  std::string place;  // the files read, or the registry key
   std::optional<std::string> user;
   bool password_set = false;
   std::optional<std::string> log_file;

@@ -1,8 +1,10 @@
-// kavrelin config on Linux: the owner-only settings file, at the one path
-// the library reads too (sys::SettingsFilePath). The file is rewritten
-// atomically with mode 600; lines it does not set (comments, other
-// settings) are kept as they are.
+// kavrelin config on Linux: the user's owner-only settings file, or with
+// --system the system-wide one, at the paths the library reads too
+// (platform/sys/settings_file.h). The file is rewritten atomically with mode
+// 600 (the system file keeps the group and group read an administrator gave
+// it); lines it does not set (comments, other settings) are kept as they are.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -86,17 +88,36 @@ sys::SecretText Rewritten(std::string_view old_text, const std::vector<NewSettin
 }  // namespace
 
 std::string SettingsPlaceHelp() {
-  return "The settings are kept in an owner-only file, readable by this user alone\n"
-         "(mode 600, as .pgpass is): $KAVRELIN_SETTINGS, else\n"
-         "$XDG_CONFIG_HOME/kavrelin/settings, else ~/.config/kavrelin/settings. The\n"
-         "library refuses the file when others may read it.\n";
+  return "The library reads /etc/kavrelin/settings (system-wide: root's, mode 600, or\n"
+         "640 with the group of the host's users), then this user's own file, which\n"
+         "only this user may read (mode 600, as .pgpass is): $XDG_CONFIG_HOME/kavrelin/\n"
+         "settings, else ~/.config/kavrelin/settings; each setting of the user's file\n"
+         "over the system's, and KAVRELIN_REPORT_USER, KAVRELIN_REPORT_PASSWORD and\n"
+         "KAVRELIN_LOG_FILE over both. $KAVRELIN_SETTINGS names one file read instead\n"
+         "of the two. kavrelin config changes the user's file, or with --system the\n"
+         "system-wide one. A file that others may read is refused.\n";
 }
 
+namespace {
+
+// The system file's group and group read, as an administrator set them
+// for the host's users, come back after the rewrite (made with mode 600).
+void KeepGroupAccess(const std::string& path, const struct stat& before) {
+  if (chown(path.c_str(), static_cast<uid_t>(-1), before.st_gid) != 0) return;
+  chmod(path.c_str(), S_IRUSR | S_IWUSR | (before.st_mode & S_IRGRP));
+}
+
+}  // namespace
+
 std::string ApplySettings(const SettingsChange& change) {
-  std::string path = sys::SettingsFilePath();
+  const std::string path = change.system ? sys::kSystemSettingsFile : sys::SettingsFilePath();
+  const sys::SettingsScope scope =
+      change.system ? sys::SettingsScope::System : sys::SettingsScope::User;
   // Refuses a file that others can read or another user owns, as the
   // library does, before anything of it is kept.
-  sys::ReadSettingsFile(path);
+  sys::ReadSettingsFile(path, scope);
+  struct stat before {};
+  const bool existed = stat(path.c_str(), &before) == 0;
   std::vector<NewSetting> changes;
   if (change.user) changes.push_back({"ReportUserName", std::string_view(*change.user)});
   if (change.password) changes.push_back({"ReportPassword", change.password->View()});
@@ -110,19 +131,29 @@ std::string ApplySettings(const SettingsChange& change) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code error;
   if (!folder.empty()) std::filesystem::create_directories(folder, error);
+
   sys::WriteContentAtomically(path, content.View(), true);
+  if (existed && change.system) KeepGroupAccess(path, before);
   return path;
 }
 
+// The settings as the library reads them: the files in order, each
+// setting of a later one over the earlier's (the environment is the
+// caller's and is not shown).
 StoredSettings ReadStoredSettings() {
   StoredSettings settings;
-  settings.place = sys::SettingsFilePath();
-  const sys::SettingsFileValues stored = sys::ReadSettingsFile(settings.place);
-  if (const auto user = stored.values.find("ReportUserName"); user != stored.values.end())
-    settings.user = user->second;
-  settings.password_set = stored.has_password;
-  if (const auto log = stored.values.find("LogFile"); log != stored.values.end())
-    settings.log_file = log->second;
+  for (const sys::SettingsFile& file : sys::SettingsFilesRead()) {
+    struct stat status {};
+    const bool present = stat(file.path.c_str(), &status) == 0;
+    if (!settings.place.empty()) settings.place += ", then ";
+    settings.place += file.path + (present ? "" : " (not there)");
+    const sys::SettingsFileValues stored = sys::ReadSettingsFile(file.path, file.scope);
+    if (const auto user = stored.values.find("ReportUserName"); user != stored.values.end())
+      settings.user = user->second;
+    settings.password_set = settings.password_set || stored.has_password;
+    if (const auto log = stored.values.find("LogFile"); log != stored.values.end())
+      settings.log_file = log->second;
+  }
   return settings;
 }
 

@@ -1,9 +1,8 @@
 // The registry off Windows: a "Windows Registry Editor Version 5.00" file,
 // as regedit exports it (UTF-16 with a byte-order mark, or UTF-8), whose path
-// is in KAVRELIN_REGISTRY. The file is read anew on every call, so an
-// administrator's edit takes effect at the next logon. Values are kept as
-// Windows keeps them (a type and its bytes) and read back the way the Win32
-// back end reads them.
+// is in KAVRELIN_REGISTRY, else /etc/kavrelin/registry.reg. The file is read anew on every call, so
+// an administrator's edit takes effect at the next logon. Values are kept as Windows keeps them (a
+// type and its bytes) and read back the way the Win32 back end reads them.
 #include "platform/sys/registry_regfile.h"
 
 #include <cctype>
@@ -35,6 +34,12 @@ struct RawValue {
 std::string Folded(std::string text) { return LowerAscii(std::move(text)); }
 
 [[noreturn]] void Fail(uint32_t code) { throw RegistryError(SystemErrorMessage(code), code); }
+
+// The system's text for a corrupt file, and where and why, for the
+// administrator who has to mend it.
+[[noreturn]] void FailAt(const std::string& detail) {
+  throw RegistryError(SystemErrorMessage(kErrorBadDb) + " (" + detail + ")", kErrorBadDb);
+}
 
 std::string Utf16Bytes(const std::string& utf8) {
   std::string bytes;
@@ -153,36 +158,19 @@ class RegFile {
     const std::vector<std::string> lines = Lines(DecodeFile(text));
     size_t index = 0;
     while (index < lines.size() && lines[index].empty()) ++index;
-    if (index == lines.size() || lines[index] != kHeader) Fail(kErrorBadDb);
-    std::string current;
-    bool in_key = false;
+    if (index == lines.size() || lines[index] != kHeader) {
+      FailAt(std::string("the file does not begin with the line \"") + kHeader +
+             "\", which a registry file must have, as regedit writes it; the keys follow it in "
+             "[brackets], each value as \"Name\"=\"text\"");
+    }
     for (++index; index < lines.size(); ++index) {
-      std::string line = lines[index];
-      if (line.empty() || line.front() == ';') continue;
-      if (line.front() == '[') {
-        if (line.back() != ']') Fail(kErrorBadDb);
-        std::string path = line.substr(1, line.size() - 2);
-        if (!path.empty() && path.front() == '-') {
-          DeleteKey(Folded(path.substr(1)));
-          in_key = false;
-          continue;
-        }
-        while (!path.empty() && path.back() == '\\') path.pop_back();
-        current = Folded(path);
-        AddKey(current);
-        in_key = true;
-        continue;
+      try {
+        ReadLine(lines, index);
+      } catch (const RegistryError&) {
+        // Every failure of a line is a corrupt file (kErrorBadDb).
+        FailAt("line " + std::to_string(index + 1) +
+               " is no key, value or comment of the form regedit writes");
       }
-      if (!in_key) Fail(kErrorBadDb);
-      // Hex data may go on over lines that end with a backslash.
-      while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
-             index + 1 < lines.size()) {
-        line.pop_back();
-        std::string next = lines[++index];
-        next.erase(0, next.find_first_not_of(" \t"));
-        line += next;
-      }
-      AddValueLine(current, line);
     }
   }
 
@@ -195,6 +183,37 @@ class RegFile {
   }
 
  private:
+  // One line of the file, or a value's lines that go on with a backslash
+  // (index is left at the last of them).
+  void ReadLine(const std::vector<std::string>& lines, size_t& index) {
+    std::string line = lines[index];
+    if (line.empty() || line.front() == ';') return;
+    if (line.front() == '[') {
+      if (line.back() != ']') Fail(kErrorBadDb);
+      std::string path = line.substr(1, line.size() - 2);
+      if (!path.empty() && path.front() == '-') {
+        DeleteKey(Folded(path.substr(1)));
+        in_key_ = false;
+        return;
+      }
+      while (!path.empty() && path.back() == '\\') path.pop_back();
+      current_ = Folded(path);
+      AddKey(current_);
+      in_key_ = true;
+      return;
+    }
+    if (!in_key_) Fail(kErrorBadDb);
+    // Hex data may go on over lines that end with a backslash.
+    while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos &&
+           index + 1 < lines.size()) {
+      line.pop_back();
+      std::string next = lines[++index];
+      next.erase(0, next.find_first_not_of(" \t"));
+      line += next;
+    }
+    AddValueLine(current_, line);
+  }
+
   void AddKey(const std::string& path) {
     for (size_t slash = path.find('\\'); slash != std::string::npos;
          slash = path.find('\\', slash + 1)) {
@@ -231,14 +250,20 @@ class RegFile {
     values_[key][Folded(name)] = ParseData(data);
   }
 
+  std::string current_;  // the key the value lines belong to
+  bool in_key_ = false;
   std::set<std::string> keys_;
   std::map<std::string, std::map<std::string, RawValue>> values_;
 };
 
-std::string ReadRegistryFile() {
+// KAVRELIN_REGISTRY, else the system-wide file.
+std::string RegistryFilePath() {
   const char* path = std::getenv("KAVRELIN_REGISTRY");
-  if (path == nullptr || *path == '\0') Fail(kErrorFileNotFound);
-  std::ifstream file(path, std::ios::binary);
+  return path != nullptr && *path != '\0' ? path : kDefaultRegistryFile;
+}
+
+std::string ReadRegistryFile() {
+  std::ifstream file(RegistryFilePath(), std::ios::binary);
   if (!file) Fail(errno == EACCES ? kErrorAccessDenied : kErrorFileNotFound);
   std::ostringstream content;
   content << file.rdbuf();
@@ -254,7 +279,10 @@ class RegFileRegistry final : public Registry {
 
   std::string Source() const override {
     const char* path = std::getenv("KAVRELIN_REGISTRY");
-    if (path == nullptr || *path == '\0') return "the registry file (KAVRELIN_REGISTRY is not set)";
+    if (path == nullptr || *path == '\0') {
+      return std::string("the registry file ") + kDefaultRegistryFile +
+             " (the default; KAVRELIN_REGISTRY names another)";
+    }
     return std::string("the registry file ") + path + ", named by KAVRELIN_REGISTRY";
   }
 };

@@ -8,6 +8,10 @@
 
 namespace kavrelin::sys {
 
+// The file that stands in for the registry when KAVRELIN_REGISTRY names
+// none: system-wide, as HKEY_LOCAL_MACHINE is.
+inline constexpr const char* kDefaultRegistryFile = "/etc/kavrelin/registry.reg";
+
 // Reads value_name of key_path (as Registry::GetRegistryData takes them)
 // from the text of a "Windows Registry Editor Version 5.00" file. Throws
 // RegistryError, with the system's text for its code, and nothing else.

@@ -17,4 +17,18 @@ namespace kavrelin::sys {
 // line too.
 std::optional<SecretText> ReadSecretLine(std::FILE* in);
 
+// The longest password taken from input, in bytes of UTF-8: room for any
+// passphrase (Oracle takes 1024 bytes at most), and a bound on what a
+// wrong pipe can make us hold.
+inline constexpr std::size_t kLongestPassword = 1024;
+
+// A password given on standard input ("kavrelin config --password-stdin"):
+// its first line, as ReadSecretLine reads it, where a byte order mark says
+// what the text is: UTF-8's is dropped, UTF-16's (little- or big-endian, as
+// PowerShell and Notepad write files) is decoded. Throws std::runtime_error
+// saying why, never with the text, when there is no line or an empty one,
+// when it holds a NUL, is not valid UTF-8 (or UTF-16), or is longer than
+// kLongestPassword bytes (reading stops there).
+SecretText ReadPasswordInput(std::FILE* in);
+
 }  // namespace kavrelin::sys

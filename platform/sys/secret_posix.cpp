@@ -1,14 +1,15 @@
 // Settings and secrets on Linux: the environment (KAVRELIN_REPORT_USER,
-// KAVRELIN_REPORT_PASSWORD, KAVRELIN_LOG_FILE) over an owner-only settings
-// file (sys::SettingsFilePath) of
-// "Name=Value" lines. A file that anyone but its owner may read, or that
-// another user owns, is refused.
+// KAVRELIN_REPORT_PASSWORD, KAVRELIN_LOG_FILE) over the settings files of
+// "Name=Value" lines (settings_file.h: the system-wide file, then the
+// user's). A file that others may read, or whose owner is not who its
+// scope allows, is refused.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -63,22 +64,43 @@ SecretText ReadWhole(int fd) {
   return content;
 }
 
-SettingsEntries ReadEntries(const std::string& path) {
+// The owner and mode a file of scope may have; the refusal says what to do.
+void RequireProtected(const std::string& path, const struct stat& status, SettingsScope scope) {
+  if (scope == SettingsScope::User) {
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 || status.st_uid != geteuid()) {
+      throw SecretError("settings file " + path +
+                        " is readable by others or not owned by this user; refused (chmod 600)");
+    }
+    return;
+  }
+  if (status.st_uid != 0 && status.st_uid != geteuid()) {
+    throw SecretError("settings file " + path +
+                      " is owned neither by root nor by this user; refused (chown root)");
+  }
+  if ((status.st_mode & (S_IWGRP | S_IRWXO | S_IXGRP)) != 0) {
+    throw SecretError("settings file " + path +
+                      " may be read by others or changed by its group; refused (chmod 640: "
+                      "root writes it, the group of the host's users reads it)");
+  }
+}
+
+SettingsEntries ReadEntries(const std::string& path, SettingsScope scope) {
   SettingsEntries entries;
   if (path.empty()) return entries;
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.Get() < 0) {
     if (errno == ENOENT) return entries;
-    throw SecretError("settings file " + path + " cannot be opened");
+    const std::string reason = std::strerror(errno);
+    throw SecretError(
+        "settings file " + path + " cannot be opened (" + reason +
+        (scope == SettingsScope::System ? "; the host's user must be in the file's group" : "") +
+        ")");
   }
   struct stat status {};
   if (fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     throw SecretError("settings file " + path + " is not a regular file");
   }
-  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0 || status.st_uid != geteuid()) {
-    throw SecretError("settings file " + path +
-                      " is readable by others or not owned by this user; refused (chmod 600)");
-  }
+  RequireProtected(path, status, scope);
   const SecretText content = ReadWhole(file.Get());
   std::string_view text = content.View();
   // An editor's byte order mark would hide the first setting's name.
@@ -113,11 +135,9 @@ SettingsEntries ReadEntries(const std::string& path) {
   return entries;
 }
 
-void Apply(const SettingsEntries& entries, const char* name, const char* environment,
-           std::string& target) {
+void Apply(const SettingsEntries& entries, const char* name, std::string& target) {
   if (const auto entry = entries.values.find(name); entry != entries.values.end())
     target = entry->second;
-  if (const char* value = std::getenv(environment); value != nullptr) target = value;
 }
 
 }  // namespace
@@ -136,8 +156,22 @@ std::string SettingsFilePath() {
       "KAVRELIN_SETTINGS)");
 }
 
-SettingsFileValues ReadSettingsFile(const std::string& path) {
-  SettingsEntries entries = ReadEntries(path);
+std::vector<SettingsFile> SettingsFilesRead() {
+  if (const char* path = std::getenv("KAVRELIN_SETTINGS"); path != nullptr && *path != '\0')
+    return {{path, SettingsScope::User}};
+  std::vector<SettingsFile> files = {{kSystemSettingsFile, SettingsScope::System}};
+  try {
+    files.push_back({SettingsFilePath(), SettingsScope::User});
+  } catch (const SecretError& error) {
+    // Without HOME the system file and the environment can still name the
+    // account.
+    Diagnostic(error.what());
+  }
+  return files;
+}
+
+SettingsFileValues ReadSettingsFile(const std::string& path, SettingsScope scope) {
+  SettingsEntries entries = ReadEntries(path, scope);
   return {std::move(entries.values), entries.has_password};
 }
 
@@ -151,17 +185,16 @@ SecretText UnprotectSecret(std::string_view) {
 
 LibrarySettings ReadLibrarySettings(Registry&) {
   LibrarySettings settings;
-  std::string path;
-  try {
-    path = SettingsFilePath();
-  } catch (const SecretError& error) {
-    // Without HOME the environment alone can still name the account.
-    Diagnostic(error.what());
+  for (const SettingsFile& file : SettingsFilesRead()) {
+    SettingsEntries entries = ReadEntries(file.path, file.scope);
+    Apply(entries, "ReportUserName", settings.report_user_name);
+    Apply(entries, "LogFile", settings.log_file);
+    if (entries.has_password) settings.report_password = std::move(entries.password);
   }
-  SettingsEntries entries = ReadEntries(path);
-  Apply(entries, "ReportUserName", "KAVRELIN_REPORT_USER", settings.report_user_name);
-  Apply(entries, "LogFile", "KAVRELIN_LOG_FILE", settings.log_file);
-  if (entries.has_password) settings.report_password = std::move(entries.password);
+  if (const char* value = std::getenv("KAVRELIN_REPORT_USER"); value != nullptr)
+    settings.report_user_name = value;
+  if (const char* value = std::getenv("KAVRELIN_LOG_FILE"); value != nullptr)
+    settings.log_file = value;
   if (const char* value = std::getenv("KAVRELIN_REPORT_PASSWORD"); value != nullptr) {
     settings.report_password = SecretText(std::string_view(value));
   }
@@ -171,9 +204,15 @@ LibrarySettings ReadLibrarySettings(Registry&) {
 std::string ReadLogFileSetting(Registry&) noexcept {
   try {
     if (const char* value = std::getenv("KAVRELIN_LOG_FILE"); value != nullptr) return value;
-    const SettingsEntries entries = ReadEntries(SettingsFilePath());
-    const auto entry = entries.values.find("LogFile");
-    return entry == entries.values.end() ? std::string() : entry->second;
+    std::string log_file;
+    for (const SettingsFile& file : SettingsFilesRead()) {
+      try {
+        Apply(ReadEntries(file.path, file.scope), "LogFile", log_file);
+      } catch (const SecretError&) {
+        // A refused file is said by the logon that reads it after this.
+      }
+    }
+    return log_file;
   } catch (...) {
     return {};
   }

@@ -143,5 +143,33 @@ TEST_F(CommandLineTest, ConfigRefusesAFileOthersCanReadAndAHomeless) {
   EXPECT_FALSE(fs::exists(".config/kavrelin/settings"));
 }
 
+// What cannot be a password is refused with why and changes nothing; a
+// byte order mark is read as what it says.
+TEST_F(CommandLineTest, ConfigPasswordStdinRefusesWhatCannotBeAPassword) {
+  ASSERT_EQ(Run("config --password-stdin", "eski\n"), 0) << Stderr();
+  const std::string kept = testing::ReadFileOrEmpty(settings_);
+  const struct {
+    std::string input;
+    const char* why;
+  } refused[] = {
+      {std::string("giz\0li\n", 7), "holds a NUL character"},
+      {std::string(1, '\0'), "holds a NUL character"},
+      {"\n", "is empty (to remove the password, use --clear-password)"},
+      {"", "is missing"},
+      {std::string(1 << 20, 'p'), "is longer than 1024 bytes"},
+  };
+  for (const auto& entry : refused) {
+    EXPECT_EQ(Run("config --password-stdin", entry.input), 2) << entry.why;
+    EXPECT_NE(Stderr().find("kavrelin config: --password-stdin: the password on standard input " +
+                            std::string(entry.why)),
+              std::string::npos)
+        << Stderr();
+    EXPECT_EQ(testing::ReadFileOrEmpty(settings_), kept) << entry.why;
+  }
+  ASSERT_EQ(Run("config --password-stdin", std::string("\xFF\xFEy\0e\0n\0i\0\r\0\n\0", 14)), 0)
+      << Stderr();
+  EXPECT_NE(testing::ReadFileOrEmpty(settings_).find("ReportPassword=yeni\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace kavrelin

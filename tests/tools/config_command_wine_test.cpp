@@ -66,6 +66,32 @@ TEST_F(WineConfigCommand, EachCallChangesOnlyWhatItIsGiven) {
   EXPECT_EQ(settings.log_file, "");
 }
 
+// Piped passwords under Wine, as cmd and PowerShell give them: what cannot
+// be a password is refused with why and leaves the stored one; UTF-16 with
+// its byte order mark is read as UTF-16.
+TEST_F(WineConfigCommand, PasswordStdinRefusesWhatCannotBeAPassword) {
+  ASSERT_EQ(Run("config --password-stdin", "eski\r\n"), 0) << Stderr();
+  const struct {
+    std::string input;
+    const char* why;
+  } refused[] = {
+      {std::string("giz\0li\r\n", 8), "holds a NUL character"},
+      {"\r\n", "is empty"},
+      {std::string(1 << 20, 'p') + "\r\n", "is longer than 1024 bytes"},
+  };
+  for (const auto& entry : refused) {
+    EXPECT_EQ(Run("config --password-stdin", entry.input), 2) << entry.why;
+    EXPECT_NE(Stderr().find("the password on standard input " + std::string(entry.why)),
+              std::string::npos)
+        << Stderr();
+    EXPECT_EQ(sys::ReadLibrarySettings(*sys::CreateRegistry()).report_password.View(), "eski");
+  }
+  ASSERT_EQ(Run("config --password-stdin", std::string("\xFF\xFE\x5F\x01i\0f\0r\0e\0\r\0\n\0", 16)),
+            0)
+      << Stderr();
+  EXPECT_EQ(sys::ReadLibrarySettings(*sys::CreateRegistry()).report_password.View(), "şifre");
+}
+
 TEST_F(WineConfigCommand, TemplateToolsThroughADataSource) {
   testing::SqliteStore store;
   store.LoadDemo();

@@ -78,6 +78,38 @@ TEST_F(RegFile, BrokenOrMissingFile) {
   EXPECT_EQ(FailureCode("ServerName"), kErrorFileNotFound);
 }
 
+// A corrupt file is refused with the system's text and what to mend: the
+// missing first line, or the line that is not of regedit's forms.
+TEST_F(RegFile, ACorruptFileSaysWhatToMend) {
+  const struct {
+    std::string text;
+    std::string detail;
+  } cases[] = {
+      {"[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=\"x\"\n",
+       "(the file does not begin with the line \"Windows Registry Editor Version 5.00\""},
+      {"Windows Registry Editor Version 5.00\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n"
+       "ServerName=x\n",
+       "(line 4 is no key, value or comment of the form regedit writes)"},
+  };
+  for (const auto& entry : cases) {
+    Write(entry.text);
+    try {
+      Read("ServerName");
+      ADD_FAILURE() << "read: " << entry.text;
+    } catch (const RegistryError& error) {
+      EXPECT_EQ(error.Code(), kErrorBadDb);
+      const std::string said = error.what();
+      EXPECT_EQ(said.rfind("The configuration registry database is corrupt. " + entry.detail, 0),
+                0u)
+          << error.what();
+    }
+  }
+  unsetenv("KAVRELIN_REGISTRY");
+  EXPECT_EQ(CreateRegistry()->Source(),
+            "the registry file /etc/kavrelin/registry.reg (the default; KAVRELIN_REGISTRY names "
+            "another)");
+}
+
 TEST(RegFileTexts, EnglishWindowsTexts) {
   EXPECT_EQ(SystemErrorMessage(kErrorFileNotFound), "The system cannot find the file specified.");
   EXPECT_EQ(SystemErrorMessage(kErrorCantRead),

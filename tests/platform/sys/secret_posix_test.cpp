@@ -8,6 +8,7 @@
 
 #include "platform/sys/diagnostic_log.h"
 #include "platform/sys/secret.h"
+#include "platform/sys/settings_file.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin::sys {
@@ -87,6 +88,54 @@ TEST_F(Settings, FileThatOthersCanReadIsRefusedWithoutShowingItsContent) {
     EXPECT_NE(std::string(error.what()).find("chmod 600"), std::string::npos);
     EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos);
   }
+}
+
+// The system-wide file may be read by its group (the host's service users),
+// never by others, and changed by its owner alone; a user's file is the
+// user's alone. Each refusal says how to mend the file.
+TEST_F(Settings, EachScopeAllowsItsOwnModesOnly) {
+  const struct {
+    mode_t mode;
+    SettingsScope scope;
+    const char* refusal;  // nullptr: read
+  } cases[] = {
+      {0600, SettingsScope::User, nullptr},       {0640, SettingsScope::User, "chmod 600"},
+      {0600, SettingsScope::System, nullptr},     {0640, SettingsScope::System, nullptr},
+      {0660, SettingsScope::System, "chmod 640"}, {0644, SettingsScope::System, "chmod 640"},
+      {0604, SettingsScope::System, "chmod 640"},
+  };
+  for (const auto& entry : cases) {
+    WriteFile("ReportUserName=RAPOR_OKUR\nReportPassword=s3cret-value\n", entry.mode);
+    const std::string label =
+        std::to_string(entry.mode) + (entry.scope == SettingsScope::User ? " user" : " system");
+    try {
+      const SettingsFileValues values = ReadSettingsFile(path_, entry.scope);
+      EXPECT_EQ(entry.refusal, nullptr) << label << " was read";
+      EXPECT_EQ(values.values.at("ReportUserName"), "RAPOR_OKUR") << label;
+      EXPECT_TRUE(values.has_password) << label;
+    } catch (const SecretError& error) {
+      ASSERT_NE(entry.refusal, nullptr) << label << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(entry.refusal), std::string::npos) << error.what();
+      EXPECT_EQ(std::string(error.what()).find("s3cret"), std::string::npos);
+    }
+  }
+}
+
+// Without KAVRELIN_SETTINGS the system-wide file is read first and the
+// user's (XDG) over it; with it, that file alone.
+TEST_F(Settings, TheSystemFileThenTheUsersUnlessOneIsNamed) {
+  const std::vector<SettingsFile> named = SettingsFilesRead();
+  ASSERT_EQ(named.size(), 1u);
+  EXPECT_EQ(named[0].path, path_);
+  unsetenv("KAVRELIN_SETTINGS");
+  setenv("XDG_CONFIG_HOME", "/home/hostapp/.config", 1);
+  const std::vector<SettingsFile> files = SettingsFilesRead();
+  unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[0].path, "/etc/kavrelin/settings");
+  EXPECT_EQ(files[0].scope, SettingsScope::System);
+  EXPECT_EQ(files[1].path, "/home/hostapp/.config/kavrelin/settings");
+  EXPECT_EQ(files[1].scope, SettingsScope::User);
 }
 
 }  // namespace
