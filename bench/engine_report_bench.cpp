@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/pdf_writer.h"
+#include "platform/render/pdf_file.h"
 #include "platform/report/data_view.h"
 #include "platform/report/report.h"
 

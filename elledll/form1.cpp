@@ -4,7 +4,7 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "dmmaindll/parameter_fields.h"
-#include "platform/ui/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin {
 namespace {
@@ -143,7 +143,7 @@ void TForm1::Button2Click() {
 void TForm1::HandleDsRaporCalcFields(oracle::OracleDataSet& dataset) {
   for (int n = 1; n <= kFieldCount; ++n) {
     dataset.FieldByName(RowField(n).name)
-        .SetAsString(ui::CutToCharacters(Edit(n).Text, RowField(n).length));
+        .SetAsString(std::string(sys::FirstCharacters(Edit(n).Text, RowField(n).length)));
   }
 }
 

@@ -1,8 +1,8 @@
 // The table of subcommands. Each subcommand lives in a file of its own and
 // adds one line here.
-#include "tools/command.h"
-#include "tools/report_command.h"
-#include "tools/store_command.h"
+#include "tools/command/command.h"
+#include "tools/host/report_command.h"
+#include "tools/store/store_command.h"
 
 namespace kavrelin::tools {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "kavrelin_version.h"
-#include "tools/command.h"
-#include "tools/exit_codes.h"
+#include "tools/command/command.h"
+#include "tools/command/exit_codes.h"
 
 namespace {
 

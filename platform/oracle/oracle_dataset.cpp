@@ -6,7 +6,6 @@
 
 #include "platform/oracle/column_type.h"
 #include "platform/oracle/dataset_cursor.h"
-#include "platform/oracle/dialect_adapter.h"
 #include "platform/oracle/field_value.h"
 #include "platform/oracle/odbc_connection.h"
 #include "platform/oracle/odbc_locale.h"
@@ -16,6 +15,7 @@
 #include "platform/oracle/sqlite_column_types.h"
 #include "platform/oracle/sqlite_literals.h"
 #include "platform/oracle/sqlite_store_guard.h"
+#include "platform/oracle/store_guard.h"
 #include "platform/oracle/wait_cursor.h"
 #include "platform/sys/ascii_case.h"
 
@@ -204,11 +204,9 @@ void OracleDataSet::Close() {
 
 void OracleDataSet::Execute() {
   const Dialect dialect = session_.SessionDialect();
-  PositionalStatement adapted = AdaptStatement(sql_.Text(), dialect);
+  PositionalStatement adapted =
+      GuardStatement(sql_.Text(), dialect, session_.Connection(), session_.ProgramCheck());
   CheckVariablesMatch(adapted.markers, variables_);
-  if (dialect == Dialect::SQLite) {
-    session_.ProgramCheck().Check(session_.Connection(), adapted.sql, adapted.markers.size());
-  }
   session_.BeforeQuery();
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());
   // SQLite streams only a statement without parameters (see sqlite_literals.h).

@@ -5,9 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/render/png_writer.h"
 #include "platform/sys/ascii_case.h"
-#include "platform/sys/atomic_file.h"
 
 namespace kavrelin::render {
 
@@ -27,6 +25,12 @@ void WriteTextFile(const std::string& text, const std::string& path) {
   if (!out) throw std::runtime_error("Cannot write the file " + path);
 }
 
+const std::vector<const DocumentWriter*>& DocumentWriters() {
+  static const std::vector<const DocumentWriter*> writers = {
+      &PdfDocumentWriter(), &PngDocumentWriter(), &TextDocumentWriter()};
+  return writers;
+}
+
 std::vector<OutputFormat> OutputFormats() {
   std::vector<OutputFormat> formats;
   for (const DocumentWriter* writer : DocumentWriters()) formats.push_back(writer->Format());
@@ -41,23 +45,6 @@ void WriteDocument(const Document& document, const std::string& path) {
     known += std::string(known.empty() ? "" : ", ") + writer->Format().extension;
   }
   throw std::runtime_error("Unsupported output file type \"" + extension + "\": use " + known);
-}
-
-std::string PngPagePath(const std::string& path, std::size_t page_index) {
-  if (page_index == 0) return path;
-  const std::string stem = path.substr(0, path.size() - 4);  // drops ".png"
-  return stem + "-" + std::to_string(page_index + 1) + ".png";
-}
-
-void WritePngPages(const Document& document, const std::string& path, int dpi) {
-  const auto write = [&](const Page& page, const std::string& page_path) {
-    sys::WriteFileAtomically(page_path,
-                             [&](const std::string& temporary) { WritePng(page, temporary, dpi); });
-  };
-  if (document.pages.empty()) return write(Page{}, path);
-  // The first page last: once path exists, every page does.
-  for (std::size_t index = document.pages.size(); index-- > 0;)
-    write(document.pages[index], PngPagePath(path, index));
 }
 
 }  // namespace kavrelin::render

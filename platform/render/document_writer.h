@@ -1,8 +1,9 @@
 // Document writers: one interface over every file a laid-out document is
 // saved as, one back end per format and file, and WriteDocument, which picks
-// the writer by the file's extension (case ignored). This build's writers:
-// text (text_writer.cpp, both builds), PDF (pdf_writer.h, Linux), PNG
-// (png_writer.h: cairo on Linux, GDI+ on Windows). A .png holds one page:
+// the writer by the file's extension (case ignored). The writers, the same
+// in both builds: PDF (document_writer_pdf.cpp over pdf_file.h), PNG
+// (document_writer_png.cpp over png_file.h: cairo on Linux, GDI+ on
+// Windows) and text (document_writer_text.cpp). A .png holds one page:
 // the first page goes to the path itself, page N (N > 1) to "<stem>-N.png"
 // beside it. Every writer writes each file whole or not at all
 // (sys/atomic_file.h): a failed write leaves what was there before. Printing
@@ -46,5 +47,11 @@ void WriteDocument(const Document& document, const std::string& path);
 std::string FileExtension(const std::string& path);
 // Writes text to path as bytes; throws std::runtime_error on failure.
 void WriteTextFile(const std::string& text, const std::string& path);
+
+// The back ends, for the list of DocumentWriters(); each is made on first
+// use and lives as long as the process.
+const DocumentWriter& PdfDocumentWriter();   // document_writer_pdf.cpp
+const DocumentWriter& PngDocumentWriter();   // document_writer_png.cpp
+const DocumentWriter& TextDocumentWriter();  // document_writer_text.cpp
 
 }  // namespace kavrelin::render

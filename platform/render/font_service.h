@@ -12,7 +12,7 @@
 // kept here too, so the same glyphs in the next report cost nothing.
 //
 // Layout measures through it on Linux (text_metrics_posix.cpp), the PDF
-// writer takes its glyphs on both builds (pdf_writer.cpp) and the PNG writer
+// writer takes its glyphs on both builds (pdf_file.cpp) and the PNG writer
 // draws them on Linux; the Windows screen and printer go through GDI over
 // the same files.
 //

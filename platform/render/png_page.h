@@ -2,7 +2,7 @@
 // already placed as glyphs of font files, in plain C structures, so the
 // module's one entry point (kKvPngWriteSymbol) is all that crosses between
 // the library and the module. The library loads the module only when a PNG
-// is written (png_writer_posix.cpp), so cairo and what it brings (pixman,
+// is written (png_file_posix.cpp), so cairo and what it brings (pixman,
 // libpng, fontconfig, X11) stay out of every other process; the module
 // (render_cairo.cpp) draws what it is given and knows nothing of fonts or
 // layout. Built from one source tree, the two always agree on these.

@@ -1,8 +1,8 @@
 #include "platform/report/name_match.h"
 
-#include "platform/render/utf8.h"
 #include "platform/sys/ascii_case.h"
 #include "platform/sys/turkish_case.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -21,7 +21,7 @@ std::string FoldNameCase(std::string_view name) {
   folded.reserve(name.size());
   std::size_t offset = 0;
   while (offset < name.size())
-    render::AppendUtf8(folded, FoldCodePoint(render::NextCodePoint(name, offset)));
+    sys::AppendUtf8(folded, FoldCodePoint(sys::NextCodePoint(name, offset)));
   return folded;
 }
 

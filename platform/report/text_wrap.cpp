@@ -1,6 +1,6 @@
 #include "platform/report/text_wrap.h"
 
-#include "platform/render/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -24,7 +24,7 @@ void BreakWord(const std::string& word, const render::Font& font, int width_um,
   std::size_t offset = 0;
   while (offset < word.size()) {
     const std::size_t start = offset;
-    render::NextCodePoint(word, offset);
+    sys::NextCodePoint(word, offset);
     const std::string candidate = current + word.substr(start, offset - start);
     if (!current.empty() && metrics.TextWidthUm(font, candidate) > width_um) {
       out.push_back(current);
@@ -67,7 +67,7 @@ std::string CutToWidth(std::string line, const render::Font& font, int width_um,
   if (width_um <= 0 || line.empty() || metrics.TextWidthUm(font, line) <= width_um) return line;
   std::vector<std::size_t> ends;  // the byte offset after each character
   for (std::size_t offset = 0; offset < line.size();) {
-    render::NextCodePoint(line, offset);
+    sys::NextCodePoint(line, offset);
     ends.push_back(offset);
   }
   // The first character always shows; find the last end that still fits.

@@ -89,6 +89,19 @@ std::string_view FirstCharacters(std::string_view text, std::size_t count) {
   return text.substr(0, offset);
 }
 
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string characters;
+  std::size_t offset = 0;
+  while (offset < text.size()) characters.push_back(NextCodePoint(text, offset));
+  return characters;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  for (const char32_t character : text) AppendUtf8(out, character);
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t code_point) {
   if (code_point > kMaxCodePoint || IsSurrogate(code_point)) code_point = kReplacement;
   if (code_point < 0x80) {

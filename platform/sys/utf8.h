@@ -31,6 +31,11 @@ std::size_t CharacterCount(std::string_view text);
 // The first `count` characters of `text` (all of it when it is shorter).
 std::string_view FirstCharacters(std::string_view text, std::size_t count);
 
+// The characters of `text`, one per NextCodePoint step (what edits work on),
+// and back.
+std::u32string DecodeUtf8(std::string_view text);
+std::string EncodeUtf8(std::u32string_view text);
+
 // Writes code_point as UTF-16 through `push`, which takes one char16_t
 // unit at a time (for buffers of another 16-bit unit type, such as ODBC's
 // SQLWCHAR). Surrogates and values above U+10FFFF are written as U+FFFD.

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sys/utf8.h"
 #include "platform/ui/toolkit.h"
-#include "platform/ui/utf8.h"
 
 namespace kavrelin::ui::console {
 namespace {
@@ -38,7 +38,7 @@ void RestoreLocale() {
 }
 
 std::wstring WideText(const std::string& text) {
-  std::u32string decoded = DecodeUtf8(text);
+  std::u32string decoded = sys::DecodeUtf8(text);
   return std::wstring(decoded.begin(), decoded.end());
 }
 
@@ -158,14 +158,14 @@ std::vector<std::string> Wrap(const std::string& text, std::size_t width) {
     std::size_t end = text.find('\n', start);
     std::string paragraph =
         text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::u32string chars = DecodeUtf8(paragraph);
+    std::u32string chars = sys::DecodeUtf8(paragraph);
     while (chars.size() > width) {
       std::size_t cut = chars.rfind(U' ', width);
       if (cut == std::u32string::npos || cut == 0) cut = width;
-      lines.push_back(EncodeUtf8(chars.substr(0, cut)));
+      lines.push_back(sys::EncodeUtf8(chars.substr(0, cut)));
       chars.erase(0, cut == width ? cut : cut + 1);
     }
-    lines.push_back(EncodeUtf8(chars));
+    lines.push_back(sys::EncodeUtf8(chars));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -179,7 +179,7 @@ bool Prompt(const std::string& question, std::string& answer) {
     Fill(LINES - 1, 0, COLS, A_REVERSE);
     attr_t text_attributes = line.Selected() ? A_NORMAL : A_REVERSE;
     Put(LINES - 1, 0, question, COLS - 1, A_REVERSE);
-    const int start = static_cast<int>(CharacterCount(question));
+    const int start = static_cast<int>(sys::CharacterCount(question));
     Put(LINES - 1, start, line.Text(), COLS - 1 - start, text_attributes);
     move(LINES - 1, std::min(COLS - 1, start + static_cast<int>(line.Caret())));
     refresh();

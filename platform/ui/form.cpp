@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/sys/utf8.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/toolkit.h"
-#include "platform/ui/utf8.h"
 
 namespace kavrelin::ui {
 
@@ -25,7 +25,8 @@ void Edit::KeyPress(char32_t key) {
   if (OnKeyPress) OnKeyPress(*this, key);
   const bool backspace = key == kBackspace;
   if (!backspace && (key < kFirstPrintable || key == 127)) return;
-  if (!backspace && MaxLength > 0 && CharacterCount(Text) >= static_cast<std::size_t>(MaxLength))
+  if (!backspace && MaxLength > 0 &&
+      sys::CharacterCount(Text) >= static_cast<std::size_t>(MaxLength))
     return;
   LineEdit line(Text, SelStart < 0 ? std::string::npos : static_cast<std::size_t>(SelStart));
   const bool at_end = SelStart < 0 || line.Caret() == line.Length();

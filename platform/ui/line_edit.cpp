@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "platform/ui/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::ui {
 
 LineEdit::LineEdit(std::string_view text, std::size_t caret, bool selected)
-    : text_(DecodeUtf8(text)), caret_(std::min(caret, text_.size())), selected_(selected) {}
+    : text_(sys::DecodeUtf8(text)), caret_(std::min(caret, text_.size())), selected_(selected) {}
 
 void LineEdit::Type(char32_t character) {
   if (selected_) Apply(Key::ClearLine);
@@ -54,6 +54,6 @@ void LineEdit::Apply(Key key) {
   }
 }
 
-std::string LineEdit::Text() const { return EncodeUtf8(text_); }
+std::string LineEdit::Text() const { return sys::EncodeUtf8(text_); }
 
 }  // namespace kavrelin::ui

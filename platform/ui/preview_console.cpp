@@ -11,9 +11,9 @@
 #include "platform/render/document_writer.h"
 #include "platform/render/text_grid.h"
 #include "platform/sys/process.h"
+#include "platform/sys/utf8.h"
 #include "platform/ui/console_screen.h"
 #include "platform/ui/preview_model.h"
-#include "platform/ui/utf8.h"
 
 namespace kavrelin::ui {
 namespace {
@@ -70,16 +70,16 @@ class PreviewScreen {
     for (int row = 0; row < BodyRows(); ++row) {
       const std::size_t index = static_cast<std::size_t>(scroll_) + static_cast<std::size_t>(row);
       if (index >= grid.rows.size()) break;
-      std::u32string line = DecodeUtf8(grid.rows[index]);
+      std::u32string line = sys::DecodeUtf8(grid.rows[index]);
       line.erase(0, std::min(line.size(), static_cast<std::size_t>(left_)));
-      console::Put(1 + row, 0, EncodeUtf8(line), COLS);
+      console::Put(1 + row, 0, sys::EncodeUtf8(line), COLS);
     }
     const render::TextMatch* match = model_.MatchOnPage();
     if (match == nullptr || match->run_index >= grid.places.size()) return;
     const render::GridPlace& place = grid.places[match->run_index];
     const std::string& run_text = model_.CurrentPage()->texts[match->run_index].text;
     const std::size_t before =
-        CharacterCount(std::string_view(run_text).substr(0, match->byte_offset));
+        sys::CharacterCount(std::string_view(run_text).substr(0, match->byte_offset));
     const std::string matched = run_text.substr(match->byte_offset, match->byte_length);
     const int row = static_cast<int>(place.row) - scroll_;
     const int column = static_cast<int>(place.column + before) - left_;
@@ -99,7 +99,7 @@ class PreviewScreen {
     const int last_row = std::max(0, static_cast<int>(grid->rows.size()) - BodyRows());
     scroll_ = std::clamp(scroll_ + rows, 0, last_row);
     std::size_t widest = 0;
-    for (const std::string& row : grid->rows) widest = std::max(widest, CharacterCount(row));
+    for (const std::string& row : grid->rows) widest = std::max(widest, sys::CharacterCount(row));
     const int last_column = std::max(0, static_cast<int>(widest) - COLS + 1);
     left_ = std::clamp(left_ + columns, 0, last_column);
   }

@@ -14,7 +14,7 @@
 
 #include "platform/render/document_writer.h"
 #include "platform/render/outline.h"
-#include "platform/render/png_writer.h"
+#include "platform/render/png_file.h"
 #include "platform/render/render_gdi.h"
 #include "platform/sys/atomic_file.h"
 #include "platform/ui/preview_model.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/sys/diagnostic_log.h"
+#include "platform/sys/utf8.h"
 #include "platform/ui/console_screen.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/preview_console.h"
 #include "platform/ui/toolkit.h"
-#include "platform/ui/utf8.h"
 
 namespace kavrelin::ui {
 namespace {
@@ -86,10 +86,10 @@ class FormScreen {
         const auto& edit = static_cast<const Edit&>(control);
         int width = Columns(control.Width);
         Fill(row, column, width, A_UNDERLINE | focus);
-        std::u32string text =
-            DecodeUtf8(edit.PasswordMask ? std::string(CharacterCount(edit.Text), '*') : edit.Text);
+        std::u32string text = sys::DecodeUtf8(
+            edit.PasswordMask ? std::string(sys::CharacterCount(edit.Text), '*') : edit.Text);
         text.erase(0, std::min(text.size(), static_cast<std::size_t>(EditScroll(edit, width))));
-        Put(row, column, EncodeUtf8(text), width, A_UNDERLINE | focus);
+        Put(row, column, sys::EncodeUtf8(text), width, A_UNDERLINE | focus);
         break;
       }
       case ControlKind::Button:
@@ -110,7 +110,7 @@ class FormScreen {
   // The caret of an edit in characters, and the first character shown so
   // that the caret stays in a field of width cells.
   static int Caret(const Edit& edit) {
-    const int length = static_cast<int>(CharacterCount(edit.Text));
+    const int length = static_cast<int>(sys::CharacterCount(edit.Text));
     return edit.SelStart < 0 ? length : std::min(edit.SelStart, length);
   }
   static int EditScroll(const Edit& edit, int width) {
@@ -131,7 +131,8 @@ class FormScreen {
     int rows = list.AlignBottom ? std::max(1, LINES - 1 - top)
                                 : std::max(1, Row(list.Top + list.Height) - top);
     std::size_t longest = 0;
-    for (const std::string& item : list.Items) longest = std::max(longest, CharacterCount(item));
+    for (const std::string& item : list.Items)
+      longest = std::max(longest, sys::CharacterCount(item));
     const int item_cells = static_cast<int>(longest) + 2;  // the selection mark and a gap
     int columns = std::clamp(width / std::max(1, item_cells), 1, std::max(1, list.Columns));
     return {top, left, rows, columns, std::max(1, width / columns)};
@@ -259,7 +260,8 @@ class FormScreen {
 };
 
 void ShowMessageBox(const std::string& text) {
-  int width = std::clamp(static_cast<int>(CharacterCount(text)) + 6, 20, std::max(20, COLS - 4));
+  int width =
+      std::clamp(static_cast<int>(sys::CharacterCount(text)) + 6, 20, std::max(20, COLS - 4));
   std::vector<std::string> lines = console::Wrap(text, static_cast<std::size_t>(width - 4));
   int height = static_cast<int>(lines.size()) + 4;
   int top = std::max(0, (LINES - height) / 2);

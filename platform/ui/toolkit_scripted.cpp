@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "platform/render/document_writer.h"
-#include "platform/ui/utf8.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::ui {
 namespace {
@@ -101,7 +101,7 @@ class ScriptRun {
       throw std::runtime_error("script: typing needs the focus on an edit");
     }
     auto& edit = static_cast<Edit&>(*focus_);
-    for (char32_t key : DecodeUtf8(action.text)) {
+    for (char32_t key : sys::DecodeUtf8(action.text)) {
       if (form_.Result != ModalResult::None) return;
       RunEventHandler([&] { edit.KeyPress(key); });
     }

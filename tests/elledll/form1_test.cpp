@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/sys/utf8.h"
 #include "platform/ui/toolkit_scripted.h"
-#include "platform/ui/utf8.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin {
@@ -105,8 +105,8 @@ TEST_F(Form1Test, CutsFieldsSixToTenAtThirtyCharacters) {
   Run(40,
       {script::TypeInto("Edit1", forty), script::TypeInto("Edit6", forty), script::Click("Tamam")});
   EXPECT_EQ(Value("Parametre1"), forty);
-  EXPECT_EQ(Value("Parametre6"), ui::CutToCharacters(forty, 30));
-  EXPECT_EQ(ui::CharacterCount(Value("Parametre6")), 30u);
+  EXPECT_EQ(Value("Parametre6"), std::string(sys::FirstCharacters(forty, 30)));
+  EXPECT_EQ(sys::CharacterCount(Value("Parametre6")), 30u);
   EXPECT_EQ(form_.Edit(6).Text, forty) << "the edit itself keeps everything";
 }
 

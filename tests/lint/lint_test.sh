@@ -70,4 +70,48 @@ else
   echo "ok: a _linux file name"
 fi
 
+# docs/architecture.md and the tree disagree: each case changes one side in
+# a copy (a function run in it) and the layer check must name what no
+# longer holds.
+drop_render_arrow() {
+  python3 - <<'PY'
+import re
+path = "docs/architecture.md"
+text = open(path).read()
+text = re.sub(r"^(\| `platform/render` \|.*\| )`platform/sys` \|$", r"\1nothing of ours |", text,
+              flags=re.M)
+open(path, "w").write(text)
+PY
+}
+rename_where_function() { sed -i 's/^void WritePdf(/void WritePdfFile(/' platform/render/pdf_file.cpp; }
+move_named_file() { git mv tools/host/render_batch.h tools/host/batch_plan.h; }
+add_unnamed_folder() { mkdir tools/extra && git mv tools/commands.cpp tools/extra/commands.cpp; }
+remove_named_folder() { git rm -rqf tools/designer; }
+# case | function | what the finding says
+disagreements=(
+  "a layer loses an arrow in the document|drop_render_arrow|platform/render -> platform/sys is not allowed"
+  "a function of the where-it-happens table is renamed|rename_where_function|\`WritePdf\` is not in \`platform/render/pdf_file.cpp\`"
+  "a file the document names is moved|move_named_file|names \`tools/host/render_batch.h\`, which is not in the tree"
+  "a folder the document does not name|add_unnamed_folder|folder 'tools/extra' is not in the layer table"
+  "the document names a folder that is gone|remove_named_folder|the layer table names 'tools/designer', which holds no file"
+)
+for entry in "${disagreements[@]}"; do
+  IFS='|' read -r name change expected <<<"$entry"
+  index=$((index + 1))
+  copy="$work/case$index"
+  make_copy "$copy"
+  (cd "$copy" && "$change")
+  if out=$("$copy/scripts/lint" layers 2>&1); then
+    echo "FAIL: $name: scripts/lint layers passed"
+    failures=$((failures + 1))
+  elif ! grep -qF -- "$expected" <<<"$out"; then
+    echo "FAIL: $name: the finding does not say '$expected':"
+    echo "$out"
+    failures=$((failures + 1))
+  else
+    echo "ok: $name"
+  fi
+  rm -rf "$copy"
+done
+
 [ "$failures" -eq 0 ]

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render_batch.h"
+#include "tools/host/render_batch.h"
 
 namespace {
 

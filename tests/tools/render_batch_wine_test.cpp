@@ -18,7 +18,7 @@
 #include "tests/support/host_store.h"
 #include "tests/support/local_path.h"
 #include "tests/support/test_files.h"
-#include "tools/render_batch_win32.h"
+#include "tools/host/render_batch_win32.h"
 
 namespace kavrelin {
 namespace {

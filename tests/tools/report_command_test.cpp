@@ -12,8 +12,8 @@
 #include "tests/platform/sys/registry_writer.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
-#include "tools/render_batch.h"
-#include "tools/report_options.h"
+#include "tools/host/render_batch.h"
+#include "tools/host/report_options.h"
 
 namespace kavrelin {
 namespace {

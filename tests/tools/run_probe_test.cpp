@@ -1,7 +1,7 @@
 // The template tools' probe of a report run takes the run's own steps: where
 // a real run stops, the probe's first fault names the same step, it names
 // every later one too, and nothing of it reaches the command's own toolkit.
-#include "tools/run_probe.h"
+#include "tools/template/run_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "tests/support/report_test_template.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
-#include "tools/template_fit.h"
+#include "tools/template/template_fit.h"
 
 namespace kavrelin {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/oracle/dialect_adapter.h"
 #include "platform/oracle/odbc_connection.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/oracle/store_guard.h"
 
 namespace kavrelin::oracle {
 namespace {

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/oracle/dialect_adapter.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/sql_lexer.h"
+#include "platform/oracle/store_guard.h"
 #include "tests/support/postgres_server.h"
 
 namespace kavrelin::oracle {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/oracle/dialect_adapter.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/oracle/store_guard.h"
 
 namespace kavrelin::oracle {
 namespace {

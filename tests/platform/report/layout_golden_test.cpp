@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "platform/render/document_writer.h"
-#include "platform/render/render_cairo.h"
+#include "platform/render/png_file.h"
 #include "platform/render/render_text.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"

@@ -58,5 +58,19 @@ TEST(Utf8, CountsAndCutsByCharacters) {
   EXPECT_EQ(FirstCharacters("", 3), "");
 }
 
+TEST(Utf8Test, CutsByCharactersNeverInsideOne) {
+  struct Case {
+    const char* text;
+    std::size_t keep;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"abc", 2, "ab"}, Case{"ğüş", 2, "ğü"}, Case{"ğüş", 9, "ğüş"},
+                        Case{"aİb", 0, ""}, Case{"\xC4", 1, "\xC4"}, Case{"€x", 1, "€"}}) {
+    EXPECT_EQ(FirstCharacters(c.text, c.keep), c.expected) << c.text;
+  }
+  EXPECT_EQ(CharacterCount("İstanbul"), 8u);
+  EXPECT_EQ(EncodeUtf8(DecodeUtf8("Çağ 😀")), "Çağ 😀");
+}
+
 }  // namespace
 }  // namespace kavrelin::sys

@@ -8,8 +8,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/ui/utf8.h"
-
 namespace kavrelin::ui {
 namespace {
 
@@ -159,21 +157,6 @@ TEST(AnswersTest, RejectsWhatItCannotUnderstand) {
         << error.what();
   }
   EXPECT_THROW(LoadAnswersFile("/nonexistent/answers.json"), std::runtime_error);
-}
-
-TEST(Utf8Test, CutsByCharactersNeverInsideOne) {
-  struct Case {
-    const char* text;
-    std::size_t keep;
-    const char* expected;
-  };
-  for (const Case& c : {Case{"abc", 2, "ab"}, Case{"ğüş", 2, "ğü"}, Case{"ğüş", 9, "ğüş"},
-                        Case{"aİb", 0, ""}, Case{"\xC4", 1, "\xC4"}, Case{"€x", 1, "€"}}) {
-    EXPECT_EQ(CutToCharacters(c.text, c.keep), c.expected) << c.text;
-  }
-  EXPECT_EQ(CharacterCount("İstanbul"), 8u);
-  EXPECT_EQ(EncodeUtf8(DecodeUtf8("Çağ 😀")), "Çağ 😀");
-  EXPECT_EQ(DropLastCharacter("ağ"), "a");
 }
 
 }  // namespace

@@ -1,0 +1,648 @@
+#include "platform/render/pdf_file.h"
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "kavrelin_version.h"
+#include "platform/render/font_service.h"
+#include "platform/render/outline.h"
+#include "platform/render/text_metrics.h"
+#include "platform/render/truetype_subset.h"
+#include "platform/sys/utf8.h"
+
+namespace kavrelin::render {
+namespace {
+
+constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
+// libdeflate's fastest level for every stream: content streams are large
+// and simple, and the font subsets small (level 6 made a 1k-row list 115
+// bytes smaller, for a second compressor to set up and 2 % of its time).
+constexpr int kContentCompression = 1;
+constexpr int kFontCompression = 1;
+constexpr int kMaxCompression = 12;
+
+// Appends a number with at most two decimals, without printf's cost.
+void AppendNumber(std::string& out, double value) {
+  long long hundredths = static_cast<long long>(value * 100 + (value < 0 ? -0.5 : 0.5));
+  char text[32];
+  char* end = text;
+  if (hundredths < 0) {
+    *end++ = '-';
+    hundredths = -hundredths;
+  }
+  end = std::to_chars(end, text + sizeof text - 3, hundredths / 100).ptr;
+  const int fraction = static_cast<int>(hundredths % 100);
+  if (fraction != 0) {
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + fraction / 10);
+    if (fraction % 10) *end++ = static_cast<char>('0' + fraction % 10);
+  }
+  out.append(text, end);
+}
+
+void AppendHex4(std::string& out, unsigned value) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  const char hex[4] = {kDigits[(value >> 12U) & 0xFU], kDigits[(value >> 8U) & 0xFU],
+                       kDigits[(value >> 4U) & 0xFU], kDigits[value & 0xFU]};
+  out.append(hex, sizeof hex);
+}
+
+// A glyph id in a text string: its two bytes as they are (half the size of
+// hex, so half the compressing), escaped where a literal string needs it.
+// Writes at most four bytes at out.
+char* PutGlyphId(char* out, unsigned glyph_id) {
+  for (const unsigned byte : {(glyph_id >> 8U) & 0xFFU, glyph_id & 0xFFU}) {
+    switch (byte) {
+      case '(':
+      case ')':
+      case '\\':
+        *out++ = '\\';
+        *out++ = static_cast<char>(byte);
+        break;
+      case '\r':  // a bare CR would be read as an end of line
+        *out++ = '\\';
+        *out++ = 'r';
+        break;
+      default:
+        *out++ = static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
+void AppendColor(std::string& out, const Color& color, const char* operation) {
+  AppendNumber(out, color.red / 255.0);
+  out += ' ';
+  AppendNumber(out, color.green / 255.0);
+  out += ' ';
+  AppendNumber(out, color.blue / 255.0);
+  out += operation;
+}
+
+// Streams are compressed with libdeflate: the same zlib format as zlib's,
+// in a fraction of the time (zlib was a quarter of a long report's cost).
+struct CompressorFree {
+  void operator()(libdeflate_compressor* compressor) const {
+    libdeflate_free_compressor(compressor);
+  }
+};
+using CompressorOwner = std::unique_ptr<libdeflate_compressor, CompressorFree>;
+
+void DeflateInto(const std::string& data, int level, std::string& out) {
+  // One compressor per level for the process; a compressor is cheap to keep
+  // and costly to make.
+  static CompressorOwner compressors[kMaxCompression + 1];
+  CompressorOwner& compressor = compressors[level];
+  if (!compressor) compressor.reset(libdeflate_alloc_compressor(level));
+  if (!compressor) throw std::runtime_error("PDF: compression failed");
+  out.resize(libdeflate_zlib_compress_bound(compressor.get(), data.size()));
+  const std::size_t size =
+      libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size());
+  if (size == 0) throw std::runtime_error("PDF: compression failed");
+  out.resize(size);
+}
+
+std::string Deflate(const std::string& data, int level) {
+  std::string out;
+  DeflateInto(data, level, out);
+  return out;
+}
+
+// A text string in UTF-16BE hex, as PDF wants for non-Latin-1 titles.
+std::string PdfTextString(const std::string& text) {
+  std::string out = "<FEFF";
+  for (char16_t unit : sys::Utf8ToUtf16(text)) AppendHex4(out, unit);
+  return out + ">";
+}
+
+// What each embedded face needs at the end: the glyphs used, their widths
+// and characters, in flat tables indexed by glyph id (a page of text marks
+// thousands of glyphs; a map search for each was most of the page's cost).
+struct FaceUse {
+  static constexpr int kUnused = -1;
+
+  int font_object = 0;            // 0: the face is not used in this document
+  std::vector<int> widths;        // by glyph id: width per 1000 em, or kUnused
+  std::vector<char32_t> unicode;  // by glyph id: the character it draws
+  std::vector<unsigned> Glyphs() const {
+    std::vector<unsigned> glyphs;
+    for (std::size_t glyph_id = 0; glyph_id < widths.size(); ++glyph_id)
+      if (widths[glyph_id] != kUnused) glyphs.push_back(static_cast<unsigned>(glyph_id));
+    return glyphs;
+  }
+  void Mark(unsigned glyph_id, double advance_pt, double size_pt, char32_t code_point) {
+    if (glyph_id >= widths.size()) {
+      widths.resize(glyph_id + 1, kUnused);
+      unicode.resize(glyph_id + 1, 0);
+    }
+    if (widths[glyph_id] != kUnused) return;
+    widths[glyph_id] = static_cast<int>(std::lround(advance_pt / size_pt * 1000));
+    unicode[glyph_id] = code_point;
+  }
+};
+
+// The file being written: objects go out as they are made, through a buffer,
+// so a long report never holds its whole PDF in memory.
+class PdfFile {
+ public:
+  explicit PdfFile(const std::string& path)
+      : path_(path), file_(path, std::ios::binary | std::ios::trunc) {
+    if (!file_) throw std::runtime_error("Cannot write the file " + path_);
+    out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    Reserve();  // 1: catalog
+    Reserve();  // 2: pages
+    Reserve();  // 3: shared resources
+  }
+
+  int Reserve() {
+    offsets_.push_back(0);
+    return static_cast<int>(offsets_.size());
+  }
+
+  void Object(int number, const std::string& body) {
+    offsets_[static_cast<std::size_t>(number - 1)] = Position();
+    out_ += std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
+    FlushWhenFull();
+  }
+
+  void Stream(int number, const std::string& dictionary, const std::string& data) {
+    offsets_[static_cast<std::size_t>(number - 1)] = Position();
+    out_ += std::to_string(number) + " 0 obj\n<<" + dictionary + " /Length " +
+            std::to_string(data.size()) + ">>\nstream\n";
+    out_ += data;
+    out_ += "\nendstream\nendobj\n";
+    FlushWhenFull();
+  }
+
+  void Finish(int info_object) {
+    const std::size_t xref = Position();
+    out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (std::size_t offset : offsets_) {
+      std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+      out_ += line;
+    }
+    out_ += "trailer\n<</Size " + std::to_string(offsets_.size() + 1) + " /Root 1 0 R /Info " +
+            std::to_string(info_object) + " 0 R>>\nstartxref\n" + std::to_string(xref) +
+            "\n%%EOF\n";
+    Flush();
+    file_.close();
+    if (!file_) throw std::runtime_error("Cannot write the file " + path_);
+  }
+
+ private:
+  static constexpr std::size_t kBufferSize = 1u << 20;
+
+  std::size_t Position() const { return written_ + out_.size(); }
+  void FlushWhenFull() {
+    if (out_.size() >= kBufferSize) Flush();
+  }
+  void Flush() {
+    file_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
+    if (!file_) throw std::runtime_error("Cannot write the file " + path_);
+    written_ += out_.size();
+    out_.clear();
+  }
+
+  std::string path_;
+  std::ofstream file_;
+  std::size_t written_ = 0;
+  std::string out_;
+  std::vector<std::size_t> offsets_;
+};
+
+// When the document was made: SOURCE_DATE_EPOCH (seconds since 1970, UTC)
+// when it is set to a number, so that builds and golden files can be
+// reproduced; otherwise now.
+std::int64_t CreationTime() {
+  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
+    char* end = nullptr;
+    const long long seconds = std::strtoll(epoch, &end, 10);
+    if (*end == '\0' && seconds >= 0) return seconds;
+  }
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+// A PDF date in UTC, "(D:20260519120000Z)". The civil date is worked out
+// from the day count (Howard Hinnant's days-to-civil), which needs no time
+// zone and no thread-unsafe library call.
+std::string PdfDate(std::int64_t seconds) {
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  const std::int64_t days = seconds / kSecondsPerDay;
+  const std::int64_t of_day = seconds % kSecondsPerDay;
+  const std::int64_t shifted = days + 719468;
+  const std::int64_t era = shifted / 146097;
+  const std::int64_t day_of_era = shifted - era * 146097;
+  const std::int64_t year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  const std::int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
+  const std::int64_t day = day_of_year - (153 * month_index + 2) / 5 + 1;
+  const std::int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
+  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+  std::string text = "(D:";
+  const auto two = [&text](std::int64_t value) {
+    text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+  };
+  two(year / 100);
+  two(year % 100);
+  two(month);
+  two(day);
+  two(of_day / 3600);
+  two(of_day / 60 % 60);
+  two(of_day % 60);
+  return text + "Z)";
+}
+
+class PdfWriter {
+ public:
+  explicit PdfWriter(const std::string& path) : file_(path) {}
+
+  void Write(const Document& document) {
+    std::vector<int> page_objects;
+    for (const Page& page : document.pages) page_objects.push_back(WritePage(page));
+    if (document.pages.empty()) page_objects.push_back(WritePage(Page{}));
+    std::string kids;
+    for (int object : page_objects) kids += std::to_string(object) + " 0 R ";
+    file_.Object(2, "<</Type /Pages /Kids [" + kids + "] /Count " +
+                        std::to_string(page_objects.size()) + ">>");
+    const int outlines = WriteOutlines(DocumentOutline(document), page_objects);
+    file_.Object(1,
+                 "<</Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outlines) + " 0 R>>");
+    WriteFonts();
+    const int info = file_.Reserve();
+    const std::string date = PdfDate(CreationTime());
+    file_.Object(info, "<</Producer (Kavrelin " KAVRELIN_VERSION ") /Title " +
+                           PdfTextString(document.title) + " /CreationDate " + date + " /ModDate " +
+                           date + ">>");
+    file_.Finish(info);
+  }
+
+ private:
+  // The outline as bookmarks, open, each leading to its page; returns the
+  // object number of the outline dictionary.
+  int WriteOutlines(const OutlineNode& root, const std::vector<int>& page_objects) {
+    const int outlines = file_.Reserve();
+    const int item = file_.Reserve();
+    const int count = WriteOutlineItem(root, item, outlines, 0, 0, page_objects);
+    file_.Object(outlines, "<</Type /Outlines /First " + Reference(item) + " /Last " +
+                               Reference(item) + " /Count " + std::to_string(count) + ">>");
+    return outlines;
+  }
+
+  // Writes node as object number with its children; the number of items it
+  // shows open (itself and its descendants).
+  int WriteOutlineItem(const OutlineNode& node, int number, int parent, int previous, int next,
+                       const std::vector<int>& page_objects) {
+    std::vector<int> children;
+    for (std::size_t index = 0; index < node.children.size(); ++index)
+      children.push_back(file_.Reserve());
+    int shown = 1;
+    for (std::size_t index = 0; index < children.size(); ++index) {
+      shown += WriteOutlineItem(
+          node.children[index], children[index], number, index > 0 ? children[index - 1] : 0,
+          index + 1 < children.size() ? children[index + 1] : 0, page_objects);
+    }
+    const std::size_t page = std::min(node.page_index, page_objects.size() - 1);
+    std::string body = "<</Title " + PdfTextString(node.title) + " /Parent " + Reference(parent) +
+                       " /Dest [" + Reference(page_objects[page]) + " /Fit]";
+    if (previous != 0) body += " /Prev " + Reference(previous);
+    if (next != 0) body += " /Next " + Reference(next);
+    if (!children.empty()) {
+      body += " /First " + Reference(children.front()) + " /Last " + Reference(children.back()) +
+              " /Count " + std::to_string(shown - 1);
+    }
+    file_.Object(number, body + ">>");
+    return shown;
+  }
+
+  static std::string Reference(int number) { return std::to_string(number) + " 0 R"; }
+
+  int WritePage(const Page& page) {
+    page_height_pt_ = page.height_um * kPointsPerMicrometre;
+    std::string& content = content_;  // its buffer kept from page to page
+    content.clear();
+    for (const RectShape& rect : page.rects) AppendRect(content, rect);
+    for (const LineShape& line : page.lines) AppendLine(content, line);
+    content += "BT\n";
+    text_color_known_ = false;
+    text_face_ = -1;
+    for (const TextRun& run : page.texts) AppendText(content, run);
+    content += "ET\n";
+    for (const TextRun& run : page.texts)
+      if (run.font.underline) AppendUnderline(content, run);
+    const int contents = file_.Reserve();
+    DeflateInto(content, kContentCompression, deflated_);
+    file_.Stream(contents, "/Filter /FlateDecode", deflated_);
+    const int page_object = file_.Reserve();
+    std::string box;
+    AppendNumber(box, page.width_um * kPointsPerMicrometre);
+    box += ' ';
+    AppendNumber(box, page_height_pt_);
+    file_.Object(page_object, "<</Type /Page /Parent 2 0 R /MediaBox [0 0 " + box +
+                                  "] /Resources 3 0 R /Contents " + std::to_string(contents) +
+                                  " 0 R>>");
+    return page_object;
+  }
+
+  void AppendPoint(std::string& out, double x_um, double y_um) {
+    AppendNumber(out, x_um * kPointsPerMicrometre);
+    out += ' ';
+    AppendNumber(out, page_height_pt_ - y_um * kPointsPerMicrometre);
+  }
+
+  void AppendRect(std::string& out, const RectShape& rect) {
+    const auto box = [&] {
+      AppendPoint(out, rect.left_um, rect.top_um + rect.height_um);
+      out += ' ';
+      AppendNumber(out, rect.width_um * kPointsPerMicrometre);
+      out += ' ';
+      AppendNumber(out, rect.height_um * kPointsPerMicrometre);
+      out += " re ";
+    };
+    if (rect.filled) {
+      AppendColor(out, rect.fill_color, " rg ");
+      box();
+      out += "f\n";
+    }
+    if (rect.pen_width_um > 0) {
+      AppendColor(out, rect.pen_color, " RG ");
+      AppendNumber(out, rect.pen_width_um * kPointsPerMicrometre);
+      out += " w ";
+      box();
+      out += "S\n";
+    }
+  }
+
+  void AppendLine(std::string& out, const LineShape& line) {
+    AppendColor(out, line.color, " RG ");
+    AppendNumber(out, line.width_um * kPointsPerMicrometre);
+    out += " w ";
+    AppendPoint(out, line.x1_um, line.y1_um);
+    out += " m ";
+    AppendPoint(out, line.x2_um, line.y2_um);
+    out += " l S\n";
+  }
+
+  double RunLeftPt(const TextRun& run, double width_pt) {
+    const double left_pt = run.left_um * kPointsPerMicrometre;
+    const double box_pt = run.width_um * kPointsPerMicrometre;
+    if (run.alignment == Alignment::Right) return left_pt + box_pt - width_pt;
+    if (run.alignment == Alignment::Center) return left_pt + (box_pt - width_pt) / 2;
+    return left_pt;
+  }
+
+  // Looks the glyphs of a run up once, for both its width and its text;
+  // returns its width.
+  double LookUpGlyphs(const TextRun& run) {
+    FontService::FontEntry& font = fonts_.ForFont(run.font);
+    run_glyphs_.clear();
+    double width_pt = 0;
+    std::size_t offset = 0;
+    while (offset < run.text.size()) {
+      const auto byte = static_cast<unsigned char>(run.text[offset]);
+      const char32_t code_point =
+          byte < 0x80 ? (++offset, byte) : sys::NextCodePoint(run.text, offset);
+      const GlyphInfo& glyph = fonts_.Glyph(font, code_point);
+      width_pt += glyph.advance_pt;
+      run_glyphs_.push_back({glyph, code_point});
+    }
+    return width_pt;
+  }
+
+  // A run as text segments, one per face (a fallback face for characters
+  // the font lacks starts a segment of its own). The colour and the font
+  // are set only where they change: they stay in force from one run to
+  // the next inside the page's text object.
+  void AppendText(std::string& out, const TextRun& run) {
+    if (run.text.empty()) return;
+    const double size_pt = run.font.size_tenths_pt / 10.0;
+    double x_pt = RunLeftPt(run, LookUpGlyphs(run));
+    const double y_pt = page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
+    if (!text_color_known_ || run.font.color != text_color_) {
+      AppendColor(out, run.font.color, " rg\n");
+      text_color_ = run.font.color;
+      text_color_known_ = true;
+    }
+    int open_face = -1;
+    FaceUse* open_use = nullptr;
+    char bytes[256];  // the segment's glyph ids, appended in pieces
+    char* end = bytes;
+    const auto close_segment = [&] {
+      out.append(bytes, end);
+      end = bytes;
+      out += ") Tj\n";
+    };
+    for (const RunGlyph& entry : run_glyphs_) {
+      const GlyphInfo& glyph = entry.glyph;
+      if (glyph.face_index != open_face) {
+        if (open_face >= 0) close_segment();
+        open_face = glyph.face_index;
+        if (open_face >= 0) {
+          open_use = &Use(open_face);
+          StartSegment(out, *open_use, open_face, run.font.size_tenths_pt, size_pt, x_pt, y_pt);
+        }
+      }
+      if (open_face >= 0) {
+        if (end + 4 > bytes + sizeof bytes) {
+          out.append(bytes, end);
+          end = bytes;
+        }
+        end = PutGlyphId(end, glyph.index);
+        open_use->Mark(glyph.index, glyph.advance_pt, size_pt, entry.code_point);
+      }
+      x_pt += glyph.advance_pt;
+    }
+    if (open_face >= 0) close_segment();
+  }
+
+  FaceUse& Use(int face_index) {
+    const auto index = static_cast<std::size_t>(face_index);
+    if (index >= uses_.size()) uses_.resize(index + 1);
+    return uses_[index];
+  }
+
+  void StartSegment(std::string& out, FaceUse& use, int face_index, int size_tenths_pt,
+                    double size_pt, double x_pt, double y_pt) {
+    if (use.font_object == 0) use.font_object = file_.Reserve();
+    if (face_index != text_face_ || size_tenths_pt != text_size_tenths_pt_) {
+      char name[16] = "/F";
+      char* name_end = std::to_chars(name + 2, name + sizeof name, face_index).ptr;
+      *name_end++ = ' ';
+      out.append(name, name_end);
+      AppendNumber(out, size_pt);
+      out += " Tf ";
+      text_face_ = face_index;
+      text_size_tenths_pt_ = size_tenths_pt;
+    }
+    out += "1 0 0 1 ";
+    AppendNumber(out, x_pt);
+    out += ' ';
+    AppendNumber(out, y_pt);
+    out += " Tm (";
+  }
+
+  void AppendUnderline(std::string& out, const TextRun& run) {
+    const double size_pt = run.font.size_tenths_pt / 10.0;
+    const double width_pt = LookUpGlyphs(run);
+    const double x_pt = RunLeftPt(run, width_pt);
+    const double baseline_pt =
+        page_height_pt_ - (run.top_um + run.baseline_um) * kPointsPerMicrometre;
+    const double thickness_pt = size_pt * kUnderlineThicknessPerEm;
+    AppendColor(out, run.font.color, " rg ");
+    AppendNumber(out, x_pt);
+    out += ' ';
+    AppendNumber(out, baseline_pt - size_pt * kUnderlineOffsetPerEm - thickness_pt);
+    out += ' ';
+    AppendNumber(out, width_pt);
+    out += ' ';
+    AppendNumber(out, thickness_pt);
+    out += " re f\n";
+  }
+
+  void WriteFonts();
+  void WriteFont(int face_index, const FaceUse& use);
+
+  struct RunGlyph {
+    GlyphInfo glyph;
+    char32_t code_point;
+  };
+
+  PdfFile file_;
+  FontService& fonts_ = FontService::Instance();
+  std::vector<FaceUse> uses_;  // by face index
+  std::string content_, deflated_;
+  std::vector<RunGlyph> run_glyphs_;  // the run being written
+  double page_height_pt_ = 0;
+  // The text state inside the page's text object.
+  bool text_color_known_ = false;
+  Color text_color_;
+  int text_face_ = -1;
+  int text_size_tenths_pt_ = 0;
+};
+
+std::string ToUnicodeMap(const FaceUse& use) {
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo <</Registry (Adobe) /Ordering (UCS) /Supplement 0>> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n1 begincodespacerange\n<0000> "
+      "<FFFF>\nendcodespacerange\n";
+  const std::vector<unsigned> glyphs = use.Glyphs();
+  auto glyph = glyphs.begin();
+  while (glyph != glyphs.end()) {
+    std::string chunk;
+    int count = 0;
+    for (; glyph != glyphs.end() && count < 100; ++glyph, ++count) {
+      chunk += '<';
+      AppendHex4(chunk, *glyph);
+      chunk += "> <";
+      std::string text;
+      sys::AppendUtf8(text, use.unicode[*glyph]);
+      for (char16_t unit : sys::Utf8ToUtf16(text)) AppendHex4(chunk, unit);
+      chunk += ">\n";
+    }
+    map += std::to_string(count) + " beginbfchar\n" + chunk + "endbfchar\n";
+  }
+  return map + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+// The font file cut down to the glyphs the document uses, their ids kept
+// (the page contents name glyphs by id). Faces are TrueType (the fonts
+// refuse others when they read them); one whose outlines cannot be cut is
+// embedded whole.
+std::string SubsetFontFile(const TrueTypeFont& face, const std::vector<unsigned>& glyphs) {
+  if (std::string cut = SubsetTrueType(face, glyphs); !cut.empty()) return cut;
+  const ByteView file = face.File();
+  return std::string(reinterpret_cast<const char*>(file.data()), file.size());
+}
+
+// Subset fonts are named with a tag of six capitals and "+", as PDF asks;
+// the tag follows from the glyphs, so the same document gives the same file.
+std::string SubsetTag(const std::vector<unsigned>& glyphs) {
+  std::uint32_t hash = 2166136261u;
+  for (const unsigned glyph_id : glyphs) hash = (hash ^ glyph_id) * 16777619u;
+  std::string tag;
+  for (int letter = 0; letter < 6; ++letter, hash /= 26) tag += static_cast<char>('A' + hash % 26);
+  return tag + "+";
+}
+
+// The subset of a face, deflated. The same glyphs of the same face give the
+// same file, so the fonts keep it for the next document.
+const SubsetFile& FontFileFor(FontService& fonts, int face_index,
+                              const std::vector<unsigned>& glyphs) {
+  if (const SubsetFile* kept = fonts.Subsets().Find(face_index, glyphs)) return *kept;
+  SubsetFile made;
+  const std::string font_file = SubsetFontFile(fonts.Face(face_index).font, glyphs);
+  made.length = font_file.size();
+  made.deflated = Deflate(font_file, kFontCompression);
+  fonts.Subsets().Keep(face_index, glyphs, std::move(made));
+  return *fonts.Subsets().Find(face_index, glyphs);
+}
+
+void PdfWriter::WriteFont(int face_index, const FaceUse& use) {
+  const FaceTables& face = fonts_.Face(face_index);
+  const std::vector<unsigned> glyphs = use.Glyphs();
+  const SubsetFile& font_file = FontFileFor(fonts_, face_index, glyphs);
+  const std::string bbox = std::to_string(face.bbox[0]) + " " + std::to_string(face.bbox[1]) + " " +
+                           std::to_string(face.bbox[2]) + " " + std::to_string(face.bbox[3]);
+  const std::string ascent = std::to_string(face.ascent);
+  const std::string descent = std::to_string(face.descent);
+
+  const std::string name = SubsetTag(glyphs) + face.postscript_name;
+  const int font_file_object = file_.Reserve();
+  file_.Stream(font_file_object,
+               "/Filter /FlateDecode /Length1 " + std::to_string(font_file.length),
+               font_file.deflated);
+  const int descriptor = file_.Reserve();
+  file_.Object(descriptor, "<</Type /FontDescriptor /FontName /" + name + " /Flags 32 /FontBBox [" +
+                               bbox + "] /ItalicAngle 0 /Ascent " + ascent + " /Descent " +
+                               descent + " /CapHeight " + ascent + " /StemV 80 /FontFile2 " +
+                               std::to_string(font_file_object) + " 0 R>>");
+  std::string widths;
+  for (const unsigned glyph_id : glyphs)
+    widths += std::to_string(glyph_id) + " [" + std::to_string(use.widths[glyph_id]) + "] ";
+  const int cid_font = file_.Reserve();
+  file_.Object(cid_font, "<</Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+                             " /CIDSystemInfo <</Registry (Adobe) /Ordering (Identity) /Supplement "
+                             "0>> /FontDescriptor " +
+                             std::to_string(descriptor) +
+                             " 0 R /CIDToGIDMap /Identity /DW 1000 /W [" + widths + "]>>");
+  const int to_unicode = file_.Reserve();
+  file_.Stream(to_unicode, "/Filter /FlateDecode", Deflate(ToUnicodeMap(use), kFontCompression));
+  file_.Object(use.font_object, "<</Type /Font /Subtype /Type0 /BaseFont /" + name +
+                                    " /Encoding /Identity-H /DescendantFonts [" +
+                                    std::to_string(cid_font) + " 0 R] /ToUnicode " +
+                                    std::to_string(to_unicode) + " 0 R>>");
+}
+
+void PdfWriter::WriteFonts() {
+  std::string fonts;
+  for (std::size_t face_index = 0; face_index < uses_.size(); ++face_index) {
+    const FaceUse& use = uses_[face_index];
+    if (use.font_object == 0) continue;
+    WriteFont(static_cast<int>(face_index), use);
+    fonts += "/F" + std::to_string(face_index) + " " + std::to_string(use.font_object) + " 0 R ";
+  }
+  file_.Object(3, "<</Font <<" + fonts + ">> /ProcSet [/PDF /Text]>>");
+}
+
+}  // namespace
+
+void WritePdf(const Document& document, const std::string& path) {
+  PdfWriter(path).Write(document);
+}
+
+}  // namespace kavrelin::render

@@ -1,0 +1,98 @@
+// kavrelin template fields: the pipelines that templates may name and the
+// fields each gives, read from the data module itself on the configured
+// store, as the Markdown that docs/authoring.md carries.
+#include <cstdio>
+#include <string>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/report/db_pipeline.h"
+#include "tools/command/command_line.h"
+#include "tools/command/exit_codes.h"
+#include "tools/template/template_authoring.h"
+#include "tools/template/template_fit.h"
+#include "tools/template/template_session.h"
+
+namespace kavrelin::tools {
+namespace {
+
+constexpr const char* kCommand = "template fields";
+
+constexpr const char* kHelp =
+    R"(usage: kavrelin template fields [--member N]
+
+Prints, as Markdown, every pipeline a template may name and the fields its
+dataset gives (name, type), opened for member N (default 0) on the store the
+library is configured for. Pip_Rapor gives the columns of the run's stored
+query; see "kavrelin template new --sql ID" for those.
+)";
+
+std::string KindText(engine::ValueKind kind, int size) {
+  switch (kind) {
+    case engine::ValueKind::Integer:
+      return "integer";
+    case engine::ValueKind::Number:
+      return "number";
+    case engine::ValueKind::Text:
+      return size > 0 ? "text(" + std::to_string(size) + ")" : "text";
+    case engine::ValueKind::Memo:
+      return "memo";
+    case engine::ValueKind::DateTime:
+      return "date-time";
+    case engine::ValueKind::Blob:
+      return "blob";
+  }
+  return "text";
+}
+
+void PrintPipeline(engine::DBPipeline& pipeline, oracle::OracleDataSet& dataset,
+                   const std::string& member, const char* what) {
+  dataset.Close();
+  if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
+  dataset.Open();
+  engine::DataView& view = *pipeline.View();
+  std::printf("### `%s`\n\n%s (dataset `%s`).\n\n| field | type |\n|---|---|\n",
+              pipeline.Name().c_str(), what, dataset.Name().c_str());
+  for (int index = 0; index < view.FieldCount(); ++index)
+    std::printf("| `%s` | %s |\n", view.FieldName(index).c_str(),
+                KindText(view.FieldKind(index), view.FieldSize(index)).c_str());
+  std::printf("\n");
+}
+
+}  // namespace
+
+int RunTemplateFields(const Arguments& arguments) {
+  std::string member = "0";
+  auto app = NewCommandLine(kCommand);
+  app->add_option("--member", member);
+  if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
+    return *answered;
+  Tdm_DLLRapor module;
+  try {
+    LogOnAsLibrary(module);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin template fields: %s\n", error.what());
+    return kLogonFailed;
+  }
+  try {
+    UseAddressQuery(module);
+    PrintPipeline(module.yetkililer, module.ora_yetkililer, member,
+                  "The member's authorised persons, one row each");
+    PrintPipeline(module.ortaklar, module.ora_ortaklar, member,
+                  "The member's partners, one row each; a partner is a person (`ADI`, "
+                  "`SOYADI`) or an institution (`KURUMUNVANI`)");
+    PrintPipeline(module.adresler, module.ora_adresler, member,
+                  "The member's addresses, as the store's address setting narrows them");
+    PrintPipeline(module.telefonlar, module.ora_telefonlar, member,
+                  "The member's telephones, one row each");
+    PrintPipeline(module.parametreler, module.Ora_Parametreler, member,
+                  "The manually entered fields: every row carries the same ten values");
+    PrintPipeline(module.kurumtanimlari, module.Ora_KurumTanimlar, member,
+                  "The chamber's own details, one row");
+    return kSuccess;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "kavrelin template fields: %s\n", error.what());
+    return kFailed;
+  }
+}
+
+}  // namespace kavrelin::tools

@@ -1,0 +1,236 @@
+#include "tools/template/template_fit.h"
+
+#include <charconv>
+#include <optional>
+#include <stdexcept>
+
+#include "dmmaindll/data_source.h"
+#include "dmmaindll/dm_dllrapor.h"
+#include "platform/oracle/oracle_dataset.h"
+#include "platform/report/decimal.h"
+#include "platform/report/font_check.h"
+#include "platform/report/memo_text.h"
+#include "platform/report/template_error.h"
+#include "platform/sys/ascii_case.h"
+#include "report/address_filter.h"
+#include "report/report_run.h"
+
+namespace kavrelin::tools {
+namespace {
+
+class FieldChecker {
+ public:
+  explicit FieldChecker(OfferedPipelines pipelines) : pipelines_(std::move(pipelines)) {}
+
+  // master: the pipeline whose rows the band follows, for linked sub-reports.
+  void Band(const engine::Band* band, const std::string& master) {
+    if (band == nullptr) return;
+    for (const engine::Component& component : band->components) Component(component, master);
+  }
+  void Pipeline(const std::string& name) { Find(name); }
+  void Field(const std::string& pipeline, const std::string& field) {
+    const PipelineFields* found = Find(pipeline);
+    if (found != nullptr && found->open_error.empty() &&
+        found->fields.count(sys::LowerAscii(field)) == 0) {
+      Problem("pipeline " + pipeline + " has no field " + field);
+    }
+  }
+  // Sums, averages, minimums and maximums are of numbers only.
+  void NumberField(const std::string& pipeline, const std::string& field, const char* function) {
+    const PipelineFields* found = Find(pipeline);
+    if (found == nullptr || !found->open_error.empty()) return;
+    const auto kind = found->fields.find(sys::LowerAscii(field));
+    if (kind == found->fields.end()) {
+      Problem("pipeline " + pipeline + " has no field " + field);
+    } else if (kind->second != engine::ValueKind::Integer &&
+               kind->second != engine::ValueKind::Number &&
+               found->numeric_text.count(kind->first) == 0) {
+      Problem(std::string("aggregate ") + function + " of " + pipeline + "." + field +
+              ": the field does not hold numbers");
+    }
+  }
+  const std::vector<std::string>& Problems() const { return problems_; }
+
+ private:
+  void Component(const engine::Component& component, const std::string& master) {
+    switch (component.kind) {
+      case engine::ComponentKind::Field:
+        Field(component.pipeline, component.field);
+        break;
+      case engine::ComponentKind::Aggregate: {
+        static const char* const kFunctions[] = {"count", "sum", "avg", "min", "max"};
+        if (component.function == engine::AggregateFunction::Count) {
+          if (component.field.empty())
+            Pipeline(component.pipeline);
+          else
+            Field(component.pipeline, component.field);
+        } else {
+          NumberField(component.pipeline, component.field,
+                      kFunctions[static_cast<int>(component.function)]);
+        }
+        break;
+      }
+      case engine::ComponentKind::Memo: {
+        std::vector<engine::MemoPiece> pieces;
+        engine::ParseMemoText(component.text, pieces);
+        for (const engine::MemoPiece& piece : pieces) {
+          if (piece.kind == engine::MemoPiece::Kind::Field) Field(piece.pipeline, piece.field);
+        }
+        break;
+      }
+      case engine::ComponentKind::SubReport: {
+        const engine::SubReport& sub_report = *component.sub_report;
+        Pipeline(sub_report.pipeline);
+        const std::string& linked_master =
+            sub_report.master_pipeline.empty() ? master : sub_report.master_pipeline;
+        for (const engine::SubReportLink& link : sub_report.links) {
+          Field(linked_master, link.master_field);
+          Field(sub_report.pipeline, link.detail_field);
+        }
+        Band(sub_report.header.get(), sub_report.pipeline);
+        Band(sub_report.detail.get(), sub_report.pipeline);
+        Band(sub_report.footer.get(), sub_report.pipeline);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  const PipelineFields* Find(const std::string& name) {
+    const auto found = pipelines_.find(sys::LowerAscii(name));
+    if (found == pipelines_.end() || !found->second.visible) {
+      Problem("no pipeline " + name + " is offered to templates");
+      return nullptr;
+    }
+    if (!found->second.open_error.empty())
+      Problem("pipeline " + name + " cannot open: " + found->second.open_error);
+    return &found->second;
+  }
+  void Problem(const std::string& text) {
+    for (const std::string& known : problems_) {
+      if (known == text) return;
+    }
+    problems_.push_back(text);
+  }
+
+  OfferedPipelines pipelines_;
+  std::vector<std::string> problems_;
+};
+
+// No value that is there (not null) is other than a number. Without values
+// nothing shows that a text field is not numbers: it is let pass, and a sum
+// of it counts what is numbers when the report runs.
+bool HoldsOnlyNumbers(engine::DataView& view, int index) {
+  bool numbers = true;
+  for (view.First(); numbers && !view.Eof(); view.Next())
+    numbers = view.FieldIsNull(index) || engine::Decimal::Parse(view.FieldText(index)).has_value();
+  view.First();
+  return numbers;
+}
+
+// The innermost reason of a failure: a pipeline's open nests its view's.
+std::string Reason(const std::exception& error) {
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& cause) {
+    return Reason(cause);
+  }
+  return engine::ErrorText(error);
+}
+
+// The fault of the run's step that opens the pipeline's dataset, if any.
+const StepText* StepFaultOf(const engine::DBPipeline& pipeline, const ProbedRun& run) {
+  auto* source = dynamic_cast<DataSource*>(pipeline.View());
+  if (source == nullptr) return nullptr;
+  for (const StepText& fault : run.faults) {
+    if (fault.step == source->DataSet().Name()) return &fault;
+  }
+  return nullptr;
+}
+
+// What one pipeline offers after the run's steps: a dataset that a step
+// could not open keeps that step's error; one that no step opens is opened
+// as the report opens it (the pipeline's own open).
+void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline, const ProbedRun& run) {
+  PipelineFields& entry = pipelines[sys::LowerAscii(pipeline.Name())];
+  entry.visible = pipeline.Visible;
+  if (const StepText* fault = StepFaultOf(pipeline, run)) {
+    entry.open_error = fault->text;
+    return;
+  }
+  try {
+    pipeline.OpenForReport();
+    engine::DataView& view = *pipeline.View();
+    for (int index = 0; index < view.FieldCount(); ++index) {
+      entry.fields.emplace(sys::LowerAscii(view.FieldName(index)), view.FieldKind(index));
+      if (view.FieldKind(index) == engine::ValueKind::Text && HoldsOnlyNumbers(view, index))
+        entry.numeric_text.insert(sys::LowerAscii(view.FieldName(index)));
+    }
+  } catch (const std::exception& error) {
+    entry.open_error = Reason(error);
+  }
+}
+
+}  // namespace
+
+std::optional<int32_t> StoredQueryId(const std::string& text) {
+  std::string whole = text;
+  if (const std::size_t point = whole.find('.');
+      point != std::string::npos && whole.find_first_not_of('0', point + 1) == std::string::npos)
+    whole.erase(point);
+  int32_t value = 0;
+  const char* end = whole.data() + whole.size();
+  const auto [rest, error] = std::from_chars(whole.data(), end, value);
+  if (whole.empty() || error != std::errc() || rest != end) return std::nullopt;
+  return value;
+}
+
+void PrepareStoredQuery(Tdm_DLLRapor& module, const std::string& sql_id, int item_id) {
+  const std::string missing = item_id >= 0 ? "rb_sql has no stored query for item " +
+                                                 std::to_string(item_id) + " (SQLID " + sql_id + ")"
+                                           : "rb_sql has no stored query " + sql_id;
+  // The run's own step; an id that is not a whole number names no row.
+  const std::optional<int32_t> id = StoredQueryId(sql_id);
+  if (!id || !LoadStoredQuery(module, *id)) throw std::runtime_error(missing);
+  UseAddressQuery(module);
+}
+
+void UseAddressQuery(Tdm_DLLRapor& module) {
+  // The address dataset runs fixed SQL 1 in every report run, as the
+  // run's address filter puts it back.
+  module.OrjSqller(module.ora_adresler, kAddressQueryId);
+}
+
+OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const ProbedRun& run) {
+  OfferedPipelines pipelines;
+  for (engine::DBPipeline* pipeline :
+       {&module.Pip_Rapor, &module.yetkililer, &module.ortaklar, &module.adresler,
+        &module.telefonlar, &module.parametreler, &module.kurumtanimlari, &module.Pip_item,
+        &module.Pip_Folder}) {
+    Collect(pipelines, *pipeline, run);
+  }
+  return pipelines;
+}
+
+std::vector<std::string> FitProblems(const engine::Template& report_template,
+                                     OfferedPipelines pipelines) {
+  FieldChecker checker(std::move(pipelines));
+  const std::string main =
+      report_template.main_pipeline.empty() ? "Pip_Rapor" : report_template.main_pipeline;
+  checker.Pipeline(main);
+  for (const engine::Group& group : report_template.groups) checker.Field(main, group.field);
+  for (const engine::Band* band : {report_template.title.get(), report_template.page_header.get(),
+                                   report_template.detail.get(), report_template.page_footer.get(),
+                                   report_template.summary.get()}) {
+    checker.Band(band, main);
+  }
+  for (const engine::Group& group : report_template.groups) {
+    checker.Band(group.header.get(), main);
+    checker.Band(group.footer.get(), main);
+  }
+  std::vector<std::string> problems = engine::FontProblems(report_template);
+  problems.insert(problems.end(), checker.Problems().begin(), checker.Problems().end());
+  return problems;
+}
+
+}  // namespace kavrelin::tools
