@@ -110,6 +110,10 @@ void Tdm_DLLRapor::LogOnAndReadDefinitions() {
   euOracleSession.SetLogonPassword(std::move(settings.report_password));
   euOracleSession.SetLogonDatabase(ServerName);
 
+  // The logon's own reads are a run of their own: the on-demand datasets it
+  // opens stop fetching when it ends, so the session holds nothing at the
+  // server until the first report.
+  const oracle::SessionRun run(euOracleSession);
   euOracleSession.LogOn();
   ReadDefinitions();
   if (DebugMode == "1") ui::ShowMessage("Bağlantı Sağlandı.Db İsmi " + ServerName);

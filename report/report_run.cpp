@@ -121,6 +121,9 @@ int32_t raporla(Tdm_DLLRapor& data_module, TForm1& form, const std::string& kuru
   // The bare member number comes before the guarded part of the run.
   if (debug) ui::ShowMessage(kurumno);
   RunStage() = "start";
+  // The run reads the data as it is now and leaves nothing open at the
+  // server when it ends, whichever way it ends (see OracleSession::EndRun).
+  const oracle::SessionRun run(data_module.euOracleSession);
   try {
     // Steps a to j, each of which may throw.
     StoppingSteps steps;

@@ -32,8 +32,11 @@ struct ColumnReader {
 
 struct OracleDataSet::Cursor {
   std::unique_ptr<OdbcStatement> statement;  // held while rows remain to fetch
-  std::unique_ptr<OdbcRowBlock> block;       // bound columns; null: value by value
-  int block_row = 0;                         // the next row of the block to store
+  // The statement was stopped with rows perhaps still to come (the end of
+  // a report run): read further, the query runs again past the rows held.
+  bool stopped = false;
+  std::unique_ptr<OdbcRowBlock> block;  // bound columns; null: value by value
+  int block_row = 0;                    // the next row of the block to store
   std::vector<ColumnReader> columns;
   bool dates_as_text = false;  // SQLite keeps dates as text
   TextForm text_form = TextForm::Wide;

@@ -102,16 +102,17 @@ void OdbcConnection::MakeReadOnly() {
                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0),
               SQL_HANDLE_DBC, connection_, "Auto-commit cannot be turned off");
   }
-  for (const std::string& statement : setup.transaction_statements) Run(statement);
 }
 
-void OdbcConnection::RenewReadOnlyTransaction() {
-  if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_ROLLBACK))) {
-    throw OracleError("The read-only transaction cannot be ended");
-  }
+void OdbcConnection::BeginReadOnlyTransaction() {
   for (const std::string& statement : ReadOnlySessionSetup(dialect_).transaction_statements) {
     Run(statement);
   }
+}
+
+void OdbcConnection::Commit() {
+  CheckOdbc(SQLEndTran(SQL_HANDLE_DBC, connection_, SQL_COMMIT), SQL_HANDLE_DBC, connection_,
+            "The transaction cannot be committed");
 }
 
 void OdbcConnection::Rollback() noexcept {

@@ -41,9 +41,13 @@ class OdbcConnection {
   // Rolls back the open transaction, if any; errors are ignored because
   // this runs while logging off.
   void Rollback() noexcept;
-  // Rolls back and starts the next transaction read-only, where the dialect
-  // sets that per transaction (read_only_session.h). Throws OracleError.
-  void RenewReadOnlyTransaction();
+  // Commits the open transaction: only the session's own reset does, to
+  // keep a setting it set back (session_state.h). Throws OracleError.
+  void Commit();
+  // Runs the statements that make a new transaction read-only, where the
+  // dialect sets that per transaction (read_only_session.h): the first
+  // statements of the transaction. Throws OracleError.
+  void BeginReadOnlyTransaction();
 
   // Runs a statement the layer itself issues, with text parameters (null
   // when empty) bound to its `?` markers, and returns the rows as text (null

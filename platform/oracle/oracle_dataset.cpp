@@ -202,7 +202,8 @@ void OracleDataSet::Close() {
   if (was_fetching) session_.StatementEnded();
 }
 
-void OracleDataSet::Execute() {
+std::unique_ptr<OdbcStatement> OracleDataSet::RunStatement(
+    std::vector<ColumnDescription>& columns) {
   const Dialect dialect = session_.SessionDialect();
   PositionalStatement adapted =
       GuardStatement(sql_.Text(), dialect, session_.Connection(), session_.ProgramCheck());
@@ -235,7 +236,7 @@ void OracleDataSet::Execute() {
   }
   if (!with_literals) BindVariables(*statement, adapted.markers, variables_);
   statement->Execute();
-  std::vector<ColumnDescription> columns;
+  columns.clear();
   const int column_count = statement->ColumnCount();
   for (int column = 1; column <= column_count; ++column)
     columns.push_back(statement->Describe(column));
@@ -246,7 +247,13 @@ void OracleDataSet::Execute() {
       columns[column] = SqliteColumnTypedByValues(untyped_descriptions[index], value_counts[index]);
     }
   }
+  return statement;
+}
 
+void OracleDataSet::Execute() {
+  std::vector<ColumnDescription> columns;
+  std::unique_ptr<OdbcStatement> statement = RunStatement(columns);
+  const int column_count = static_cast<int>(columns.size());
   cursor_ = std::make_unique<Cursor>();
   // A statement without a result (DDL that the store refused to run, an
   // empty text) opens with no fields and no rows.
@@ -403,10 +410,11 @@ std::vector<SqliteValueCounts> OracleDataSet::CountValueTypes(
   return counts;
 }
 
-bool OracleDataSet::FetchRow() {
+bool OracleDataSet::AdvanceRow(int& row) {
   Cursor& cursor = *cursor_;
+  if (!cursor.statement && cursor.stopped) Resume();
   if (!cursor.statement) return false;
-  int row = 0;
+  row = 0;
   if (cursor.block) {
     if (cursor.block_row >= cursor.block->Rows()) {
       if (!cursor.block->Fetch()) {
@@ -423,6 +431,47 @@ bool OracleDataSet::FetchRow() {
     session_.StatementEnded();
     return false;
   }
+  return true;
+}
+
+void OracleDataSet::StopFetching() noexcept {
+  if (!Fetching()) return;
+  cursor_->block.reset();
+  cursor_->statement.reset();
+  cursor_->stopped = true;
+}
+
+void OracleDataSet::Resume() {
+  Cursor& cursor = *cursor_;
+  cursor.stopped = false;
+  std::vector<ColumnDescription> columns;
+  try {
+    cursor.statement = RunStatement(columns);  // under Next's conversion and wait scopes
+  } catch (...) {
+    session_.StatementEnded();
+    throw;
+  }
+  bool same = columns.size() == cursor.columns.size();
+  for (size_t index = 0; same && index < columns.size(); ++index)
+    same = ColumnTypeOf(columns[index]).type == cursor.columns[index].type;
+  if (!same) {
+    cursor.statement.reset();
+    session_.StatementEnded();
+    throw OracleError("The columns of " + name_ + " changed while its rows were read");
+  }
+  PlanColumns(columns);
+  // The rows already held are passed over; a result that is shorter now
+  // simply ends.
+  int row = 0;
+  for (int skipped = 0; skipped < cursor.rows->RowCount(); ++skipped) {
+    if (!AdvanceRow(row)) return;
+  }
+}
+
+bool OracleDataSet::FetchRow() {
+  Cursor& cursor = *cursor_;
+  int row = 0;
+  if (!AdvanceRow(row)) return false;
   RowStore& rows = *cursor.rows;
   for (size_t index = 0; index < cursor.columns.size(); ++index) {
     const ColumnReader& reader = cursor.columns[index];

@@ -17,6 +17,7 @@
 namespace kavrelin::oracle {
 
 class OracleSession;
+class OdbcStatement;
 struct PositionalStatement;
 struct ColumnDescription;
 struct SqliteValueCounts;
@@ -89,6 +90,11 @@ class OracleDataSet {
   bool Active() const { return active_; }
   // Open with rows still to fetch from the server (an on-demand dataset).
   bool Fetching() const;
+  // Frees the server's statement of a dataset still fetching and keeps the
+  // rows read so far: the session holds no cursor between report runs.
+  // Reading past those rows runs the query again with the same variables
+  // and goes on after as many rows as are held.
+  void StopFetching() noexcept;
   void SetActive(bool active);
 
   // Rows fetched so far.
@@ -112,6 +118,14 @@ class OracleDataSet {
 
  private:
   void Execute();
+  // Adapts, checks and runs the text with the variables bound; the columns
+  // as the driver describes them.
+  std::unique_ptr<OdbcStatement> RunStatement(std::vector<ColumnDescription>& columns);
+  // Runs the query of a stopped dataset again and skips the rows it holds.
+  void Resume();
+  // Moves to the statement's next row (row: its index in the block); false
+  // at the end of the rows, where the statement is gone.
+  bool AdvanceRow(int& row);
   void BuildFields(const std::vector<ColumnDescription>& columns);
   void MatchDeclaredFields(const std::vector<ColumnDescription>& columns,
                            const std::vector<std::string>& names);

@@ -9,6 +9,7 @@
 #include "platform/oracle/read_only_session.h"
 #include "platform/oracle/sqlite_store_guard.h"
 #include "platform/oracle/wait_cursor.h"
+#include "platform/sys/diagnostic_log.h"
 
 namespace kavrelin::oracle {
 
@@ -31,7 +32,11 @@ void OracleSession::LogOn() {
     }
     logon_password_.Clear();
     program_check_.Clear();
-    if (connection->SessionDialect() == Dialect::SQLite) PrepareSqliteStore(*connection);
+    const Dialect dialect = connection->SessionDialect();
+    if (dialect == Dialect::SQLite) PrepareSqliteStore(*connection);
+    state_.Capture(*connection, dialect);
+    transaction_ = SessionTransaction(dialect);
+    refusal_.clear();
     connection_ = std::move(connection);
   }
   if (AfterLogOn) AfterLogOn(*this);
@@ -39,7 +44,7 @@ void OracleSession::LogOn() {
 
 void OracleSession::LogOff() {
   if (!connection_) return;
-  if (rollback_on_disconnect_) connection_->Rollback();
+  if (rollback_on_disconnect_) transaction_.LogOff(*this);
   // A dataset may close another from its handlers; walk a copy.
   std::vector<OracleDataSet*> datasets = datasets_;
   for (OracleDataSet* dataset : datasets) dataset->Close();
@@ -69,25 +74,52 @@ Dialect OracleSession::SessionDialect() const {
 
 void OracleSession::BeforeQuery() {
   if (!connection_) return;
+  if (!refusal_.empty()) throw OracleError(refusal_);
+  transaction_.BeforeStatement(*this);
   try {
     CheckReadingSettings(*connection_, connection_->SessionDialect());
   } catch (...) {
     StatementEnded();
     throw;
   }
-  if (!RenewsTransactionAtOpen(connection_->SessionDialect())) return;
-  for (const OracleDataSet* dataset : datasets_) {
-    if (dataset->Fetching()) return;
-  }
-  connection_->RenewReadOnlyTransaction();
 }
 
 void OracleSession::StatementEnded() noexcept {
-  if (!connection_ || !EndsTransactionWhenIdle(connection_->SessionDialect())) return;
-  for (const OracleDataSet* dataset : datasets_) {
-    if (dataset->Fetching()) return;
+  if (!connection_) return;
+  transaction_.StatementEnded(*this, AnyFetching());
+}
+
+void OracleSession::EndRun() noexcept {
+  if (!connection_) return;
+  try {
+    transaction_.EndRun(*this);
+  } catch (const std::exception& error) {
+    refusal_ = std::string("The session could not be made as it was at logon (") + error.what() +
+               "); no query runs until the next logon";
+    sys::Diagnostic(refusal_);
   }
-  connection_->Rollback();
+}
+
+bool OracleSession::AnyFetching() const {
+  return std::any_of(datasets_.begin(), datasets_.end(),
+                     [](const OracleDataSet* dataset) { return dataset->Fetching(); });
+}
+
+void OracleSession::Send(ServerStep step) {
+  switch (step) {
+    case ServerStep::BeginReadOnly:
+      connection_->BeginReadOnlyTransaction();
+      break;
+    case ServerStep::CloseCursors:
+      for (OracleDataSet* dataset : datasets_) dataset->StopFetching();
+      break;
+    case ServerStep::Rollback:
+      connection_->Rollback();
+      break;
+    case ServerStep::ResetSession:
+      state_.Restore(*connection_);
+      break;
+  }
 }
 
 void OracleSession::Attach(OracleDataSet& dataset) { datasets_.push_back(&dataset); }

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/oracle/dialect.h"
+#include "platform/oracle/session_state.h"
+#include "platform/oracle/session_transaction.h"
 #include "platform/oracle/sqlite_store_guard.h"
 #include "platform/sys/secret_buffer.h"
 
@@ -18,10 +20,10 @@ namespace kavrelin::oracle {
 class OracleDataSet;
 class OdbcConnection;  // the ODBC handles; see odbc_connection.h
 
-class OracleSession {
+class OracleSession : private ServerChannel {
  public:
   OracleSession();
-  ~OracleSession();
+  ~OracleSession() override;
   OracleSession(const OracleSession&) = delete;
   OracleSession& operator=(const OracleSession&) = delete;
 
@@ -60,15 +62,23 @@ class OracleSession {
   OdbcConnection& Connection();
   Dialect SessionDialect() const;
 
-  // Called by a dataset before its statement runs: checks that the server
-  // still reads texts as the lexer does (read_only_session.h); and where the
-  // dialect's read-only transactions keep the data of their start (Oracle),
-  // a new one begins when no statement of the session is still fetching.
+  // Called by a dataset before its statement runs: refuses while the
+  // session's settings are not what they were at logon, checks that the
+  // server still reads texts as the lexer does (read_only_session.h), and
+  // begins a transaction where none is open (session_transaction.h).
   void BeforeQuery();
   // Called by a dataset once its statement is gone (all rows read, closed,
-  // or failed): where the dialect allows it (read_only_session.h), the open
-  // transaction ends when no statement of the session is still fetching.
+  // or failed): the open transaction ends when no statement of the session
+  // is still fetching.
   void StatementEnded() noexcept;
+
+  // The end of a report run, and the start of the next: every dataset still
+  // fetching stops (its rows stay; read further, it runs its query again),
+  // the transaction ends, and the session's state is what it was after
+  // logon (session_state.h). When that state cannot be set back the reason
+  // is logged and no query runs until the next logon. Nothing when no
+  // statement ran since the last call.
+  void EndRun() noexcept;
 
   // The store's program check with the texts this connection has passed
   // (sqlite_store_guard.h).
@@ -84,9 +94,28 @@ class OracleSession {
   std::string logon_database_;
   bool rollback_on_disconnect_ = true;
   bool wait_pointer_ = false;
+  void Send(ServerStep step) override;
+  bool AnyFetching() const;
+
   std::unique_ptr<OdbcConnection> connection_;
+  SessionTransaction transaction_{Dialect::Other};
+  SessionState state_;
+  std::string refusal_;  // why no query runs until the next logon; empty when they do
   SqliteProgramCheck program_check_;
   std::vector<OracleDataSet*> datasets_;
+};
+
+// One report run of a session, from construction to destruction: the
+// session's EndRun at both ends.
+class SessionRun {
+ public:
+  explicit SessionRun(OracleSession& session) : session_(session) { session_.EndRun(); }
+  ~SessionRun() { session_.EndRun(); }
+  SessionRun(const SessionRun&) = delete;
+  SessionRun& operator=(const SessionRun&) = delete;
+
+ private:
+  OracleSession& session_;
 };
 
 }  // namespace kavrelin::oracle

@@ -50,13 +50,9 @@ void CheckReadingSettings(OdbcConnection& connection, Dialect dialect) {
     if (value != settings[index].value) {
       throw OracleError(std::string("The session's setting ") + settings[index].name +
                         " was changed to '" + value + "' (it must be " + settings[index].value +
-                        "); no query runs until the next logon");
+                        "); no query runs until the report ends");
     }
   }
 }
-
-bool RenewsTransactionAtOpen(Dialect dialect) { return dialect == Dialect::Oracle; }
-
-bool EndsTransactionWhenIdle(Dialect dialect) { return dialect == Dialect::PostgreSQL; }
 
 }  // namespace kavrelin::oracle

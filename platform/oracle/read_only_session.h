@@ -17,7 +17,8 @@ struct ReadOnlySetup {
   std::vector<std::string> session_statements;
   // Off: nothing a statement does is committed; logoff rolls it back.
   bool autocommit_off = false;
-  // Run at the start of every transaction of the session.
+  // Run as the first statements of every transaction of the session, which
+  // begins at a statement and ends once none is open (session_transaction.h).
   std::vector<std::string> transaction_statements;
 };
 
@@ -36,7 +37,7 @@ ReadOnlySetup ReadOnlySessionSetup(Dialect dialect);
 // server, but one string to the lexer, which would let a second statement
 // (SET SESSION ... READ WRITE; COMMIT; ...) through. So each query first
 // checks them; a session whose settings were changed runs no query until
-// its next logon.
+// they are set back at the end of the report run (session_state.h).
 struct ReadingSetting {
   const char* name;
   const char* value;
@@ -46,17 +47,5 @@ std::vector<ReadingSetting> ReadingSettings(Dialect dialect);
 class OdbcConnection;
 // Throws OracleError naming the setting when one differs.
 void CheckReadingSettings(OdbcConnection& connection, Dialect dialect);
-
-// Oracle's read-only transaction reads the data as it was when the
-// transaction began; a report session lives as long as the host, so a
-// dataset that opens while no statement of the session is still fetching
-// starts a new one, and sees today's data.
-bool RenewsTransactionAtOpen(Dialect dialect);
-
-// PostgreSQL: the session's transactions are read-only as a setting of the
-// session, so the one a statement began can end as soon as no statement of
-// the session is still open. A host stays logged on all day, and a
-// transaction left "idle in transaction" that long holds back VACUUM.
-bool EndsTransactionWhenIdle(Dialect dialect);
 
 }  // namespace kavrelin::oracle

@@ -320,6 +320,7 @@ std::string SqliteProgramCheck::ReadSchemaState(OdbcConnection& connection) {
   // statements again.
   if (connection_ != &connection) Clear();
   connection_ = &connection;
+  std::string failure;  // the driver's last refusal, for the error
   for (int attempt = 0; attempt < 4; ++attempt) {
     std::string state;
     std::vector<std::string> row;
@@ -331,8 +332,9 @@ std::string SqliteProgramCheck::ReadSchemaState(OdbcConnection& connection) {
       }
       if (!refresh_) refresh_ = Prepared(connection, SchemaRefreshQuery(SchemaNames(schemas_)));
       row = RunAgain(*refresh_);
-    } catch (const OracleError&) {
+    } catch (const OracleError& error) {
       if (attempt == 3) throw;
+      failure = error.what();
       schemas_.clear();
       cookie_reads_.clear();
       refresh_.reset();
@@ -349,7 +351,8 @@ std::string SqliteProgramCheck::ReadSchemaState(OdbcConnection& connection) {
     }
     return schemas_ + '\n' + state;
   }
-  throw OracleError("The report store cannot check the query");
+  throw OracleError("The report store cannot check the query" +
+                    (failure.empty() ? std::string() : ": " + failure));
 }
 
 void SqliteProgramCheck::Check(OdbcConnection& connection, const std::string& sql,

@@ -8,11 +8,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boundary/lifecycle.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "elledll/form1.h"
+#include "platform/oracle/odbc_connection.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/platform/sys/registry_writer.h"
@@ -166,6 +168,102 @@ TEST_F(PostgresLogon, AMemberListWithLinkedAddressesAndATotal) {
             "1002\nADRES 70010\n1004\n1003\nADRES 70020\nADRES 70021\nADRES 70022\n"
             "2.250.000,00\n");
   EXPECT_EQ(dm_DLLRapor->ora_adresler.VariableText(0).value_or(""), "1002");
+  EXPECT_EQ(Kapat(), 1);
+}
+
+// A host that stays logged on all day, watched from a second connection as
+// an administrator would: between its reports (and right after its logon)
+// the report session is idle with no transaction, no snapshot and no lock,
+// so DDL on a table the reports read does not wait for it; and with the
+// report role at repeatable read (one snapshot per transaction, as Oracle's
+// read-only transactions have) the next report prints a change committed
+// after the first. After Kapat the session is gone.
+class PostgresHostDay : public PostgresLogon {
+ protected:
+  void SetUp() override {
+    PostgresLogon::SetUp();
+    if (IsSkipped()) return;
+    store_->Execute("UPDATE rapor.rb_item SET TEMPLATE = " +
+                    testing::SqlLiteral(test::kAddressesAndFieldsTemplate) + ";");
+    store_->Execute("ALTER ROLE \"Rapor\" IN DATABASE \"" + store_->Database() +
+                    "\" SET default_transaction_isolation = 'repeatable read';");
+    observer_ = oracle::OdbcConnection::Connect(store_->DataSourceName(), server_->ReportUser(),
+                                                server_->ReportPassword(),
+                                                oracle::OdbcConnection::Access::ReadWrite);
+  }
+
+  // The host's session as pg_stat_activity and pg_locks show it.
+  std::string HostSession() {
+    const auto rows = observer_->Run(
+        "select a.state || ', xmin ' || coalesce(a.backend_xmin::text, '-') || ', transaction ' "
+        "|| case when a.xact_start is null then 'none' else 'open' end || ', locks ' || "
+        "(select count(*) from pg_catalog.pg_locks l where l.pid = a.pid) "
+        "from pg_catalog.pg_stat_activity a where a.usename = current_user "
+        "and a.datname = current_database() and a.pid <> pg_backend_pid()");
+    observer_->Rollback();
+    if (rows.empty()) return "(no session)";
+    return rows.size() == 1 ? rows[0][0] : "(several sessions)";
+  }
+
+  // A report of item 2, whose fields dialog opens the on-demand parameters.
+  std::string Report(const std::string& member) {
+    ui::ScriptedToolkit& toolkit = InstallToolkit();
+    toolkit.AddShowing("Form1", {ui::script::Click("Tamam")});
+    EXPECT_EQ(RaporlaOnCheckedInstances(member.c_str(), 1, 2), 1);
+    EXPECT_TRUE(toolkit.Messages().empty()) << DiagnosticLog();
+    if (toolkit.Previews().size() != 1) return "(no preview)";
+    std::string text;
+    for (const auto& page : toolkit.Previews().back().pages) text += page.PlainText();
+    return text;
+  }
+
+  std::unique_ptr<oracle::OdbcConnection> observer_;
+};
+
+constexpr const char* kIdle = "idle, xmin -, transaction none, locks 0";
+
+TEST_F(PostgresHostDay, BetweenReportsTheSessionHoldsNothingAndTheNextReportIsCurrent) {
+  ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
+  EXPECT_EQ(HostSession(), kIdle);
+  EXPECT_NE(Report("1001").find("Karadeniz Tekstil"), std::string::npos);
+  EXPECT_EQ(HostSession(), kIdle);
+  // DDL on a report table, with a lock wait far shorter than any report.
+  EXPECT_NO_THROW(store_->Execute(
+      "SET lock_timeout = '2s'; ALTER TABLE adr.kurum ADD COLUMN notlar varchar(10);"));
+  store_->Execute("UPDATE adr.kurum SET kurumunvani = 'Karadeniz Örme A.Ş.' WHERE kurumno = 1001;");
+  EXPECT_NE(Report("1001").find("Karadeniz Örme A.Ş."), std::string::npos);
+  EXPECT_EQ(HostSession(), kIdle);
+  EXPECT_EQ(Kapat(), 1);
+  std::string after = HostSession();
+  for (int wait = 0; wait < 50 && after != "(no session)"; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    after = HostSession();
+  }
+  EXPECT_EQ(after, "(no session)");
+}
+
+// What a report's query does to its session stays in that report: here an
+// administrator's function (which no check of a stored text can see into)
+// changes the date style and the search path and takes an advisory lock.
+// The next report finds its tables and prints, and the lock is free.
+TEST_F(PostgresHostDay, AReportLeavesNoSettingOrLockForTheNext) {
+  store_->Execute(
+      "CREATE FUNCTION adr.iz() RETURNS int LANGUAGE plpgsql AS $$ BEGIN "
+      "PERFORM pg_catalog.set_config('DateStyle', 'SQL, DMY', false); "
+      "PERFORM pg_catalog.set_config('search_path', 'adr', false); "
+      "PERFORM pg_catalog.pg_advisory_lock(4242); RETURN 1; END $$;"
+      "INSERT INTO rapor.rb_sql (SQLID, SQLADI, SQL) VALUES (91, 'iz', "
+      "'SELECT k.*, adr.iz() AS iz FROM adr.kurum k WHERE k.kurumno = :KURUMNO');");
+  ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
+  ui::ScriptedToolkit& toolkit = InstallToolkit();
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", 91, 1), 1);
+  EXPECT_EQ(toolkit.Previews().size(), 1u) << DiagnosticLog();
+  EXPECT_EQ(HostSession(), kIdle);
+  const auto locks =
+      observer_->Run("select count(*) from pg_catalog.pg_locks where locktype = 'advisory'");
+  observer_->Rollback();
+  EXPECT_EQ(locks, (std::vector<std::vector<std::string>>{{"0"}}));
+  EXPECT_NE(Report("1003").find("ADRES 70020"), std::string::npos) << DiagnosticLog();
   EXPECT_EQ(Kapat(), 1);
 }
 

@@ -335,5 +335,30 @@ TEST_F(ReportRunTest, AStoredQueryLongerThanItsFieldEndsTheRunInsteadOfRunningCu
   EXPECT_TRUE(toolkit.Previews().empty());
 }
 
+// A host stays logged on all day. Between its reports it holds no statement
+// open on the store (the logon's on-demand datasets and the fields dialog's
+// parameters included), so an administrator's change of any schema file
+// commits at once (the data source waits 2 s for a lock, then fails with
+// "database is locked"), and the next report prints it.
+TEST_F(ReportRunTest, BetweenReportsAnAdministratorChangesTheStoreAndTheNextReportShowsIt) {
+  ui::ScriptedToolkit& toolkit = LogOn();
+  toolkit.AddShowing("Form1", {script::Click("Tamam")});
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kFieldsItem), 1);
+  ASSERT_EQ(toolkit.Previews().size(), 1u);
+  EXPECT_NE(PreviewText(toolkit).find("Karadeniz Tekstil"), std::string::npos);
+  EXPECT_NO_THROW(store_.Execute("rapor", "UPDATE tanim SET ACIKLAMA = ACIKLAMA"));
+  EXPECT_NO_THROW(store_.Execute(
+      "adr", "UPDATE kurum SET KURUMUNVANI = 'Karadeniz Örme A.Ş.' WHERE KURUMNO = 1001"));
+  toolkit.AddShowing("Form1", {script::Click("Tamam")});
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kFieldsItem), 1);
+  ASSERT_EQ(toolkit.Previews().size(), 2u);
+  EXPECT_NE(PreviewText(toolkit).find("Karadeniz Örme A.Ş."), std::string::npos)
+      << PreviewText(toolkit);
+  // The logon's on-demand datasets stay open, their rows still to be read.
+  EXPECT_TRUE(dm_DLLRapor->Ora_SqlListesi.Active());
+  EXPECT_TRUE(dm_DLLRapor->template_.Active());
+  EXPECT_FALSE(dm_DLLRapor->Ora_SqlListesi.Fetching());
+}
+
 }  // namespace
 }  // namespace kavrelin

@@ -157,7 +157,9 @@ TEST_F(RunFaults, SqliteStoreFileOverwrittenMidRunThenRestored) {
     std::ofstream garbage(file, std::ios::binary | std::ios::in | std::ios::out);
     for (std::uintmax_t at = 0; at < size; ++at) garbage.put(static_cast<char>((at * 131) % 251));
   };
-  RunLosingTheDatabase(overwrite, "database disk image is malformed");
+  // No read transaction of the session spans the dialog, so SQLite reads
+  // the file's header again and finds it is no database any more.
+  RunLosingTheDatabase(overwrite, "file is not a database");
   ExpectNoServiceWhileAway();
   fs::copy_file(saved, file, fs::copy_options::overwrite_existing);
   ExpectServiceOnceBack();

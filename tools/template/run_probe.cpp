@@ -82,6 +82,9 @@ ProbedRun RunProbe::Run(const std::string& member, int32_t sqlid, int32_t itemid
   ProbedRun run;
   toolkit_->RecordInto(&run);
   ProbingSteps steps(run);
+  // What the last probe's print left open ends before this one reads, as
+  // between two report runs (a watching preview probes all day).
+  module_.euOracleSession.EndRun();
   PrepareReport(module_, *form_, member, sqlid, itemid, steps, AddressDialog::NotShown);
   toolkit_->RecordInto(nullptr);
   return run;

@@ -404,6 +404,39 @@ TEST_F(PostgresSessionTest, NoTransactionStaysOpenBetweenQueries) {
   EXPECT_EQ(state(), "idle");
 }
 
+// A setting only outlives a report's transaction when something commits it;
+// whatever did, the end of the run sets each one back to its value at logon,
+// and an on-demand dataset stopped there goes on where it was when read on.
+TEST_F(PostgresSessionTest, TheEndOfARunSetsTheSessionBackAsAtLogon) {
+  session_.LogOn();
+  auto settings = [this] {
+    OracleDataSet read(session_, "settings");
+    read.SQL().Add(
+        "select current_setting('DateStyle') as d, current_setting('search_path') as s, "
+        "current_setting('extra_float_digits') as f");
+    read.Open();
+    return read.FieldByName("D").AsString() + " | " + read.FieldByName("S").AsString() + " | " +
+           read.FieldByName("F").AsString();
+  };
+  const std::string at_logon = settings();
+  OracleDataSet on_demand(session_, "Ora_SqlListesi");
+  on_demand.SQL().Add("select sqlid from rapor.rb_sql order by sqlid");
+  on_demand.SetQueryAllRecords(false);
+  on_demand.Open();
+  session_.Connection().Run(
+      "select set_config('DateStyle', 'SQL, DMY', false), set_config('search_path', 'adr', "
+      "false), set_config('extra_float_digits', '-3', false)");
+  session_.Connection().Commit();
+  EXPECT_EQ(settings(), "SQL, DMY | adr | -3");
+  session_.EndRun();
+  EXPECT_FALSE(on_demand.Fetching());
+  EXPECT_EQ(settings(), at_logon);
+  EXPECT_EQ(on_demand.FieldByName("SQLID").AsString(), "1");
+  on_demand.Next();
+  EXPECT_EQ(on_demand.FieldByName("SQLID").AsString(), "2");
+  EXPECT_EQ(on_demand.RecordCount(), 2);
+}
+
 // The fast fetch path (bound blocks of rows, UTF-8 text, timestamps as
 // structures) against the reference path: edge values of every type, and
 // long values anywhere in a block, which are read again after positioning.
