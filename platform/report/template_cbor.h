@@ -20,6 +20,14 @@ bool HasBinaryTemplateMagic(std::string_view bytes);
 // The CBOR payload of a binary template; throws TemplateFormatError when the
 // version or the length does not match.
 std::string_view BinaryTemplatePayload(std::string_view bytes);
+// Walks the CBOR items of a payload without recursion and throws
+// TemplateFormatError when they nest deeper than the loader's tree depth,
+// counting every kind of nesting (arrays, maps, tags, indefinite-length
+// strings), or when a chunk of an indefinite-length string is not a definite
+// string of its type. The CBOR reader recurses into each of them, so a long
+// run of 7f bytes would otherwise end the process. Bytes that are otherwise
+// malformed or cut short end the walk quietly: the reader refuses them.
+void CheckBinaryTemplateItems(std::string_view payload);
 std::string EncodeBinaryTemplate(const nlohmann::json& tree);
 
 }  // namespace kavrelin::engine

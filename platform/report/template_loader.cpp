@@ -159,6 +159,7 @@ json ParseTree(std::string_view bytes) {
   try {
     if (binary) {
       read = BinaryTemplatePayload(bytes);
+      CheckBinaryTemplateItems(read);
       parsed = json::sax_parse(read.begin(), read.end(), &sax, json::input_format_t::cbor, true);
     } else {
       parsed = json::sax_parse(read.begin(), read.end(), &sax, json::input_format_t::json, true);

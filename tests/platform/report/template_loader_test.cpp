@@ -215,6 +215,65 @@ TEST(TemplateLoaderTest, RefusesBadBinaryTemplates) {
   }
 }
 
+std::string Framed(const std::string& payload) {
+  std::string bytes(kBinaryTemplateMagic);
+  bytes += static_cast<char>(kBinaryTemplateVersion);
+  for (int index = 0; index < 4; ++index)
+    bytes += static_cast<char>((payload.size() >> (8 * index)) & 0xFFu);
+  return bytes + payload;
+}
+
+// The CBOR reader recurses into every nested item, the chunks of an
+// indefinite-length string among them: long runs of such heads ended the
+// process (its stack) before the tree's own depth limit saw anything. Each
+// is refused, and a string sent in chunks still loads.
+TEST(TemplateLoaderTest, DeepCborItemsOfEveryKindAreRefusedWithoutCrashing) {
+  const std::string too_deep = "cannot parse: at byte 73: nested too deeply";
+  const std::string chunk =
+      "cannot parse: at byte 10: a chunk of an indefinite-length string is not a definite "
+      "string of its type";
+  const struct {
+    const char* what;
+    std::string payload;
+    std::string detail;
+  } cases[] = {
+      {"indefinite text strings", std::string(200000, '\x7F'), chunk},
+      {"indefinite byte strings", std::string(50000, '\x5F'), chunk},
+      {"indefinite arrays", std::string(100000, '\x9F'), too_deep},
+      {"tags", std::string(100000, '\xC6') + '\x01', too_deep},
+      {"indefinite maps", std::string(100000, '\xBF'), too_deep},
+      {"a text chunk that is a byte string",
+       std::string("\x7F\x41"
+                   "a"
+                   "\xFF",
+                   4),
+       chunk},
+  };
+  for (const auto& bad : cases) {
+    try {
+      LoadTemplate(Framed(bad.payload));
+      ADD_FAILURE() << bad.what << ": loaded";
+    } catch (const TemplateFormatError& error) {
+      EXPECT_STREQ(error.what(), "Invalid Template Format") << bad.what;
+      EXPECT_EQ(error.Detail().rfind(bad.detail, 0), 0U) << bad.what << ": " << error.Detail();
+    }
+  }
+  nlohmann::json tree = nlohmann::json::parse(kLetterTemplate);
+  tree["name"] = "ab";
+  const std::vector<std::uint8_t> definite = nlohmann::json::to_cbor(tree);
+  std::string payload(definite.begin(), definite.end());
+  const std::string whole =
+      "\x62"
+      "ab";
+  const size_t at = payload.find(whole);
+  ASSERT_NE(at, std::string::npos);
+  payload.replace(at, whole.size(),
+                  "\x7F\x61"
+                  "a\x61"
+                  "b\xFF");
+  EXPECT_EQ(LoadTemplate(Framed(payload)).name, "ab");
+}
+
 // The shared form parses given bytes once while they are among the last few
 // loaded, tells apart templates that differ by one byte, keeps nothing of
 // bytes that do not load, and forgets the oldest beyond its bound.
