@@ -87,7 +87,9 @@ void RequireProtected(const std::string& path, const struct stat& status, Settin
 SettingsEntries ReadEntries(const std::string& path, SettingsScope scope) {
   SettingsEntries entries;
   if (path.empty()) return entries;
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // O_NONBLOCK: a FIFO in the file's place would otherwise hold open() until
+  // something writes to it; it is refused below like any other non-file.
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (file.Get() < 0) {
     if (errno == ENOENT) return entries;
     const std::string reason = std::strerror(errno);

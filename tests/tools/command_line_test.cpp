@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kavrelin_version.h"
+#include "tests/support/fifo_reader_watch.h"
 #include "tests/support/test_files.h"
 
 namespace kavrelin {
@@ -169,6 +170,21 @@ TEST_F(CommandLineTest, ConfigPasswordStdinRefusesWhatCannotBeAPassword) {
   ASSERT_EQ(Run("config --password-stdin", std::string("\xFF\xFEy\0e\0n\0i\0\r\0\n\0", 14)), 0)
       << Stderr();
   EXPECT_NE(testing::ReadFileOrEmpty(settings_).find("ReportPassword=yeni\n"), std::string::npos);
+}
+
+// A FIFO where the settings or the answers file should be is refused at
+// once: opening it would wait for a writer that never comes.
+TEST_F(CommandLineTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
+  int code = -1;
+  EXPECT_FALSE(testing::BlocksOnFifo(settings_.string(), [&] { code = Run("config --user x"); }));
+  EXPECT_EQ(code, 5);
+  EXPECT_NE(Stderr().find("is not a regular file"), std::string::npos) << Stderr();
+  const std::string answers = (folder_ / "answers.json").string();
+  EXPECT_FALSE(testing::BlocksOnFifo(answers, [&] {
+    code = Run("report --member 1001 --sql 1 --item 1 --answers '" + answers + "'");
+  }));
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(Stderr().find("not a regular file"), std::string::npos) << Stderr();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/secret.h"
 #include "platform/sys/secret_buffer.h"
 #include "platform/sys/settings_file.h"
 #include "tools/config/config_command.h"
@@ -23,11 +24,17 @@ namespace {
 constexpr const char* kHeader = "# Kavrelin report account (kavrelin config)";
 
 // The file as it stands, in wiped memory: it holds the stored password.
-// A file that is not there reads as empty.
+// A file that is not there reads as empty; anything but a regular file
+// (a FIFO would block the read) is refused.
 sys::SecretText ReadWholeFile(const std::string& path) {
   sys::SecretText content;
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file < 0) return content;
+  struct stat status {};
+  if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(file);
+    throw sys::SecretError("settings file " + path + " is not a regular file");
+  }
   char chunk[512];
   for (ssize_t count; (count = read(file, chunk, sizeof chunk)) > 0;)
     content.Append(std::string_view(chunk, static_cast<std::size_t>(count)));

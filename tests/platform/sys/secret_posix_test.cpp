@@ -9,6 +9,7 @@
 #include "platform/sys/diagnostic_log.h"
 #include "platform/sys/secret.h"
 #include "platform/sys/settings_file.h"
+#include "tests/support/fifo_reader_watch.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin::sys {
@@ -136,6 +137,21 @@ TEST_F(Settings, TheSystemFileThenTheUsersUnlessOneIsNamed) {
   EXPECT_EQ(files[0].scope, SettingsScope::System);
   EXPECT_EQ(files[1].path, "/home/hostapp/.config/kavrelin/settings");
   EXPECT_EQ(files[1].scope, SettingsScope::User);
+}
+
+// A FIFO in the settings file's place is refused at once: opening it for
+// reading would wait for a writer, and the host's logon with it.
+TEST_F(Settings, AFifoInPlaceOfTheFileIsRefusedAtOnce) {
+  std::string refusal;
+  const bool blocked = testing::BlocksOnFifo(path_, [&] {
+    try {
+      Read();
+    } catch (const SecretError& error) {
+      refusal = error.what();
+    }
+  });
+  EXPECT_FALSE(blocked);
+  EXPECT_NE(refusal.find("is not a regular file"), std::string::npos) << refusal;
 }
 
 }  // namespace
