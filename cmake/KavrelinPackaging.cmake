@@ -16,15 +16,18 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   # One folder: the DLL, the command, the fonts, the administrator's README
-  # and the notices, as an administrator copies them.
+  # and the notices, as an administrator copies them. The text files carry
+  # Kavrelin's name, so that the folder copied into the host's own never
+  # replaces a README or LICENSE of the host's.
   install(TARGETS kavrelin RUNTIME DESTINATION . LIBRARY DESTINATION . ARCHIVE EXCLUDE_FROM_ALL)
   install(TARGETS kavrelin_tool RUNTIME DESTINATION .)
   install(FILES ${KAVRELIN_SHIPPED_FONT_FILES} DESTINATION .)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in"
-                 "${PROJECT_BINARY_DIR}/packaging/README.txt" @ONLY NEWLINE_STYLE WIN32)
-  install(FILES "${PROJECT_BINARY_DIR}/packaging/README.txt" DESTINATION .)
-  install(FILES "${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt" "${PROJECT_SOURCE_DIR}/LICENSE"
-          DESTINATION .)
+                 "${PROJECT_BINARY_DIR}/packaging/Kavrelin-README.txt" @ONLY NEWLINE_STYLE WIN32)
+  install(FILES "${PROJECT_BINARY_DIR}/packaging/Kavrelin-README.txt" DESTINATION .)
+  install(FILES "${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt" DESTINATION .
+          RENAME Kavrelin-NOTICES.txt)
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION . RENAME Kavrelin-LICENSE.txt)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "Kavrelin-${PROJECT_VERSION}-win32")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)

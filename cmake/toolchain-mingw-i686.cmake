@@ -17,3 +17,4 @@ set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
 # Unicode Win32 API throughout; Windows 7 is the oldest target.
 add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
+

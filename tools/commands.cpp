@@ -11,7 +11,8 @@ const std::vector<Command>& Commands() {
       {"report", "one member's reports through the loaded library, as the host runs them",
        RunReportCommand},
       {"render", "reports for one or many members in this process (batch jobs)", RunRenderCommand},
-      {"store", "builds the demo report store (store init DIR)", RunStoreCommand},
+      {"store", "builds the demo report store (store init DIR)", RunStoreCommand,
+       kStoreCommandInThisBuild},
       {"template", "moves a template between a file and rb_item, or checks it", RunTemplateCommand},
       {"config", "writes the report account settings", RunConfigCommand},
   };

@@ -14,7 +14,7 @@ using kavrelin::tools::Commands;
 void PrintUsage(std::FILE* out) {
   std::fprintf(out, "usage: kavrelin <command> [arguments]\n\ncommands:\n");
   for (const auto& command : Commands()) {
-    std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
+    if (command.listed) std::fprintf(out, "  %-10s %s\n", command.name, command.summary);
   }
   std::fprintf(out,
                "\n'kavrelin help <command>' or 'kavrelin <command> --help' describes a command;\n"

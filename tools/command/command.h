@@ -14,6 +14,7 @@ struct Command {
   const char* name;
   const char* summary;
   int (*run)(const Arguments& arguments);
+  bool listed = true;  // in --help; an unlisted one still answers when named
 };
 
 // Every subcommand, in the order --help lists them (commands.cpp).

@@ -108,6 +108,8 @@ int Init(const fs::path& target, const fs::path& source) {
 
 }  // namespace
 
+const bool kStoreCommandInThisBuild = true;
+
 int RunStoreCommand(const Arguments& arguments) {
   auto app = NewCommandLine("store");
   std::vector<std::string> words;

@@ -6,8 +6,13 @@
 
 namespace kavrelin::tools {
 
+const bool kStoreCommandInThisBuild = false;
+
 int RunStoreCommand(const Arguments&) {
-  std::fprintf(stderr, "kavrelin store: available in the Linux build of kavrelin\n");
+  std::fprintf(stderr,
+               "kavrelin store: the demo store is built by the Linux build of kavrelin "
+               "(kavrelin store init DIR); its folder of .db files serves Windows too, through "
+               "the SQLite ODBC driver (README.txt)\n");
   return 2;
 }
 
