@@ -17,4 +17,3 @@ set(CMAKE_CROSSCOMPILING_EMULATOR wine)
 
 # Unicode Win32 API throughout; Windows 7 is the oldest target.
 add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
-
