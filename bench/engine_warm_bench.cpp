@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     Report(member(index));
     report_seconds += Seconds(start);
-    query_seconds += QuerySeconds(RunDatasets(*dm_DLLRapor));
+    query_seconds += QuerySeconds(RunDatasets(*dm_DLLRapor()));
   }
   const double ratio = report_seconds / query_seconds;
   std::printf("warm report %.2f ms, its queries %.2f ms, ratio %.2f (goal <= 3) %s\n",

@@ -4,16 +4,23 @@
 #include <memory>
 #include <string>
 
-#include "dmmaindll/dm_dllrapor.h"
-#include "elledll/form1.h"
 #include "platform/sys/diagnostic_log.h"
 #include "platform/ui/toolkit.h"
 #include "report/report_run.h"
 
 namespace kavrelin {
 
-Tdm_DLLRapor* dm_DLLRapor = nullptr;
-TForm1* Form1 = nullptr;
+LibraryInstances& LibraryInstances::Get() {
+  // Never destroyed (see the class).
+  static LibraryInstances* const instances = new LibraryInstances();
+  return *instances;
+}
+
+void LibraryInstances::Replace(std::unique_ptr<Tdm_DLLRapor> data_module,
+                               std::unique_ptr<TForm1> form) noexcept {
+  form_ = std::move(form);  // the earlier form goes before its data module
+  data_module_ = std::move(data_module);
+}
 
 namespace {
 
@@ -46,31 +53,16 @@ class CallScope {
   bool entered_;
 };
 
-// Frees both instances, the dialog first: it refers to the data module.
-void FreeInstances() noexcept {
-  TForm1* dialog = Form1;
-  Tdm_DLLRapor* data_module = dm_DLLRapor;
-  Form1 = nullptr;
-  dm_DLLRapor = nullptr;
-  try {
-    delete dialog;
-  } catch (...) {
-  }
-  try {
-    delete data_module;
-  } catch (...) {
-  }
-}
-
 // A second Hazirla would otherwise leave the earlier pair alive with its
 // session logged on: one leaked database session per reconnect.
-void ReleaseEarlierPair() noexcept {
-  if (dm_DLLRapor == nullptr && Form1 == nullptr) return;
+void LogOffEarlierPair() noexcept {
+  Tdm_DLLRapor* const earlier = dm_DLLRapor();
+  if (earlier == nullptr) return;
   try {
-    if (dm_DLLRapor != nullptr) dm_DLLRapor->euOracleSession.SetConnected(false);
+    earlier->euOracleSession.SetConnected(false);
   } catch (...) {
+    // The pair is freed all the same; a logoff that failed has nothing to keep.
   }
-  FreeInstances();
 }
 
 // Hazirla without the call guard. The new pair is made first and the earlier
@@ -88,9 +80,8 @@ int32_t CreatePair() {
     ui::ShowMessage("Form Create Hatası");
     return 0;
   }
-  ReleaseEarlierPair();
-  dm_DLLRapor = data_module.release();
-  Form1 = dialog.release();
+  LogOffEarlierPair();
+  LibraryInstances::Get().Replace(std::move(data_module), std::move(dialog));
   return 1;
 }
 
@@ -105,20 +96,16 @@ int32_t Hazirla() {
 int32_t Kapat() {
   const CallScope scope("Kapat");
   if (!scope.Entered()) return 0;
-  if (dm_DLLRapor == nullptr || !dm_DLLRapor->euOracleSession.Connected()) return 1;
+  Tdm_DLLRapor* const data_module = dm_DLLRapor();
+  if (data_module == nullptr || !data_module->euOracleSession.Connected()) return 1;
+  int32_t result = 1;
   try {
-    dm_DLLRapor->euOracleSession.SetConnected(false);
-    TForm1* dialog = Form1;
-    Form1 = nullptr;
-    delete dialog;
-    Tdm_DLLRapor* data_module = dm_DLLRapor;
-    dm_DLLRapor = nullptr;
-    delete data_module;
+    data_module->euOracleSession.SetConnected(false);
   } catch (...) {
-    FreeInstances();
-    return 0;
+    result = 0;
   }
-  return 1;
+  LibraryInstances::Get().Free();
+  return result;
 }
 
 // A pair that could not be made leaves the earlier session as it was: no
@@ -127,7 +114,7 @@ int32_t Connectrpr() {
   const CallScope scope("Connectrpr");
   if (!scope.Entered()) return 0;
   if (CreatePair() == 0) return 0;
-  return dm_DLLRapor->Connectrpr();
+  return dm_DLLRapor()->Connectrpr();
 }
 
 // Without the instances or the member number there is nothing to run on: the
@@ -139,7 +126,7 @@ int32_t RaporlaOnCheckedInstances(const char* kurumno, int32_t sqlid, int32_t it
     ui::ShowMessage(kRunErrorMessage);
     return 1;
   }
-  if (dm_DLLRapor == nullptr || Form1 == nullptr || kurumno == nullptr) {
+  if (dm_DLLRapor() == nullptr || Form1() == nullptr || kurumno == nullptr) {
     sys::Diagnostic("raporla called with no instances (before Hazirla) or no member number");
     ui::ShowMessage(kRunErrorMessage);
     return 1;
@@ -147,7 +134,7 @@ int32_t RaporlaOnCheckedInstances(const char* kurumno, int32_t sqlid, int32_t it
   const std::string member = HostTextToUtf8(kurumno);
   const sys::DiagnosticContext context("member " + member + ", sql " + std::to_string(sqlid) +
                                        ", item " + std::to_string(itemid));
-  return raporla(*dm_DLLRapor, *Form1, member, sqlid, itemid);
+  return raporla(*dm_DLLRapor(), *Form1(), member, sqlid, itemid);
 }
 
 }  // namespace kavrelin

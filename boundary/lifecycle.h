@@ -4,16 +4,38 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "dmmaindll/dm_dllrapor.h"
+#include "elledll/form1.h"
 
 namespace kavrelin {
 
-class Tdm_DLLRapor;
-class TForm1;
+// The two long-lived instances and their owner: empty after loading, set by
+// Hazirla, freed by Kapat. The form refers to its data module, so it is freed
+// first. The holder itself lives until the process ends: unloading the
+// library frees nothing, so no logoff runs inside the loader.
+class LibraryInstances {
+ public:
+  static LibraryInstances& Get();
 
-// The library-wide references: empty after loading, set by Hazirla, freed by
-// Kapat. They have no owner: unloading the library frees nothing.
-extern Tdm_DLLRapor* dm_DLLRapor;
-extern TForm1* Form1;
+  Tdm_DLLRapor* DataModule() const { return data_module_.get(); }
+  TForm1* Form() const { return form_.get(); }
+  // Takes a new pair (or none), freeing the pair it replaces, its form first.
+  void Replace(std::unique_ptr<Tdm_DLLRapor> data_module, std::unique_ptr<TForm1> form) noexcept;
+  void Free() noexcept { Replace(nullptr, nullptr); }
+
+ private:
+  LibraryInstances() = default;
+
+  std::unique_ptr<Tdm_DLLRapor> data_module_;
+  std::unique_ptr<TForm1> form_;
+};
+
+// The instances by the names the system has always given them; null when
+// there are none.
+inline Tdm_DLLRapor* dm_DLLRapor() { return LibraryInstances::Get().DataModule(); }
+inline TForm1* Form1() { return LibraryInstances::Get().Form(); }
 
 // Creates a new data module and dialog, then frees any pair they replace
 // (logging its session off). 1 on success; 0 after "Form Create Hatası",

@@ -36,12 +36,7 @@ class Lifecycle : public ::testing::Test {
   // test starts from none. Freed here directly, as only a test may.
   void TearDown() override { FreeWhatIsLeft(); }
 
-  static void FreeWhatIsLeft() {
-    delete Form1;
-    delete dm_DLLRapor;
-    Form1 = nullptr;
-    dm_DLLRapor = nullptr;
-  }
+  static void FreeWhatIsLeft() { LibraryInstances::Get().Free(); }
   void InstallScriptedToolkit() {
     auto toolkit = std::make_unique<ui::ScriptedToolkit>();
     toolkit_ = toolkit.get();
@@ -54,21 +49,21 @@ class Lifecycle : public ::testing::Test {
 
 TEST_F(Lifecycle, KapatWithoutInstancesAnswersOneAndDoesNothing) {
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_EQ(dm_DLLRapor, nullptr);
-  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(dm_DLLRapor(), nullptr);
+  EXPECT_EQ(Form1(), nullptr);
   EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(Lifecycle, HazirlaPreparesAPairThatKapatKeepsWithoutLogon) {
   ASSERT_EQ(Hazirla(), 1);
-  ASSERT_NE(dm_DLLRapor, nullptr);
-  ASSERT_NE(Form1, nullptr);
-  Tdm_DLLRapor* data_module = dm_DLLRapor;
-  TForm1* dialog = Form1;
+  ASSERT_NE(dm_DLLRapor(), nullptr);
+  ASSERT_NE(Form1(), nullptr);
+  Tdm_DLLRapor* data_module = dm_DLLRapor();
+  TForm1* dialog = Form1();
   EXPECT_FALSE(data_module->euOracleSession.Connected());
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_EQ(dm_DLLRapor, data_module);
-  EXPECT_EQ(Form1, dialog);
+  EXPECT_EQ(dm_DLLRapor(), data_module);
+  EXPECT_EQ(Form1(), dialog);
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -84,14 +79,14 @@ TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFailsAndKeepsTheEarlierPair)
   for (; failing < kMaxAllocations; ++failing) {
     SCOPED_TRACE("allocation " + std::to_string(failing));
     InstallScriptedToolkit();
-    Tdm_DLLRapor* earlier_module = dm_DLLRapor;
-    TForm1* earlier_dialog = Form1;
+    Tdm_DLLRapor* earlier_module = dm_DLLRapor();
+    TForm1* earlier_dialog = Form1();
     int32_t result = -1;
     bool failed =
         testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
     if (!failed) {
       EXPECT_EQ(result, 1);
-      EXPECT_NE(Form1, nullptr);
+      EXPECT_NE(Form1(), nullptr);
       EXPECT_TRUE(Messages().empty());
       break;
     }
@@ -99,8 +94,8 @@ TEST_F(Lifecycle, HazirlaAnswersZeroWhereverCreationFailsAndKeepsTheEarlierPair)
     ASSERT_EQ(result, 0);
     ++kept;
     ASSERT_EQ(Messages(), std::vector<std::string>{kFormCreateError});
-    ASSERT_EQ(dm_DLLRapor, earlier_module);
-    ASSERT_EQ(Form1, earlier_dialog);
+    ASSERT_EQ(dm_DLLRapor(), earlier_module);
+    ASSERT_EQ(Form1(), earlier_dialog);
   }
   EXPECT_LT(failing, kMaxAllocations);
   EXPECT_GT(kept, 2) << "creating the pair allocates more than the two instances";
@@ -128,10 +123,10 @@ class LoggedOn : public Lifecycle {
 
 TEST_F(LoggedOn, KapatLogsOffAndFreesBoth) {
   ASSERT_EQ(Connectrpr(), 1);
-  ASSERT_TRUE(dm_DLLRapor->euOracleSession.Connected());
+  ASSERT_TRUE(dm_DLLRapor()->euOracleSession.Connected());
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_EQ(dm_DLLRapor, nullptr);
-  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(dm_DLLRapor(), nullptr);
+  EXPECT_EQ(Form1(), nullptr);
   EXPECT_EQ(Kapat(), 1) << "no instances any more";
   EXPECT_TRUE(Messages().empty());
 }
@@ -142,12 +137,12 @@ TEST_F(LoggedOn, SecondHazirlaLogsTheEarlierSessionOff) {
   ASSERT_GT(OpenStoreFiles(), 0);
 #endif
   ASSERT_EQ(Hazirla(), 1);
-  EXPECT_FALSE(dm_DLLRapor->euOracleSession.Connected());
+  EXPECT_FALSE(dm_DLLRapor()->euOracleSession.Connected());
 #ifndef _WIN32
   EXPECT_EQ(OpenStoreFiles(), 0) << "the earlier session still holds the store";
 #endif
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_NE(dm_DLLRapor, nullptr) << "the new pair is prepared, not logged on";
+  EXPECT_NE(dm_DLLRapor(), nullptr) << "the new pair is prepared, not logged on";
 }
 
 // Wherever a second Hazirla runs out of memory, the host keeps its logged-on
@@ -160,15 +155,15 @@ TEST_F(LoggedOn, SecondHazirlaKeepsTheLoggedOnPairUntilTheNewOneExists) {
   for (; failing < kMaxAllocations; ++failing) {
     SCOPED_TRACE("allocation " + std::to_string(failing));
     ASSERT_EQ(Connectrpr(), 1);
-    Tdm_DLLRapor* earlier = dm_DLLRapor;
+    Tdm_DLLRapor* earlier = dm_DLLRapor();
     InstallScriptedToolkit();
     int32_t result = -1;
     bool failed =
         testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Hazirla()); });
     if (result == 0) {
       ++kept;
-      ASSERT_EQ(dm_DLLRapor, earlier);
-      EXPECT_TRUE(dm_DLLRapor->euOracleSession.Connected());
+      ASSERT_EQ(dm_DLLRapor(), earlier);
+      EXPECT_TRUE(dm_DLLRapor()->euOracleSession.Connected());
 #ifndef _WIN32
       EXPECT_GT(OpenStoreFiles(), 0);
 #endif
@@ -177,8 +172,8 @@ TEST_F(LoggedOn, SecondHazirlaKeepsTheLoggedOnPairUntilTheNewOneExists) {
     }
     ASSERT_EQ(result, 1);
     ++replaced;
-    ASSERT_NE(Form1, nullptr);
-    EXPECT_FALSE(dm_DLLRapor->euOracleSession.Connected());
+    ASSERT_NE(Form1(), nullptr);
+    EXPECT_FALSE(dm_DLLRapor()->euOracleSession.Connected());
     EXPECT_TRUE(Messages().empty());
 #ifndef _WIN32
     EXPECT_EQ(OpenStoreFiles(), 0) << "the earlier session still holds the store";
@@ -194,26 +189,26 @@ TEST_F(LoggedOn, SecondHazirlaKeepsTheLoggedOnPairUntilTheNewOneExists) {
 // session the host has.
 TEST_F(LoggedOn, ConnectrprWithoutANewPairKeepsTheLoggedOnSession) {
   ASSERT_EQ(Connectrpr(), 1);
-  Tdm_DLLRapor* earlier = dm_DLLRapor;
+  Tdm_DLLRapor* earlier = dm_DLLRapor();
   InstallScriptedToolkit();
   int32_t result = -1;
   ASSERT_TRUE(testing::WithFailingAllocation(1, [&] { result = Connectrpr(); }));
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(dm_DLLRapor, earlier);
-  EXPECT_TRUE(dm_DLLRapor->euOracleSession.Connected());
+  EXPECT_EQ(dm_DLLRapor(), earlier);
+  EXPECT_TRUE(dm_DLLRapor()->euOracleSession.Connected());
   EXPECT_EQ(Messages(), std::vector<std::string>{kFormCreateError});
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_EQ(dm_DLLRapor, nullptr);
+  EXPECT_EQ(dm_DLLRapor(), nullptr);
 }
 
 TEST_F(LoggedOn, FailedLogonLeavesThePairForKapatToKeep) {
   store_.Server().DeleteKey();
   EXPECT_EQ(Connectrpr(), 0);
-  ASSERT_NE(dm_DLLRapor, nullptr);
-  EXPECT_FALSE(dm_DLLRapor->euOracleSession.Connected());
+  ASSERT_NE(dm_DLLRapor(), nullptr);
+  EXPECT_FALSE(dm_DLLRapor()->euOracleSession.Connected());
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_NE(dm_DLLRapor, nullptr);
-  EXPECT_NE(Form1, nullptr);
+  EXPECT_NE(dm_DLLRapor(), nullptr);
+  EXPECT_NE(Form1(), nullptr);
 }
 
 // Wherever logging off and freeing runs out of memory, Kapat frees what is
@@ -227,8 +222,8 @@ TEST_F(LoggedOn, KapatAnswersZeroAndFreesThePairWhereverItFails) {
     int32_t result = -1;
     bool failed =
         testing::WithFailingAllocation(failing, [&] { EXPECT_NO_THROW(result = Kapat()); });
-    EXPECT_EQ(dm_DLLRapor, nullptr);
-    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(dm_DLLRapor(), nullptr);
+    EXPECT_EQ(Form1(), nullptr);
     EXPECT_TRUE(Messages().empty());
     if (!failed) {
       EXPECT_EQ(result, 1);

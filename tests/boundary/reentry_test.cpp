@@ -155,13 +155,13 @@ class Reentry : public ::testing::TestWithParam<std::tuple<Window, Export>> {
   // checks, there and then, that it changed nothing.
   HookedToolkit& Install() {
     auto toolkit = std::make_unique<HookedToolkit>(window_, [this] {
-      Tdm_DLLRapor* data_module = dm_DLLRapor;
-      TForm1* dialog = Form1;
+      Tdm_DLLRapor* data_module = dm_DLLRapor();
+      TForm1* dialog = Form1();
       const bool connected = data_module != nullptr && data_module->euOracleSession.Connected();
       const size_t messages = toolkit_->Scripted().Messages().size();
       nested_result_ = Call(export_);
-      EXPECT_EQ(dm_DLLRapor, data_module) << "the nested call replaced the data module";
-      EXPECT_EQ(Form1, dialog) << "the nested call replaced the dialog";
+      EXPECT_EQ(dm_DLLRapor(), data_module) << "the nested call replaced the data module";
+      EXPECT_EQ(Form1(), dialog) << "the nested call replaced the dialog";
       if (data_module != nullptr) {
         EXPECT_EQ(data_module->euOracleSession.Connected(), connected);
       }
@@ -214,13 +214,13 @@ TEST_P(Reentry, NestedCallIsRefusedAndTheOuterCallEndsAsItWould) {
       << ::testing::PrintToString(scripted.Messages());
 
   // A later run, with the session the outer call left.
-  ASSERT_NE(dm_DLLRapor, nullptr);
-  EXPECT_TRUE(dm_DLLRapor->euOracleSession.Connected());
+  ASSERT_NE(dm_DLLRapor(), nullptr);
+  EXPECT_TRUE(dm_DLLRapor()->euOracleSession.Connected());
   const size_t previews = scripted.Previews().size();
   EXPECT_EQ(RaporlaOnCheckedInstances("1001", 1, 1), 1);
   EXPECT_EQ(scripted.Previews().size(), previews + 1);
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_EQ(dm_DLLRapor, nullptr);
+  EXPECT_EQ(dm_DLLRapor(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

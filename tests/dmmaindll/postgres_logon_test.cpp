@@ -43,11 +43,8 @@ class PostgresLogon : public ::testing::Test {
   }
 
   void TearDown() override {
-    if (dm_DLLRapor != nullptr && dm_DLLRapor->euOracleSession.Connected()) Kapat();
-    delete Form1;
-    delete dm_DLLRapor;
-    Form1 = nullptr;
-    dm_DLLRapor = nullptr;
+    if (dm_DLLRapor() != nullptr && dm_DLLRapor()->euOracleSession.Connected()) Kapat();
+    LibraryInstances::Get().Free();
     ui::InstallToolkit(nullptr);
     for (const char* name : {"KAVRELIN_SETTINGS", "KAVRELIN_LOG_FILE", "KAVRELIN_REPORT_USER",
                              "KAVRELIN_REPORT_PASSWORD"}) {
@@ -67,13 +64,13 @@ class PostgresLogon : public ::testing::Test {
   void ExpectFailedLogon() {
     EXPECT_EQ(Connectrpr(), 0);
     EXPECT_EQ(toolkit_->Messages(), std::vector<std::string>{kConnectionError});
-    ASSERT_NE(dm_DLLRapor, nullptr);
-    EXPECT_FALSE(dm_DLLRapor->euOracleSession.Connected());
-    Tdm_DLLRapor* data_module = dm_DLLRapor;
-    TForm1* dialog = Form1;
+    ASSERT_NE(dm_DLLRapor(), nullptr);
+    EXPECT_FALSE(dm_DLLRapor()->euOracleSession.Connected());
+    Tdm_DLLRapor* data_module = dm_DLLRapor();
+    TForm1* dialog = Form1();
     EXPECT_EQ(Kapat(), 1);
-    EXPECT_EQ(dm_DLLRapor, data_module);
-    EXPECT_EQ(Form1, dialog);
+    EXPECT_EQ(dm_DLLRapor(), data_module);
+    EXPECT_EQ(Form1(), dialog);
   }
 
   std::string DiagnosticLog() const { return folder_.Read("diagnostic.log"); }
@@ -88,16 +85,16 @@ class PostgresLogon : public ::testing::Test {
 TEST_F(PostgresLogon, LogsOnWithTheReportAccountAndKapatFreesThePair) {
   ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
   EXPECT_TRUE(toolkit_->Messages().empty());
-  EXPECT_EQ(dm_DLLRapor->euOracleSession.SessionDialect(), oracle::Dialect::PostgreSQL);
-  EXPECT_EQ(dm_DLLRapor->euOracleSession.LogonUsername(), server_->ReportUser());
-  EXPECT_EQ(dm_DLLRapor->DebugMode, "0");
-  EXPECT_EQ(dm_DLLRapor->AdresParametre, "A");
-  EXPECT_TRUE(dm_DLLRapor->OraFolder.Active());
-  EXPECT_TRUE(dm_DLLRapor->Ora_SqlListesi.Active());
-  EXPECT_TRUE(dm_DLLRapor->template_.Active());
+  EXPECT_EQ(dm_DLLRapor()->euOracleSession.SessionDialect(), oracle::Dialect::PostgreSQL);
+  EXPECT_EQ(dm_DLLRapor()->euOracleSession.LogonUsername(), server_->ReportUser());
+  EXPECT_EQ(dm_DLLRapor()->DebugMode, "0");
+  EXPECT_EQ(dm_DLLRapor()->AdresParametre, "A");
+  EXPECT_TRUE(dm_DLLRapor()->OraFolder.Active());
+  EXPECT_TRUE(dm_DLLRapor()->Ora_SqlListesi.Active());
+  EXPECT_TRUE(dm_DLLRapor()->template_.Active());
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_EQ(dm_DLLRapor, nullptr);
-  EXPECT_EQ(Form1, nullptr);
+  EXPECT_EQ(dm_DLLRapor(), nullptr);
+  EXPECT_EQ(Form1(), nullptr);
 }
 
 TEST_F(PostgresLogon, WrongPasswordShowsTheFixedMessageAndLogsNoPassword) {
@@ -138,7 +135,7 @@ TEST_F(PostgresLogon, OneReportFromLogonToKapat) {
     EXPECT_NE(text.find(address), std::string::npos) << address << "\n" << text;
   }
   EXPECT_EQ(Kapat(), 1);
-  EXPECT_EQ(dm_DLLRapor, nullptr);
+  EXPECT_EQ(dm_DLLRapor(), nullptr);
 }
 
 // The member list of the authors' guide (stored query 3, item 5) on the
@@ -167,7 +164,7 @@ TEST_F(PostgresLogon, AMemberListWithLinkedAddressesAndATotal) {
   EXPECT_EQ(text,
             "1002\nADRES 70010\n1004\n1003\nADRES 70020\nADRES 70021\nADRES 70022\n"
             "2.250.000,00\n");
-  EXPECT_EQ(dm_DLLRapor->ora_adresler.VariableText(0).value_or(""), "1002");
+  EXPECT_EQ(dm_DLLRapor()->ora_adresler.VariableText(0).value_or(""), "1002");
   EXPECT_EQ(Kapat(), 1);
 }
 

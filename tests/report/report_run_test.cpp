@@ -74,7 +74,7 @@ class ReportRunTest : public ::testing::Test {
     return forms;
   }
 
-  static std::string AddressSql() { return dm_DLLRapor->ora_adresler.SQL().Text(); }
+  static std::string AddressSql() { return dm_DLLRapor()->ora_adresler.SQL().Text(); }
 
   testing::HostStore store_;
 };
@@ -123,7 +123,7 @@ TEST_F(ReportRunTest, DialogsComeInOrderAndTheReportHoldsThePickedAddressesAndTy
   ui::ScriptedToolkit& toolkit = LogOn();
   bool main_query_ran_before_dialogs = false;
   toolkit.OnShow = [&](ui::Form&) {
-    main_query_ran_before_dialogs |= dm_DLLRapor->DsRapor.Active();
+    main_query_ran_before_dialogs |= dm_DLLRapor()->DsRapor.Active();
   };
   toolkit.AddShowing("frm_adressec", {script::Select({0, 2}), script::Click("Tamam")});
   toolkit.AddShowing(
@@ -146,14 +146,14 @@ TEST_F(ReportRunTest, NoRowsShowsTheMessageAfterTheDialogsAndNoPreview) {
   EXPECT_EQ(ShownForms(toolkit), (std::vector<std::string>{"Form1"}));
   EXPECT_EQ(toolkit.Messages(), (std::vector<std::string>{kNoRowsMessage}));
   EXPECT_TRUE(toolkit.Previews().empty());
-  EXPECT_TRUE(dm_DLLRapor->ora_telefonlar.Active());
+  EXPECT_TRUE(dm_DLLRapor()->ora_telefonlar.Active());
 }
 
 TEST_F(ReportRunTest, ItemsThatCannotBePrintedEndSilently) {
   ui::ScriptedToolkit& toolkit = LogOn();
   for (const int item : {12345, kOtherFolderItem}) {
     EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, item), 1);
-    EXPECT_TRUE(dm_DLLRapor->DsRapor.Active()) << "the main query still runs for item " << item;
+    EXPECT_TRUE(dm_DLLRapor()->DsRapor.Active()) << "the main query still runs for item " << item;
   }
   EXPECT_TRUE(toolkit.Messages().empty());
   EXPECT_TRUE(toolkit.Previews().empty());
@@ -192,10 +192,10 @@ TEST_F(ReportRunTest, WithoutInstancesOrMemberNumberTheGeneralErrorInsteadOfACra
 TEST_F(ReportRunTest, WithoutTheDialogThePickModeKeepsEveryAddress) {
   Definitions("0", "S");
   ui::ScriptedToolkit& toolkit = LogOn();
-  DetaylariAc(*dm_DLLRapor, kThreeAddressMember, AddressDialog::NotShown);
+  DetaylariAc(*dm_DLLRapor(), kThreeAddressMember, AddressDialog::NotShown);
   EXPECT_TRUE(toolkit.Showings().empty());
-  EXPECT_EQ(dm_DLLRapor->ora_adresler.RecordCount(), 3);
-  EXPECT_TRUE(dm_DLLRapor->ora_telefonlar.Active());
+  EXPECT_EQ(dm_DLLRapor()->ora_adresler.RecordCount(), 3);
+  EXPECT_TRUE(dm_DLLRapor()->ora_telefonlar.Active());
 }
 
 struct AddressCase {
@@ -291,7 +291,7 @@ TEST_F(ReportRunTest, ALinkedSubReportFollowsEachListedMember) {
   ASSERT_EQ(toolkit.Previews().size(), 1u);
   EXPECT_EQ(PreviewText(toolkit),
             "1002\nADRES 70010\n1003\nADRES 70020\nADRES 70021\nADRES 70022\n1004\n");
-  oracle::OracleDataSet& addresses = dm_DLLRapor->ora_adresler;
+  oracle::OracleDataSet& addresses = dm_DLLRapor()->ora_adresler;
   ASSERT_TRUE(addresses.Active());
   EXPECT_EQ(addresses.VariableText(0).value_or(""), "1002");
   EXPECT_EQ(addresses.RecordCount(), 1);
@@ -355,9 +355,9 @@ TEST_F(ReportRunTest, BetweenReportsAnAdministratorChangesTheStoreAndTheNextRepo
   EXPECT_NE(PreviewText(toolkit).find("Karadeniz Örme A.Ş."), std::string::npos)
       << PreviewText(toolkit);
   // The logon's on-demand datasets stay open, their rows still to be read.
-  EXPECT_TRUE(dm_DLLRapor->Ora_SqlListesi.Active());
-  EXPECT_TRUE(dm_DLLRapor->template_.Active());
-  EXPECT_FALSE(dm_DLLRapor->Ora_SqlListesi.Fetching());
+  EXPECT_TRUE(dm_DLLRapor()->Ora_SqlListesi.Active());
+  EXPECT_TRUE(dm_DLLRapor()->template_.Active());
+  EXPECT_FALSE(dm_DLLRapor()->Ora_SqlListesi.Fetching());
 }
 
 }  // namespace
