@@ -570,9 +570,13 @@ std::string SubsetFontFile(const TrueTypeFont& face, const std::vector<unsigned>
 }
 
 // Subset fonts are named with a tag of six capitals and "+", as PDF asks;
-// the tag follows from the glyphs, so the same document gives the same file.
-std::string SubsetTag(const std::vector<unsigned>& glyphs) {
+// the tag follows from the face's name and the glyphs, so the same document
+// gives the same file and two faces whose glyph ids agree (DejaVu Sans and
+// Serif often do) still get two tags.
+std::string SubsetTag(const std::string& postscript_name, const std::vector<unsigned>& glyphs) {
   std::uint32_t hash = 2166136261u;
+  for (const char letter : postscript_name)
+    hash = (hash ^ static_cast<unsigned char>(letter)) * 16777619u;
   for (const unsigned glyph_id : glyphs) hash = (hash ^ glyph_id) * 16777619u;
   std::string tag;
   for (int letter = 0; letter < 6; ++letter, hash /= 26) tag += static_cast<char>('A' + hash % 26);
@@ -601,7 +605,7 @@ void PdfWriter::WriteFont(int face_index, const FaceUse& use) {
   const std::string ascent = std::to_string(face.ascent);
   const std::string descent = std::to_string(face.descent);
 
-  const std::string name = SubsetTag(glyphs) + face.postscript_name;
+  const std::string name = SubsetTag(face.postscript_name, glyphs) + face.postscript_name;
   const int font_file_object = file_.Reserve();
   file_.Stream(font_file_object,
                "/Filter /FlateDecode /Length1 " + std::to_string(font_file.length),

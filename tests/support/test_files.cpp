@@ -13,6 +13,68 @@
 
 namespace kavrelin::testing {
 
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+void AppendLines(std::string& out, char mark, const std::vector<std::string>& lines,
+                 std::size_t from, std::size_t to, std::size_t max_lines) {
+  for (std::size_t index = from; index < to && index < from + max_lines; ++index)
+    out += mark + std::to_string(index + 1) + ": " + lines[index] + "\n";
+  if (to - from > max_lines)
+    out += mark + std::string(" ... ") + std::to_string(to - from - max_lines) + " more\n";
+}
+
+}  // namespace
+
+std::string DifferingLines(const std::string& expected, const std::string& actual,
+                           std::size_t max_lines) {
+  if (expected == actual) return "";
+  const std::vector<std::string> old_lines = Lines(expected);
+  const std::vector<std::string> new_lines = Lines(actual);
+  std::size_t first = 0;
+  while (first < old_lines.size() && first < new_lines.size() &&
+         old_lines[first] == new_lines[first])
+    ++first;
+  std::size_t old_end = old_lines.size();
+  std::size_t new_end = new_lines.size();
+  while (old_end > first && new_end > first && old_lines[old_end - 1] == new_lines[new_end - 1]) {
+    --old_end;
+    --new_end;
+  }
+  std::string out = "differs from the golden in lines " + std::to_string(first + 1) + " to " +
+                    std::to_string(old_end) + " (golden) / " + std::to_string(new_end) +
+                    " (now):\n";
+  if (old_end - first == new_end - first) {
+    // As many lines on both sides: only the pairs that differ.
+    std::size_t shown = 0;
+    for (std::size_t index = first; index < old_end; ++index) {
+      if (old_lines[index] == new_lines[index]) continue;
+      if (++shown > max_lines) {
+        out += "... and more\n";
+        break;
+      }
+      AppendLines(out, '-', old_lines, index, index + 1, 1);
+      AppendLines(out, '+', new_lines, index, index + 1, 1);
+    }
+    return out;
+  }
+  AppendLines(out, '-', old_lines, first, old_end, max_lines);
+  AppendLines(out, '+', new_lines, first, new_end, max_lines);
+  if (old_end == first && new_end == first) out += "(only the final line break differs)\n";
+  return out;
+}
+
 std::string CurrentTestName() {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   if (info == nullptr) return "no_test";

@@ -19,6 +19,15 @@ std::string SafeFileName(std::string name);
 // sys::ReadFileText, which throws).
 std::string ReadFileOrEmpty(const std::filesystem::path& path);
 
+// The lines where `actual` differs from `expected` (a golden): the first
+// and last differing line and what lies between (only the lines that differ
+// when both sides have as many), "-" for the golden's and
+// "+" for the actual's, each numbered, at most `max_lines` of each. "" when
+// the two are equal. Compare with EXPECT_EQ(DifferingLines(...), "") so a
+// failure prints the change alone, not two whole files.
+std::string DifferingLines(const std::string& expected, const std::string& actual,
+                           std::size_t max_lines = 40);
+
 // Runs a command line through the shell (std::system); its exit code, or
 // 128 + the signal that ended it (as a POSIX shell reports one).
 int RunShell(const std::string& command);

@@ -118,5 +118,27 @@ TEST(PdfFileTest, LaterDocumentsReuseTheProcessFonts) {
             std::string::npos);
 }
 
+// A subset is named by a tag of its own (PDF readers take two fonts of one
+// name for one font): the same text in two faces whose glyph ids agree, as
+// DejaVu Sans and DejaVu Serif do for these letters, still gives two tags.
+TEST(PdfFileTest, SubsetsOfTwoFacesWithTheSameGlyphIdsHaveTheirOwnTags) {
+  Document document;
+  document.pages = {Page{}};
+  Font serif;
+  serif.family = "DejaVu Serif";
+  document.pages[0].texts.push_back(golden::Run(10000, 10000, "Sayın Işıl"));
+  document.pages[0].texts.push_back(golden::Run(10000, 20000, "Sayın Işıl", serif));
+  const std::string path = kOutputDir + "/two-faces.pdf";
+  WriteDocument(document, path);
+  const std::string fonts = RunCommand("pdffonts '" + path + "'");
+  const std::size_t sans = fonts.find("+DejaVuSans ");
+  const std::size_t serif_name = fonts.find("+DejaVuSerif ");
+  ASSERT_NE(sans, std::string::npos) << fonts;
+  ASSERT_NE(serif_name, std::string::npos) << fonts;
+  ASSERT_GE(sans, 6u);
+  ASSERT_GE(serif_name, 6u);
+  EXPECT_NE(fonts.substr(sans - 6, 6), fonts.substr(serif_name - 6, 6)) << fonts;
+}
+
 }  // namespace
 }  // namespace kavrelin::render

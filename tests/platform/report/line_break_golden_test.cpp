@@ -1,14 +1,11 @@
 // The same template wraps the same way in both builds: a page of memos in
 // each shipped family and style, laid out with the platform's real metrics
 // (the font service on Linux, GDI under Wine), must give exactly the text
-// of one golden file, line break for line break. The Linux build rewrites the golden with
-// KAVRELIN_UPDATE_GOLDEN=1; the Windows build only compares. The same
-// document then gives the same PDF in both builds, byte for byte.
+// of one golden file, line break for line break. The Linux build rewrites the
+// goldens with KAVRELIN_UPDATE_GOLDEN=1; the Windows build only compares. The
+// same document then gives the same PDF in both builds, object for object.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -17,6 +14,7 @@
 #include "platform/render/render_text.h"
 #include "platform/report/report.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"
+#include "tests/support/pdf_dump.h"
 #include "tests/support/test_files.h"
 
 namespace kavrelin::engine {
@@ -70,27 +68,21 @@ TEST(LineBreakGoldenTest, TheSameTemplateWrapsTheSameWayInBothBuilds) {
   EXPECT_EQ(text, ReadFileOrEmpty(golden));
 }
 
-// The PDF's size and FNV-1a hash, as the golden holds them.
-std::string PdfDigest(const std::string& bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
-  for (const char byte : bytes) hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
-  char digest[64];
-  std::snprintf(digest, sizeof digest, "%zu bytes, fnv1a64 %016" PRIx64 "\n", bytes.size(), hash);
-  return digest;
-}
-
 // The same subsets of the same font files, the same glyph ids at the same
 // positions, the same dates (SOURCE_DATE_EPOCH, set here): the Windows
-// build writes the PDF the Linux build does. The PDF stays in the test's
-// folder, to be compared when the digests differ.
+// build writes the PDF the Linux build does. The golden is the PDF as text,
+// its streams inflated (pdf_dump.h), so a difference shows as the lines of
+// the objects, page operators or font bytes that changed; the PDF stays in
+// the test's folder.
 TEST(LineBreakGoldenTest, TheSameDocumentGivesTheSamePdfInBothBuilds) {
   static char epoch[] = "SOURCE_DATE_EPOCH=1766534400";
   ASSERT_EQ(putenv(epoch), 0);
   render::WriteDocument(WrappedDocument(), "line_breaks.pdf");
-  const std::string digest = PdfDigest(ReadFileOrEmpty("line_breaks.pdf"));
-  const std::string golden = std::string(KAVRELIN_GOLDEN_DIR) + "/line_breaks_pdf.txt";
-  if (MayUpdateGolden()) render::WriteTextFile(digest, golden);
-  EXPECT_EQ(digest, ReadFileOrEmpty(golden));
+  const std::string readable = kavrelin::testing::ReadablePdf(ReadFileOrEmpty("line_breaks.pdf"));
+  const std::string golden = std::string(KAVRELIN_GOLDEN_DIR) + "/line_breaks.pdf.txt";
+  if (MayUpdateGolden()) render::WriteTextFile(readable, golden);
+  const std::string change = kavrelin::testing::DifferingLines(ReadFileOrEmpty(golden), readable);
+  EXPECT_TRUE(change.empty()) << change;
 }
 
 }  // namespace
