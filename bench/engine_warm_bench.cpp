@@ -2,8 +2,12 @@
 // Kapat) with the scripted toolkit that KAVRELIN_TOOLKIT=scripted gives a
 // host, over a store set up by engine_render_bench.py (its environment):
 //   - one warm report (the demo member sheet, written as a PDF) against the
-//     time of its own queries: every dataset the run left open, closed,
-//     opened and read to the end again with the same variables. Goal <= 3.
+//     time of its own queries: the text of every dataset the run left open,
+//     as the store guard gives it to the driver, run on the session's
+//     connection with the same variables bound and read to its last row and
+//     column, without any check the layer adds (the checks are the
+//     report's cost, not the baseline's). Goal <= 3. The same datasets
+//     reopened through the library are printed beside it.
 //   - resident memory and heap in use after 100 and after 1,000 reports in
 //     one process. Goal: flat (no growth per report).
 // usage: engine_warm_bench FIRST_MEMBER COUNT; exit status 1 when a goal is
@@ -15,11 +19,19 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "boundary/lifecycle.h"
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/oracle/odbc_connection.h"
+#include "platform/oracle/odbc_statement.h"
+#include "platform/oracle/oracle_dataset.h"
+#include "platform/oracle/sqlite_literals.h"
+#include "platform/oracle/store_guard.h"
+#include "platform/oracle/variable_list.h"
 #include "platform/render/document_writer.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/toolkit_scripted.h"
@@ -57,7 +69,44 @@ std::vector<oracle::OracleDataSet*> RunDatasets(Tdm_DLLRapor& module) {
   return open;
 }
 
-// Each query of the last run again, read to its last row.
+// Each query of the last run again on the driver alone: the text the guard
+// gives the driver with the variables written in as literals (as the layer
+// sends them to SQLite, whose driver reads a whole result at execute once a
+// parameter is bound), every value of every row read as the driver's text.
+double DriverSeconds(const std::vector<oracle::OracleDataSet*>& datasets) {
+  std::vector<std::string> queries;
+  for (oracle::OracleDataSet* dataset : datasets) {
+    const oracle::PositionalStatement adapted =
+        oracle::AdaptStatement(dataset->SQL().Text(), dataset->Session().SessionDialect());
+    oracle::VariableList variables;
+    for (int position = 0; position < dataset->VariableCount(); ++position) {
+      const std::string name = dataset->VariableName(position);
+      variables.Declare(name, oracle::VariableType::String);
+      if (const std::optional<std::string> text = dataset->VariableText(position))
+        variables.Set(name, *text);
+    }
+    const std::optional<std::string> text =
+        adapted.markers.empty() ? adapted.sql
+                                : oracle::SqliteTextWithLiterals(adapted, variables, true);
+    if (text) queries.push_back(*text);
+  }
+  if (datasets.empty()) return 0;
+  oracle::OdbcConnection& connection = datasets.front()->Session().Connection();
+  const Clock::time_point start = Clock::now();
+  std::string_view value;
+  for (const std::string& sql : queries) {
+    oracle::OdbcStatement statement(connection);
+    statement.Prepare(sql);
+    statement.Execute();
+    const int columns = statement.ColumnCount();
+    while (columns > 0 && statement.Fetch()) {
+      for (int column = 1; column <= columns; ++column) statement.GetUtf8View(column, value);
+    }
+  }
+  return Seconds(start);
+}
+
+// Each query of the last run again through the library, read to its last row.
 double QuerySeconds(const std::vector<oracle::OracleDataSet*>& datasets) {
   const Clock::time_point start = Clock::now();
   for (oracle::OracleDataSet* dataset : datasets) {
@@ -93,17 +142,25 @@ int main(int argc, char** argv) {
   for (int index = 0; index < kWarmUp; ++index) Report(member(index));
 
   // Warm report time against its own queries, member by member.
-  double report_seconds = 0, query_seconds = 0;
+  double report_seconds = 0, query_seconds = 0, library_seconds = 0;
+  int queries = 0;
   for (int index = 0; index < kQueryRounds * 10; ++index) {
     const Clock::time_point start = Clock::now();
     Report(member(index));
     report_seconds += Seconds(start);
-    query_seconds += QuerySeconds(RunDatasets(*dm_DLLRapor()));
+    const std::vector<oracle::OracleDataSet*> datasets = RunDatasets(*dm_DLLRapor());
+    queries = static_cast<int>(datasets.size());
+    query_seconds += DriverSeconds(datasets);
+    library_seconds += QuerySeconds(datasets);
+    dm_DLLRapor()->euOracleSession.EndRun();
   }
   const double ratio = report_seconds / query_seconds;
-  std::printf("warm report %.2f ms, its queries %.2f ms, ratio %.2f (goal <= 3) %s\n",
-              report_seconds * 1000 / (kQueryRounds * 10),
-              query_seconds * 1000 / (kQueryRounds * 10), ratio, ratio <= 3 ? "ok" : "MISSED");
+  constexpr double kRounds = kQueryRounds * 10;
+  std::printf(
+      "warm report %.2f ms, its %d queries on the driver alone %.2f ms (through the library "
+      "%.2f ms), ratio %.2f (goal <= 3) %s\n",
+      report_seconds * 1000 / kRounds, queries, query_seconds * 1000 / kRounds,
+      library_seconds * 1000 / kRounds, ratio, ratio <= 3 ? "ok" : "MISSED");
 
   // Memory over count reports.
   long resident_100 = 0;

@@ -91,6 +91,7 @@ void OracleSession::StatementEnded() noexcept {
 
 void OracleSession::EndRun() noexcept {
   if (!connection_) return;
+  program_check_.NewRun();
   try {
     transaction_.EndRun(*this);
   } catch (const std::exception& error) {

@@ -15,6 +15,7 @@
 #include "platform/oracle/sql_lexer.h"
 #include "platform/oracle/store_folder.h"
 #include "platform/sys/ascii_case.h"
+#include "platform/sys/user_wait.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -357,10 +358,14 @@ std::string SqliteProgramCheck::ReadSchemaState(OdbcConnection& connection) {
 
 void SqliteProgramCheck::Check(OdbcConnection& connection, const std::string& sql,
                                size_t marker_count) {
-  const std::string state = ReadSchemaState(connection);
-  if (state != state_) {
-    passed_.clear();
-    state_ = state;
+  if (!state_read_ || read_at_wait_ != sys::UserWaits() || connection_ != &connection) {
+    const std::string state = ReadSchemaState(connection);
+    state_read_ = true;
+    read_at_wait_ = sys::UserWaits();
+    if (state != state_) {
+      passed_.clear();
+      state_ = state;
+    }
   }
   std::string key = std::to_string(marker_count);
   key += '\n';
@@ -371,7 +376,10 @@ void SqliteProgramCheck::Check(OdbcConnection& connection, const std::string& sq
   passed_.insert(std::move(key));
 }
 
+void SqliteProgramCheck::NewRun() { state_read_ = false; }
+
 void SqliteProgramCheck::Clear() {
+  state_read_ = false;
   state_.clear();
   schemas_.clear();
   cookie_reads_.clear();

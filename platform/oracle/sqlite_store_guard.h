@@ -8,6 +8,7 @@
 // host), no virtual table, nothing that writes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -41,12 +42,18 @@ void CheckSqliteProgram(OdbcConnection& connection, const std::string& sql, size
 // SQLite compiles against the schemas it holds in memory and reloads one only
 // when a statement finds its cookie changed in the file, so a text compiled
 // after another connection replaced a view would be checked against the old
-// view and then run against the new one. Each check therefore first reads
-// every schema's cookie and then runs the layer's own statement that touches
+// view and then run against the new one. The check therefore reads every
+// schema's cookie and then runs the layer's own statement that touches
 // every schema's table of definitions (which makes SQLite reload the changed
-// ones) and reads the list of schemas. A text that passed is not compiled again while that
-// state is what it was at its check; any change of it forgets every text.
-// Refusals are not kept: a refused text is checked again at every open.
+// ones) and reads the list of schemas: once per report run, at its first
+// check, and again at the first check after the process waited on its user
+// (a dialog, a message, the preview: sys/user_wait.h), since others may
+// change the store while a person looks at a window. Between those points
+// a run's opens are the library's own work of milliseconds, and a linked
+// sub-report reopens its dataset for every master row. A text that passed
+// is not compiled again while that state is what it was at its check; any
+// change of it forgets every text. Refusals are not kept: a refused text is
+// checked again at every open.
 class SqliteProgramCheck {
  public:
   SqliteProgramCheck();
@@ -56,6 +63,8 @@ class SqliteProgramCheck {
 
   // As CheckSqliteProgram, on the schemas as they are now in the files.
   void Check(OdbcConnection& connection, const std::string& sql, size_t marker_count);
+  // The end of a report run: the next check reads the schema state again.
+  void NewRun();
   // Forgets the texts and the schemas and frees its statements: before the
   // connection goes.
   void Clear();
@@ -63,8 +72,10 @@ class SqliteProgramCheck {
  private:
   std::string ReadSchemaState(OdbcConnection& connection);
 
-  std::string state_;    // the schema list and cookies the passed texts were checked on
-  std::string schemas_;  // the schema list the statements below were made for
+  bool state_read_ = false;    // state_ read in this run
+  uint64_t read_at_wait_ = 0;  // sys::UserWaits() when it was read
+  std::string state_;          // the schema list and cookies the passed texts were checked on
+  std::string schemas_;        // the schema list the statements below were made for
   // Prepared once per list on connection_, run again at every check.
   OdbcConnection* connection_ = nullptr;
   std::vector<std::unique_ptr<OdbcStatement>> cookie_reads_;

@@ -11,6 +11,7 @@
 #include "platform/report/template_loader.h"
 #include "platform/report/template_model.h"
 #include "platform/sys/diagnostic_log.h"
+#include "platform/sys/user_wait.h"
 #include "platform/ui/toolkit.h"
 
 namespace kavrelin::engine {
@@ -159,6 +160,7 @@ void Report::Print() {
   options.outline_visible = Outline.visible_at_open;
   options.text_search_enabled = Preview.text_search_enabled;
   options.default_search_text = Preview.default_search_text;
+  const sys::UserWaitScope waiting;
   ui::CurrentToolkit().ShowPreview(document, options);
 }
 

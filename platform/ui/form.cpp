@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/sys/user_wait.h"
 #include "platform/sys/utf8.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/toolkit.h"
@@ -109,6 +110,7 @@ bool RunEventHandler(const std::function<void()>& handler) {
 ModalResult Form::ShowModal() {
   Result = ModalResult::None;
   Visible = true;
+  const sys::UserWaitScope waiting;
   ModalResult result = CurrentToolkit().ShowModal(*this);
   Visible = false;
   return result;

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "platform/sys/diagnostic_log.h"
+#include "platform/sys/user_wait.h"
 #include "platform/ui/toolkit_scripted.h"
 
 namespace kavrelin::ui {
@@ -115,6 +116,9 @@ std::unique_ptr<Toolkit> InstallToolkit(std::unique_ptr<Toolkit> toolkit) {
   return former;
 }
 
-void ShowMessage(const std::string& text) { CurrentToolkit().ShowMessage(text); }
+void ShowMessage(const std::string& text) {
+  const sys::UserWaitScope waiting;
+  CurrentToolkit().ShowMessage(text);
+}
 
 }  // namespace kavrelin::ui

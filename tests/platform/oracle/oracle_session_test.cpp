@@ -4,6 +4,7 @@
 
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/sys/user_wait.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin::oracle {
@@ -137,10 +138,11 @@ TEST_F(OracleSessionTest, TheCompiledProgramIsCheckedAndTheRefusalSaysWhy) {
 }
 
 // Passed texts are remembered per session, but only while every schema is
-// what it was: a view replaced from another connection (between opens of
-// one dataset and between opens of new ones) is refused at the next open
-// with the words of a fresh check, on this session as on a new one; a
-// refused text stays refused; the rows of repeated opens stay the same.
+// what it was: a view replaced from another connection between two reports,
+// or while the user had a dialog open, is refused at the next open (of the
+// same dataset and of new ones) with the words of a fresh check, on this
+// session as on a new one; a refused text stays refused; the rows of
+// repeated opens stay the same.
 TEST_F(OracleSessionTest, ARememberedCheckEndsWhenAnotherConnectionChangesASchema) {
   store_.Execute("adr", "create view unvan as select kurumunvani as u from kurum");
   session_.LogOn();
@@ -159,12 +161,22 @@ TEST_F(OracleSessionTest, ARememberedCheckEndsWhenAnotherConnectionChangesASchem
       {"drop view unvan; create view unvan as select value as u from json_each('[1]')",
        "reads a virtual table"},
   };
+  bool between_reports = true;
   for (const auto& [replacement, refusal] : replacements) {
     store_.Execute("adr",
                    "drop view unvan; create view unvan as select kurumunvani as u from kurum");
+    session_.EndRun();
     ASSERT_EQ(OpenError(reopened), "(opened)") << replacement;
     reopened.Close();
     store_.Execute("adr", replacement);
+    // The schemas are read again for the next report, and within a run
+    // after every wait on the user (a dialog, a message, the preview).
+    if (between_reports) {
+      session_.EndRun();
+    } else {
+      const sys::UserWaitScope dialog;
+    }
+    between_reports = !between_reports;
     OracleSession fresh;
     fresh.SetLogonDatabase(store_.DataSourceName());
     fresh.SetLogonUsername("rapor");
