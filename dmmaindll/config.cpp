@@ -1,6 +1,7 @@
 // Configuration and logon of the data module: the server name from the
 // registry, the report account from the library's settings, the logon, and
 // the two store-wide definitions.
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -109,6 +110,7 @@ void Tdm_DLLRapor::LogOnAndReadDefinitions() {
   // Moved, not copied: the session wipes it once the logon call returns.
   euOracleSession.SetLogonPassword(std::move(settings.report_password));
   euOracleSession.SetLogonDatabase(ServerName);
+  euOracleSession.SetQueryTimeLimit(std::chrono::seconds(settings.query_timeout_seconds));
 
   // The logon's own reads are a run of their own: the on-demand datasets it
   // opens stop fetching when it ends, so the session holds nothing at the

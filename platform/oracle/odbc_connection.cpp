@@ -41,7 +41,8 @@ Dialect DialectFromDbmsName(const std::string& dbms_name) {
 
 std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
                                                         const std::string& user,
-                                                        std::string_view password, Access access) {
+                                                        std::string_view password, Access access,
+                                                        std::chrono::seconds time_limit) {
   UnicodeConversionScope conversion;
   std::unique_ptr<OdbcConnection> connection(new OdbcConnection());
   if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &connection->environment_))) {
@@ -71,6 +72,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
   }
   connection->connected_ = true;
   connection->ReadDialect();
+  connection->LimitQueries(time_limit);
   if (access == Access::ReadOnly) connection->MakeReadOnly();
   return connection;
 }
@@ -101,6 +103,22 @@ void OdbcConnection::MakeReadOnly() {
                   connection_, SQL_ATTR_AUTOCOMMIT,
                   reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0),
               SQL_HANDLE_DBC, connection_, "Auto-commit cannot be turned off");
+  }
+}
+
+// PostgreSQL keeps the limit itself and stops the backend's work, even when
+// the client is gone; the statement runs while auto-commit is still on (a
+// new connection's state), so it is the session's setting and a rollback
+// does not undo it. Oracle's driver honours SQL_ATTR_QUERY_TIMEOUT (set on
+// each statement); the SQLite driver takes the attribute and ignores it, so
+// a watchdog cancels there.
+void OdbcConnection::LimitQueries(std::chrono::seconds time_limit) {
+  time_limit_ = time_limit;
+  if (time_limit.count() <= 0) return;
+  if (dialect_ == Dialect::PostgreSQL) {
+    Run("SET statement_timeout = " + std::to_string(time_limit.count() * 1000));
+  } else if (dialect_ != Dialect::Oracle) {
+    watchdog_ = std::make_unique<QueryWatchdog>();
   }
 }
 

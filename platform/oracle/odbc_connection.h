@@ -4,6 +4,7 @@
 // attribute.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "platform/oracle/odbc_text.h"
 #include "platform/oracle/oracle_session.h"
+#include "platform/oracle/query_watchdog.h"
 
 namespace kavrelin::oracle {
 
@@ -26,9 +28,13 @@ class OdbcConnection {
   // Throws OracleError with the driver's message; the password never
   // appears in it, and no copy of it is left in our memory once this
   // returns. The caller owns the connection; destroying it disconnects.
+  // `time_limit` (zero: none) bounds every query of the connection: on
+  // PostgreSQL the server's statement_timeout, set for the session; on
+  // Oracle the driver's query timeout; elsewhere a QueryWatchdog.
   static std::unique_ptr<OdbcConnection> Connect(const std::string& dsn, const std::string& user,
                                                  std::string_view password,
-                                                 Access access = Access::ReadOnly);
+                                                 Access access = Access::ReadOnly,
+                                                 std::chrono::seconds time_limit = {});
   ~OdbcConnection();
   OdbcConnection(const OdbcConnection&) = delete;
   OdbcConnection& operator=(const OdbcConnection&) = delete;
@@ -55,17 +61,27 @@ class OdbcConnection {
   std::vector<std::vector<std::string>> Run(
       const std::string& sql, const std::vector<std::optional<std::string>>& parameters = {});
 
+  // The time limit of each query, zero for none; and the watchdog that
+  // keeps it where neither the server nor the driver does (else nullptr).
+  std::chrono::seconds TimeLimit() const { return time_limit_; }
+  QueryWatchdog* Watchdog() { return watchdog_.get(); }
+
  private:
   OdbcConnection() = default;
   void ReadDialect();
   // The read-only setup of the dialect, at connect. Throws OracleError.
   void MakeReadOnly();
+  // The time limit of the connection's queries, at connect, before
+  // MakeReadOnly. Throws OracleError.
+  void LimitQueries(std::chrono::seconds time_limit);
 
   SQLHENV environment_ = SQL_NULL_HENV;
   SQLHDBC connection_ = SQL_NULL_HDBC;
   bool connected_ = false;
   std::string dbms_name_;
   Dialect dialect_ = Dialect::Other;
+  std::chrono::seconds time_limit_{0};
+  std::unique_ptr<QueryWatchdog> watchdog_;
 };
 
 // Maps SQL_DBMS_NAME to the dialect whose SQL the layer adapts to.

@@ -117,7 +117,7 @@ OdbcRowBlock::OdbcRowBlock(OdbcStatement& statement, const std::vector<BoundColu
 bool OdbcRowBlock::Fetch() {
   fetched_ = 0;
   positioned_ = -1;
-  SQLRETURN result = SQLFetch(statement_.Handle());
+  SQLRETURN result = statement_.Limited([this] { return SQLFetch(statement_.Handle()); });
   if (result == SQL_NO_DATA) return false;
   // SQL_SUCCESS_WITH_INFO here is a value longer than its buffer, which
   // Text reads again.

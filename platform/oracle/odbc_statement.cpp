@@ -5,6 +5,7 @@
 #include "platform/oracle/odbc_connection.h"
 #include "platform/oracle/odbc_diagnostics.h"
 #include "platform/oracle/oracle_error.h"
+#include "platform/oracle/query_watchdog.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -16,18 +17,66 @@ constexpr SQLSMALLINT kNameCapacity = 256;
 
 }  // namespace
 
-OdbcStatement::OdbcStatement(OdbcConnection& connection) : connection_(connection.Handle()) {
+OdbcStatement::OdbcStatement(OdbcConnection& connection)
+    : owner_(connection), connection_(connection.Handle()) {
   CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, connection.Handle(), &statement_), SQL_HANDLE_DBC,
             connection.Handle(), "Cannot allocate an ODBC statement");
+  // Oracle's driver keeps the time limit itself (odbc_connection.cpp).
+  if (connection.SessionDialect() == Dialect::Oracle && connection.TimeLimit().count() > 0) {
+    SQLSetStmtAttrW(
+        statement_, SQL_ATTR_QUERY_TIMEOUT,
+        reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(connection.TimeLimit().count())), 0);
+  }
 }
 
 OdbcStatement::~OdbcStatement() {
   if (statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement_);
 }
 
+namespace {
+
+std::string TimeLimitMessage(std::chrono::seconds limit) {
+  return "The query was stopped at its time limit of " + std::to_string(limit.count()) +
+         " s (QueryTimeout)";
+}
+
+// The server's or the driver's own report of the limit: PostgreSQL's
+// statement_timeout (57014, whose other cause, a cancel by an administrator,
+// says so in its words) and ODBC's timeout state (Oracle's driver).
+bool IsTimeLimitDiagnostic(const Diagnostic& diagnostic) {
+  if (diagnostic.sql_state == "HYT00") return true;
+  return diagnostic.sql_state == "57014" &&
+         diagnostic.message.find("statement timeout") != std::string::npos;
+}
+
+}  // namespace
+
 void OdbcStatement::Fail(SQLRETURN result, const char* fallback) {
+  if (!Succeeded(result) && owner_.TimeLimit().count() > 0 &&
+      IsTimeLimitDiagnostic(ReadDiagnostic(SQL_HANDLE_STMT, statement_))) {
+    StopAtTimeLimit();
+  }
   CheckOdbc(result, SQL_HANDLE_STMT, statement_, fallback);
   throw OracleError(fallback);
+}
+
+void OdbcStatement::StopAtTimeLimit() {
+  CloseCursor();
+  throw OracleError(TimeLimitMessage(owner_.TimeLimit()));
+}
+
+SQLRETURN OdbcStatement::Limited(const std::function<SQLRETURN()>& call) {
+  QueryWatchdog* watchdog = owner_.Watchdog();
+  if (watchdog == nullptr) return call();
+  const std::chrono::steady_clock::duration limit = owner_.TimeLimit();
+  if (spent_ >= limit) StopAtTimeLimit();
+  const auto start = std::chrono::steady_clock::now();
+  watchdog->Arm(statement_, start + (limit - spent_));
+  const SQLRETURN result = call();
+  const bool stopped = watchdog->Disarm();
+  spent_ += std::chrono::steady_clock::now() - start;
+  if (stopped) StopAtTimeLimit();
+  return result;
 }
 
 void OdbcStatement::Prepare(const std::string& sql) {
@@ -63,7 +112,8 @@ void OdbcStatement::BindInteger(int position, std::optional<int> value) {
 }
 
 void OdbcStatement::Execute() {
-  SQLRETURN result = SQLExecute(statement_);
+  spent_ = {};
+  SQLRETURN result = Limited([this] { return SQLExecute(statement_); });
   if (result == SQL_NO_DATA) return;  // a statement without rows
   if (!Succeeded(result)) Fail(result, "The statement cannot be run");
 }
@@ -98,7 +148,7 @@ ColumnDescription OdbcStatement::Describe(int column) {
 }
 
 bool OdbcStatement::Fetch() {
-  SQLRETURN result = SQLFetch(statement_);
+  SQLRETURN result = Limited([this] { return SQLFetch(statement_); });
   if (result == SQL_NO_DATA) return false;
   if (!Succeeded(result)) Fail(result, "The rows cannot be fetched");
   return true;

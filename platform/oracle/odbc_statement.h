@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -71,6 +72,12 @@ class OdbcStatement {
   bool GetBinary(int column, std::string& value);
   void CloseCursor() noexcept;
 
+  // Runs a call that does the query's work (SQLExecute, SQLFetch) within
+  // what is left of the connection's time limit for this execution, where
+  // a watchdog keeps it (odbc_connection.h); throws OracleError naming the
+  // limit when the call was stopped, or when nothing of the limit is left.
+  SQLRETURN Limited(const std::function<SQLRETURN()>& call);
+
   // SQL_GETDATA_EXTENSIONS of the driver (SQL_GD_BOUND, SQL_GD_BLOCK, ...).
   SQLUINTEGER GetDataExtensions();
   SQLHSTMT Handle() const { return statement_; }
@@ -97,8 +104,13 @@ class OdbcStatement {
   bool GetWideText(int column, std::string& value);
   bool GetNarrowText(int column, std::string& value);
 
+  [[noreturn]] void StopAtTimeLimit();
+
+  OdbcConnection& owner_;
   SQLHDBC connection_ = SQL_NULL_HDBC;
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
+  // The time this execution has spent in limited calls.
+  std::chrono::steady_clock::duration spent_{};
   std::deque<WideText> text_parameters_;
   std::deque<SQLINTEGER> integer_parameters_;
   std::deque<SQLLEN> indicators_;

@@ -24,8 +24,8 @@ void OracleSession::LogOn() {
     WaitCursorScope wait(wait_pointer_);
     std::unique_ptr<OdbcConnection> connection;
     try {
-      connection =
-          OdbcConnection::Connect(logon_database_, logon_username_, logon_password_.View());
+      connection = OdbcConnection::Connect(logon_database_, logon_username_, logon_password_.View(),
+                                           OdbcConnection::Access::ReadOnly, query_time_limit_);
     } catch (...) {
       logon_password_.Clear();
       throw;

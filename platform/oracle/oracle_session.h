@@ -3,6 +3,7 @@
 // functions are used throughout; Wine's ODBC bridge aborts on the others.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@
 #include "platform/sys/secret_buffer.h"
 
 namespace kavrelin::oracle {
+
+// What a session's queries may take when nothing sets it: five minutes.
+inline constexpr std::chrono::seconds kDefaultQueryTimeLimit{300};
 
 class OracleDataSet;
 class OdbcConnection;  // the ODBC handles; see odbc_connection.h
@@ -51,6 +55,12 @@ class OracleSession : private ServerChannel {
 
   bool RollbackOnDisconnect() const { return rollback_on_disconnect_; }
   void SetRollbackOnDisconnect(bool value) { rollback_on_disconnect_ = value; }
+
+  // The time limit of every query of the session, from the next LogOn: a
+  // query still running after it is stopped and its dataset's open or read
+  // throws OracleError naming the limit. Zero: no limit.
+  void SetQueryTimeLimit(std::chrono::seconds limit) { query_time_limit_ = limit; }
+  std::chrono::seconds QueryTimeLimit() const { return query_time_limit_; }
 
   // Show the SQL-wait pointer while connecting (a no-op off Windows).
   void SetWaitPointer(bool value) { wait_pointer_ = value; }
@@ -94,6 +104,7 @@ class OracleSession : private ServerChannel {
   std::string logon_database_;
   bool rollback_on_disconnect_ = true;
   bool wait_pointer_ = false;
+  std::chrono::seconds query_time_limit_{kDefaultQueryTimeLimit};
   void Send(ServerStep step) override;
   bool AnyFetching() const;
 

@@ -24,10 +24,14 @@ class SecretError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The time limit of every query when the settings name none (QueryTimeout).
+inline constexpr int kDefaultQueryTimeoutSeconds = 300;
+
 struct LibrarySettings {
   std::string report_user_name = kDefaultReportUserName;
-  SecretText report_password;  // no default: empty when not set
-  std::string log_file;        // diagnostic log file; empty for none
+  SecretText report_password;                               // no default: empty when not set
+  std::string log_file;                                     // diagnostic log file; empty for none
+  int query_timeout_seconds = kDefaultQueryTimeoutSeconds;  // 0: no limit
 };
 
 // Reads the settings. A setting that is absent keeps its default; a setting

@@ -17,6 +17,7 @@
 
 #include "platform/sys/diagnostic_log.h"
 #include "platform/sys/secret.h"
+#include "platform/sys/setting_number.h"
 #include "platform/sys/settings_file.h"
 
 namespace kavrelin::sys {
@@ -48,10 +49,11 @@ struct SettingsEntries {
 
 constexpr std::string_view kPasswordName = "ReportPassword";
 
-constexpr std::string_view kSettingNames = "ReportUserName, ReportPassword, LogFile";
+constexpr std::string_view kSettingNames = "ReportUserName, ReportPassword, LogFile, QueryTimeout";
 
 bool IsSettingName(std::string_view name) {
-  return name == "ReportUserName" || name == kPasswordName || name == "LogFile";
+  return name == "ReportUserName" || name == kPasswordName || name == "LogFile" ||
+         name == "QueryTimeout";
 }
 
 SecretText ReadWhole(int fd) {
@@ -191,8 +193,14 @@ LibrarySettings ReadLibrarySettings(Registry&) {
     SettingsEntries entries = ReadEntries(file.path, file.scope);
     Apply(entries, "ReportUserName", settings.report_user_name);
     Apply(entries, "LogFile", settings.log_file);
+    std::string timeout;
+    Apply(entries, "QueryTimeout", timeout);
+    if (!timeout.empty())
+      settings.query_timeout_seconds = ParseSecondsSetting("QueryTimeout", timeout);
     if (entries.has_password) settings.report_password = std::move(entries.password);
   }
+  if (const char* value = std::getenv("KAVRELIN_QUERY_TIMEOUT"); value != nullptr)
+    settings.query_timeout_seconds = ParseSecondsSetting("KAVRELIN_QUERY_TIMEOUT", value);
   if (const char* value = std::getenv("KAVRELIN_REPORT_USER"); value != nullptr)
     settings.report_user_name = value;
   if (const char* value = std::getenv("KAVRELIN_LOG_FILE"); value != nullptr)

@@ -7,6 +7,7 @@
 
 #include "platform/sys/diagnostic_log.h"
 #include "platform/sys/secret.h"
+#include "platform/sys/setting_number.h"
 
 namespace kavrelin::sys {
 namespace {
@@ -100,6 +101,8 @@ LibrarySettings ReadLibrarySettings(Registry& registry) {
   RegistryValue value;
   if (ReadSetting(registry, "ReportUserName", value)) settings.report_user_name = value.ToText();
   if (ReadSetting(registry, "LogFile", value)) settings.log_file = value.ToText();
+  if (ReadSetting(registry, "QueryTimeout", value))
+    settings.query_timeout_seconds = ParseSecondsSetting("QueryTimeout", value.ToText());
   if (ReadSetting(registry, "ReportPassword", value)) {
     RefuseUnusable(value);
     settings.report_password = UnprotectSecret(value.bytes);

@@ -154,6 +154,36 @@ TEST_F(ReportCommandTest, AReportNotMadeOrNotWrittenIsTheExitCode) {
   }
 }
 
+// A stored query that would run for ever is stopped at the settings' time
+// limit and ends the run on its error path, the reason in the log.
+TEST_F(ReportCommandTest, AQueryStoppedAtTheTimeLimitEndsTheRunWithTheReasonLogged) {
+  store_.Execute("rapor",
+                 "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (9, 'sonsuz', 'select k.* from "
+                 "adr.kurum k where k.kurumno = :KURUMNO and (with recursive r(n) as (select 1 "
+                 "union all select n + 1 from r) select count(*) from r) > 0')");
+  const std::string out = store_.Folder() + "/sheet.txt";
+  const std::string log = store_.Folder() + "/kavrelin.log";
+  EXPECT_EQ(Run("report --member 1003 --sql 9 --item 1 --out '" + out + "' --library '" +
+                    KAVRELIN_LIBRARY + "'",
+                "KAVRELIN_QUERY_TIMEOUT=1 KAVRELIN_LOG_FILE='" + log + "' "),
+            3)
+      << Stderr();
+  EXPECT_NE(Stderr().find("Raporlama Fonksiyonunda Hata."), std::string::npos) << Stderr();
+  const std::string logged = testing::ReadFileOrEmpty(log);
+  EXPECT_NE(logged.find("member 1003, sql 9, item 1: report run"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("The query was stopped at its time limit of 1 s (QueryTimeout)"),
+            std::string::npos)
+      << logged;
+  EXPECT_FALSE(std::filesystem::exists(out));
+  EXPECT_EQ(Run("report --member 1003 --sql 1 --item 1 --out '" + out + "' --library '" +
+                    KAVRELIN_LIBRARY + "'",
+                "KAVRELIN_QUERY_TIMEOUT=soon "),
+            1);
+  EXPECT_NE(Stderr().find("setting KAVRELIN_QUERY_TIMEOUT must be a whole number of seconds"),
+            std::string::npos)
+      << Stderr();
+}
+
 TEST_F(ReportCommandTest, SeveralItemsOfOneReportAreNumberedAndEachIsCounted) {
   const std::string out = store_.Folder() + "/sheet.txt";
   EXPECT_EQ(Run("report --member 1003 --sql 1 --item 1 --item 77 --item 1 --answers '" + answers_ +

@@ -199,5 +199,28 @@ TEST_F(OracleSessionTest, ARememberedCheckEndsWhenAnotherConnectionChangesASchem
   }
 }
 
+// A query that would run for ever is stopped at the session's time limit,
+// whether it computes one endless row (an aggregate over an endless
+// recursion) or streams endless rows; the session runs the next query.
+TEST_F(OracleSessionTest, AQueryStopsAtTheTimeLimit) {
+  session_.SetQueryTimeLimit(std::chrono::seconds(1));
+  session_.LogOn();
+  const char* const endless[] = {
+      "with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) as c from r",
+      "with recursive r(n) as (select 1 union all select n + 1 from r) select n from r",
+  };
+  for (const char* text : endless) {
+    OracleDataSet dataset(session_, "DsRapor");
+    dataset.SQL().Add(text);
+    EXPECT_EQ(OpenError(dataset), "The query was stopped at its time limit of 1 s (QueryTimeout)")
+        << text;
+    EXPECT_FALSE(dataset.Active());
+  }
+  OracleDataSet next(session_, "OraFolder");
+  next.SQL().Add("select folder_name from rb_folder");
+  next.Open();
+  EXPECT_EQ(next.FieldByName("folder_name").AsString(), "Kök");
+}
+
 }  // namespace
 }  // namespace kavrelin::oracle

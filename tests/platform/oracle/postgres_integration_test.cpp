@@ -358,6 +358,37 @@ TEST_F(PostgresSessionTest, AContinuedStringHidesNoSecondStatement) {
   EXPECT_EQ(rows.FieldByName("N").AsString(), "4");
 }
 
+// The time limit is the server's own statement_timeout, set for the
+// session: the server stops the query (and would stop it with the client
+// gone), its backend is idle afterwards, and the session runs the next one.
+TEST_F(PostgresSessionTest, AQueryStopsAtTheTimeLimitAndTheServerStopsToo) {
+  session_.SetQueryTimeLimit(std::chrono::seconds(1));
+  session_.LogOn();
+  OracleDataSet pid(session_, "pid");
+  pid.SQL().Add("select pg_backend_pid() as pid, current_setting('statement_timeout') as limit");
+  pid.Open();
+  EXPECT_EQ(pid.FieldByName("LIMIT").AsString(), "1s");
+  const std::string backend = pid.FieldByName("PID").AsString();
+  OracleDataSet endless(session_, "DsRapor");
+  endless.SQL().Add("select count(*) as n from generate_series(1, 100000000000) as g");
+  try {
+    endless.Open();
+    ADD_FAILURE() << "the query ran to its end";
+  } catch (const OracleError& error) {
+    EXPECT_STREQ(error.what(), "The query was stopped at its time limit of 1 s (QueryTimeout)");
+  }
+  std::unique_ptr<OdbcConnection> observer =
+      OdbcConnection::Connect(store_->DataSourceName(), server_->ReportUser(),
+                              server_->ReportPassword(), OdbcConnection::Access::ReadWrite);
+  const auto rows =
+      observer->Run("select state from pg_catalog.pg_stat_activity where pid::text = ?", {backend});
+  ASSERT_EQ(rows.size(), 1U);
+  EXPECT_NE(rows[0][0], "active");
+  pid.Close();
+  pid.Open();
+  EXPECT_EQ(pid.FieldByName("PID").AsString(), backend);
+}
+
 // A host stays logged on all day: its session must not sit "idle in
 // transaction" between reports (that holds back VACUUM), yet stays read-only
 // at the server. Seen from a second connection, as an administrator would.

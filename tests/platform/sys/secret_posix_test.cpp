@@ -139,6 +139,30 @@ TEST_F(Settings, TheSystemFileThenTheUsersUnlessOneIsNamed) {
   EXPECT_EQ(files[1].scope, SettingsScope::User);
 }
 
+// QueryTimeout: 300 s unless the file or the environment says otherwise
+// (0 is no limit); anything but whole seconds is refused with the rule.
+TEST_F(Settings, QueryTimeoutIsWholeSecondsFromTheFileOrTheEnvironment) {
+  EXPECT_EQ(Read().query_timeout_seconds, 300);
+  WriteFile("QueryTimeout=20\n", 0600);
+  EXPECT_EQ(Read().query_timeout_seconds, 20);
+  setenv("KAVRELIN_QUERY_TIMEOUT", " 0 ", 1);
+  EXPECT_EQ(Read().query_timeout_seconds, 0);
+  for (const char* bad : {"-1", "1.5", "5m", "", "2147484", "99999999999"}) {
+    setenv("KAVRELIN_QUERY_TIMEOUT", bad, 1);
+    try {
+      Read();
+      ADD_FAILURE() << bad;
+    } catch (const SecretError& error) {
+      EXPECT_NE(std::string(error.what()).find("KAVRELIN_QUERY_TIMEOUT must be a whole number"),
+                std::string::npos)
+          << error.what();
+    }
+  }
+  unsetenv("KAVRELIN_QUERY_TIMEOUT");
+  WriteFile("QueryTimeout=yarın\n", 0600);
+  EXPECT_THROW(Read(), SecretError);
+}
+
 // A FIFO in the settings file's place is refused at once: opening it for
 // reading would wait for a writer, and the host's logon with it.
 TEST_F(Settings, AFifoInPlaceOfTheFileIsRefusedAtOnce) {

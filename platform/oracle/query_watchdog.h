@@ -1,0 +1,46 @@
+// QueryWatchdog: the time limit of queries where the server has none of its
+// own. While a call into the driver runs for a statement, the watchdog holds
+// its deadline; a call still running then is stopped with SQLCancel from the
+// watchdog's thread (the SQLite driver interrupts the statement's work, so
+// nothing of it goes on). One watchdog per connection; its thread starts
+// with the first armed call and ends with the watchdog.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/oracle/odbc_text.h"
+
+namespace kavrelin::oracle {
+
+class QueryWatchdog {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  QueryWatchdog() = default;
+  ~QueryWatchdog();
+  QueryWatchdog(const QueryWatchdog&) = delete;
+  QueryWatchdog& operator=(const QueryWatchdog&) = delete;
+
+  // From now until Disarm, `statement` is cancelled once `deadline` passes.
+  // One call is armed at a time (a connection's calls come one by one).
+  void Arm(SQLHSTMT statement, Clock::time_point deadline);
+  // Ends the watch; true when the statement was cancelled. Once it returns
+  // the watchdog no longer touches the statement.
+  bool Disarm();
+
+ private:
+  void Watch();
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread thread_;
+  SQLHSTMT statement_ = SQL_NULL_HSTMT;
+  Clock::time_point deadline_;
+  bool cancelled_ = false;
+  bool stopping_ = false;
+};
+
+}  // namespace kavrelin::oracle
