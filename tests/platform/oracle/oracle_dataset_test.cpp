@@ -313,29 +313,37 @@ TEST_F(OracleDataSetTest, OnDemandDatasetsKeepTheirRowsWhileOthersRun) {
   EXPECT_EQ(Column(second, "KURUMNO"), (std::vector<std::string>{"1", "2"}));
 }
 
-TEST_F(OracleDataSetTest, BadTextGivesAResultOrAnOracleError) {
-  const char* const texts[] = {
-      "",
-      "   ",
-      ";",
-      "-- only a comment",
-      "select",
-      "select * from no_such_table",
-      "select '",
-      "select * from rb_item where item_id = :",
-      "select 1 from rb_item where x = 'a'(+)",
-      "select \"unterminated from rb_item",
-      "select item_id(+) from rb_item",
+// Each bad text is refused, with the reason of the layer or the driver, and
+// the dataset stays closed: none is run as something else, none crashes.
+TEST_F(OracleDataSetTest, BadTextIsRefusedWithItsReason) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } texts[] = {
+      {"", "incomplete input"},
+      {"   ", "incomplete input"},
+      {";", "incomplete input"},
+      {"-- only a comment", "incomplete input"},
+      {"select", "incomplete input"},
+      {"select * from no_such_table", "no such table: no_such_table"},
+      {"select '", "Unterminated string in the SQL text, from line 1"},
+      {"select * from rb_item where item_id = :", "unrecognized token: \":\""},
+      {"select 1 from rb_item where x = 'a'(+)", "Outer join (+) must follow a column"},
+      {"select \"unterminated from rb_item",
+       "Unterminated quoted name in the SQL text, from line 1"},
+      {"select item_id(+) from rb_item", "Outer join (+) is supported only in the WHERE clause"},
   };
-  for (const char* text : texts) {
+  for (const auto& entry : texts) {
     OracleDataSet dataset(session_, "bad");
-    dataset.SQL().SetText(text);
+    dataset.SQL().SetText(entry.text);
     try {
       dataset.Open();
-      EXPECT_EQ(dataset.FieldCount() > 0 || dataset.Eof(), true) << text;
+      ADD_FAILURE() << "ran: " << entry.text;
     } catch (const OracleError& error) {
-      EXPECT_STRNE(error.what(), "") << text;
+      EXPECT_NE(std::string(error.what()).find(entry.reason), std::string::npos)
+          << entry.text << ": " << error.what();
     }
+    EXPECT_FALSE(dataset.Active()) << entry.text;
   }
 }
 

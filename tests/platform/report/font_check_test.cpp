@@ -23,11 +23,9 @@ TEST(FontCheckTest, FontsOutsideTheCatalogueAreNamedWithTheirPlace) {
   const std::vector<std::string> problems = ProblemsOf(R"({"family": "Arial", "bold": true})");
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0],
-            "template.summary.components[0].detail.components[1].font: no font "
-            "\"Arial\"; the fonts are " +
-                render::CatalogText());
-  EXPECT_NE(render::CatalogText().find("DejaVu Sans (regular, bold, italic, bold italic)"),
-            std::string::npos);
+            "template.summary.components[0].detail.components[1].font: no font \"Arial\"; the "
+            "fonts are DejaVu Sans (regular, bold, italic, bold italic), DejaVu Serif (regular, "
+            "bold, italic, bold italic), DejaVu Sans Mono (regular, bold, italic, bold italic)");
 }
 
 TEST(FontCheckTest, AStyleTheFamilyLacksIsRefused) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"
 
@@ -59,24 +61,39 @@ TEST_F(ExplorerFixture, PrintsTheReportItemOfFolderZeroCaseIgnored) {
   EXPECT_EQ(report.Device, DeviceType::Screen);
 }
 
+// Each case ends without a preview and without a message, and says which
+// it is when it does not.
 TEST_F(ExplorerFixture, EndsSilently) {
-  explorer.PrintToScreen("Yok", 0);          // no such item
-  explorer.PrintToScreen("Üye Listesi", 7);  // no such folder
-  EXPECT_TRUE(toolkit->Previews().empty());
-
-  ReportExplorer unset;  // no designer, report or pipelines
-  unset.PrintToScreen("Üye Listesi", 0);
-  unset.ValidateSettings = false;
-  unset.PrintToScreen("Üye Listesi", 0);
-
-  InMemoryDataViewFake bare_folders({{"FOLDER_ID"}}, {});
+  InMemoryDataViewFake bare_folders({{"FOLDER_ID"}}, {});  // lacks FOLDER_NAME and PARENT_ID
   DBPipeline bare_pipeline("Pip_Folder", &bare_folders);
-  ReportExplorer strict;
-  strict.Designer = &designer;
-  strict.ItemPipeline = &item_pipeline;
-  strict.FolderPipeline = &bare_pipeline;  // lacks FOLDER_NAME and PARENT_ID
-  strict.PrintToScreen("Üye Listesi", 0);
-  EXPECT_TRUE(toolkit->Previews().empty());
+  const struct {
+    const char* name;
+    const char* item;
+    int folder_id;
+    std::function<void(ReportExplorer&)> set_up;
+  } cases[] = {
+      {"no such item", "Yok", 0, [](ReportExplorer&) {}},
+      {"no such folder", "Üye Listesi", 7, [](ReportExplorer&) {}},
+      {"no designer, report or pipelines", "Üye Listesi", 0,
+       [](ReportExplorer& unset) { unset = ReportExplorer(); }},
+      {"nothing set and no validation", "Üye Listesi", 0,
+       [](ReportExplorer& unset) {
+         unset = ReportExplorer();
+         unset.ValidateSettings = false;
+       }},
+      {"folder data without its fields", "Üye Listesi", 0,
+       [&](ReportExplorer& strict) { strict.FolderPipeline = &bare_pipeline; }},
+  };
+  for (const auto& entry : cases) {
+    ReportExplorer case_explorer;
+    case_explorer.Designer = &designer;
+    case_explorer.FolderPipeline = &folder_pipeline;
+    case_explorer.ItemPipeline = &item_pipeline;
+    entry.set_up(case_explorer);
+    case_explorer.PrintToScreen(entry.item, entry.folder_id);
+    EXPECT_TRUE(toolkit->Previews().empty()) << entry.name;
+    EXPECT_TRUE(toolkit->Messages().empty()) << entry.name;
+  }
 }
 
 TEST_F(ExplorerFixture, RemembersAPassedValidation) {
