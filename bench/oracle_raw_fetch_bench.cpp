@@ -2,8 +2,10 @@
 // same run, on SQLite (StepAPI=1) and on PostgreSQL (psqlODBC,
 // UseDeclareFetch=1): 100,000 rows x 10 columns of integers, decimals,
 // dates (with and without a time) and Turkish text.
-//   - the raw loop binds every column with SQLBindCol to arrays of 100 rows
-//     and only adds up the lengths of the values, keeping nothing;
+//   - the raw loop, the best each driver allows: every column bound with
+//     SQLBindCol to arrays of 256 rows as the cheapest C type the driver
+//     offers for it (RawColumns), only adding up the lengths of the values
+//     and keeping nothing;
 //   - the dataset fetches every row into its rows (QueryAllRecords), on
 //     its fast path and on its reference path (value by value, as UTF-16).
 // Goal: dataset / raw <= 1.2 on both drivers. The medians of interleaved
@@ -33,7 +35,7 @@ using kavrelin::oracle::OracleDataSet;
 using kavrelin::oracle::OracleSession;
 
 constexpr int kRows = 100000;
-constexpr SQLULEN kArrayRows = 100;
+constexpr SQLULEN kArrayRows = 256;
 const char* const kQuery =
     "select id, tutar, adet, oran, kayit, islem, unvan, sehir, adres, eposta from fetch100k";
 
@@ -132,34 +134,58 @@ struct RawConnection {
   SQLHDBC connection = SQL_NULL_HDBC;
 };
 
-// The raw loop: plain ODBC calls, every column bound to an array of
-// kArrayRows values, text as the driver's UTF-8, dates as the driver's own
-// form (text on SQLite, a timestamp structure on PostgreSQL).
-size_t RawFetch(RawConnection& raw, bool timestamps) {
+// The C type each column is bound as: the cheapest the driver offers for
+// it, as measured on 2027-01-04 (medians of 7 rounds, two runs each). Both
+// drivers hand numbers over fastest as their own text: SQLite's binds
+// 64-bit integers and doubles at 161 ms against 146 ms for text, psqlODBC
+// (which gets text from the server) at 206 to 209 ms against 199 to 202.
+// Dates come as text on SQLite, which stores them so, and as timestamp
+// structures on PostgreSQL (240 to 249 ms as text).
+struct RawColumn {
+  SQLSMALLINT c_type;
+  size_t width;  // bytes of one value
+};
+
+std::vector<RawColumn> RawColumns(bool postgres) {
+  const RawColumn number{SQL_C_CHAR, 41};
+  const RawColumn date = postgres ? RawColumn{SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT)}
+                                  : RawColumn{SQL_C_CHAR, 33};
+  return {number,
+          number,
+          number,
+          number,
+          date,
+          date,
+          {SQL_C_CHAR, 241},
+          {SQL_C_CHAR, 121},
+          {SQL_C_CHAR, 321},
+          {SQL_C_CHAR, 241}};
+}
+
+// The raw loop: plain ODBC calls, every column bound (RawColumns) to an
+// array of kArrayRows values, adding up the values' lengths.
+size_t RawFetch(RawConnection& raw, bool postgres) {
   SQLHSTMT statement = SQL_NULL_HSTMT;
   Check(SQLAllocHandle(SQL_HANDLE_STMT, raw.connection, &statement), "SQLAllocHandle");
   SQLULEN fetched = 0;
   SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(kArrayRows), 0);
   SQLSetStmtAttr(statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
   Check(SQLExecDirect(statement, RawConnection::Text(kQuery), SQL_NTS), "SQLExecDirect");
-  constexpr size_t kColumns = 10;
-  constexpr size_t kWidths[kColumns] = {41, 41, 41, 41, 33, 33, 241, 121, 321, 241};
-  std::vector<std::vector<char>> buffers(kColumns);
-  std::vector<std::vector<SQLLEN>> indicators(kColumns, std::vector<SQLLEN>(kArrayRows));
-  for (size_t column = 0; column < kColumns; ++column) {
-    const bool date = timestamps && (column == 4 || column == 5);
-    const size_t width = date ? sizeof(SQL_TIMESTAMP_STRUCT) : kWidths[column];
-    buffers[column].resize(width * kArrayRows);
-    Check(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column + 1),
-                     date ? SQL_C_TYPE_TIMESTAMP : SQL_C_CHAR, buffers[column].data(),
-                     static_cast<SQLLEN>(width), indicators[column].data()),
+  const std::vector<RawColumn> columns = RawColumns(postgres);
+  std::vector<std::vector<char>> buffers(columns.size());
+  std::vector<std::vector<SQLLEN>> indicators(columns.size(), std::vector<SQLLEN>(kArrayRows));
+  for (size_t column = 0; column < columns.size(); ++column) {
+    buffers[column].resize(columns[column].width * kArrayRows);
+    Check(SQLBindCol(statement, static_cast<SQLUSMALLINT>(column + 1), columns[column].c_type,
+                     buffers[column].data(), static_cast<SQLLEN>(columns[column].width),
+                     indicators[column].data()),
           "SQLBindCol");
   }
   size_t bytes = 0;
   SQLRETURN result = SQL_SUCCESS;
   while ((result = SQLFetch(statement)) != SQL_NO_DATA) {
     Check(result, "SQLFetch");
-    for (size_t column = 0; column < kColumns; ++column) {
+    for (size_t column = 0; column < columns.size(); ++column) {
       for (SQLULEN row = 0; row < fetched; ++row) {
         if (indicators[column][row] > 0) bytes += static_cast<size_t>(indicators[column][row]);
       }
