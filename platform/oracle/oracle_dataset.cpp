@@ -11,6 +11,7 @@
 #include "platform/oracle/odbc_locale.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
+#include "platform/oracle/postgres_store_guard.h"
 #include "platform/oracle/sql_lexer.h"
 #include "platform/oracle/sqlite_column_types.h"
 #include "platform/oracle/sqlite_literals.h"
@@ -209,6 +210,13 @@ std::unique_ptr<OdbcStatement> OracleDataSet::RunStatement(
       GuardStatement(sql_.Text(), dialect, session_.Connection(), session_.ProgramCheck());
   CheckVariablesMatch(adapted.markers, variables_);
   session_.BeforeQuery();
+  // In the transaction the statement runs in, with its own values: the plan
+  // is then the one the server will run (postgres_store_guard.h).
+  if (dialect == Dialect::PostgreSQL) {
+    CheckPostgresPlan(session_.Connection(), adapted.sql, [&](OdbcStatement& explain) {
+      BindVariables(explain, adapted.markers, variables_);
+    });
+  }
   auto statement = std::make_unique<OdbcStatement>(session_.Connection());
   // SQLite streams only a statement without parameters (see sqlite_literals.h).
   std::optional<std::string> with_literals;

@@ -1,6 +1,7 @@
 #include "platform/oracle/store_guard.h"
 
 #include "platform/oracle/outer_join_rewriter.h"
+#include "platform/oracle/postgres_store_guard.h"
 #include "platform/oracle/sql_lexer.h"
 #include "platform/oracle/sqlite_store_guard.h"
 
@@ -24,6 +25,7 @@ PositionalStatement AdaptStatement(const std::string& sql, Dialect dialect) {
   if (dialect == Dialect::PostgreSQL) adapted = RewriteRowid(adapted, dialect);
   std::vector<Token> tokens = Lex(adapted, dialect);
   if (dialect == Dialect::SQLite) CheckSqliteStoreText(tokens);
+  if (dialect == Dialect::PostgreSQL) CheckPostgresStoreText(tokens);
   for (Token& token : tokens) token.text = WithoutContinuation(token, dialect);
   // The drivers find markers with lexers of their own: SQLite's miscounts a
   // `?` inside a comment, and psqlODBC need not read nested comments or

@@ -275,14 +275,18 @@ TEST_F(PostgresSessionTest, AWriteCapableAccountChangesNoRow) {
   EXPECT_EQ(mode.FieldByName("RO").AsString(), "on");
 }
 
-// A stored text may change how the server reads the next one (set_config is
-// a plain query): with standard_conforming_strings off, the second text below
+// A stored text may not call set_config, but a function of the store's own
+// may (its body is beyond any check here) and change how the server reads
+// the next text: with standard_conforming_strings off, the second text below
 // is one string to the lexer but a string and four statements to the server.
 // The session then refuses every query, and no row changes. (A rollback
 // undoes set_config, and the session rolls back once no statement is open,
 // so the first text's dataset stays open, still fetching, here.)
 TEST_F(PostgresSessionTest, AStoredTextCannotChangeHowTheServerReadsTheNext) {
-  store_->Execute("GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";");
+  store_->Execute(
+      "GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";"
+      "CREATE FUNCTION adr.ayarla(text, text) RETURNS text AS "
+      "'BEGIN RETURN pg_catalog.set_config($1, $2, false); END' LANGUAGE plpgsql;");
   const char* const settings[][2] = {{"standard_conforming_strings", "off"},
                                      {"client_encoding", "LATIN1"}};
   for (const auto& setting : settings) {
@@ -297,9 +301,8 @@ TEST_F(PostgresSessionTest, AStoredTextCannotChangeHowTheServerReadsTheNext) {
       dataset->Open();
       return dataset;
     };
-    const std::unique_ptr<OracleDataSet> changing =
-        open(std::string("select pg_catalog.set_config('") + setting[0] + "', '" + setting[1] +
-             "', false), :KURUMNO");
+    const std::unique_ptr<OracleDataSet> changing = open(
+        std::string("select adr.ayarla('") + setting[0] + "', '" + setting[1] + "'), :KURUMNO");
     try {
       open(
           "select 1 from adr.kurum where kurumno = :KURUMNO and 'a' <> '\\'' ; SET SESSION "
@@ -387,6 +390,71 @@ TEST_F(PostgresSessionTest, AQueryStopsAtTheTimeLimitAndTheServerStopsToo) {
   pid.Close();
   pid.Open();
   EXPECT_EQ(pid.FieldByName("PID").AsString(), backend);
+}
+
+// Functions that act beyond the query are refused however they are named,
+// before the server sees them (the text's own tokens) or by the plan the
+// server makes (a view that calls one); none of them takes effect: no lock
+// is held, and another session of the report account stays.
+TEST_F(PostgresSessionTest, FunctionsWithEffectsBeyondTheQueryAreRefused) {
+  store_->Execute(
+      "CREATE VIEW adr.kilit AS SELECT pg_catalog.pg_advisory_lock(4242)::text AS k;"
+      "GRANT SELECT ON adr.kilit TO \"Rapor\";");
+  session_.LogOn();
+  OracleSession other;
+  other.SetLogonDatabase(store_->DataSourceName());
+  other.SetLogonUsername(server_->ReportUser());
+  other.SetLogonPassword(server_->ReportPassword());
+  other.LogOn();
+  const struct {
+    const char* text;
+    const char* function;
+  } cases[] = {
+      {"select set_config('DateStyle', 'SQL, DMY', false), :KNO", "set_config"},
+      {"select PG_CATALOG.Set_Config('search_path', 'adr', false), :KNO", "set_config"},
+      {"select pg_catalog.\"set_config\"('search_path', 'adr', false), :KNO", "set_config"},
+      {"select pg_terminate_backend(pid), :KNO from pg_stat_activity where usename = "
+       "current_user and pid <> pg_backend_pid()",
+       "pg_terminate_backend"},
+      {"select pg_cancel_backend(pg_backend_pid()), :KNO", "pg_cancel_backend"},
+      {"select pg_try_advisory_lock(4242), :KNO", "pg_try_advisory_lock"},
+      {"select pg_advisory_xact_lock(4242), :KNO", "pg_advisory_xact_lock"},
+      {"select pg_notify('c', 'x'), :KNO", "pg_notify"},
+      {"select 1 from pg_sleep(0) where :KNO = '1001'", "pg_sleep"},
+      {"select pg_sleep_for('1 s'), :KNO", "pg_sleep_for"},
+      {"select lo_get(1), :KNO", "lo_get"},
+      {"select dblink_connect('x'), :KNO", "dblink_connect"},
+      {"select pg_reload_conf(), :KNO", "pg_reload_conf"},
+      {"select query_to_xml('select 1', true, true, ''), :KNO", "query_to_xml"},
+      {"select * from adr.kilit where :KNO = '1001'", "pg_advisory_lock"},
+  };
+  for (const auto& entry : cases) {
+    OracleDataSet dataset(session_, "DsRapor");
+    dataset.SQL().Add(entry.text);
+    dataset.DeclareVariable("KNO", VariableType::String);
+    dataset.SetVariable(0, "1001");
+    try {
+      dataset.Open();
+      ADD_FAILURE() << "ran: " << entry.text;
+    } catch (const OracleError& error) {
+      EXPECT_EQ(std::string(error.what()),
+                std::string("The report store does not allow the function ") + entry.function +
+                    " in a query")
+          << entry.text;
+    }
+  }
+  OracleDataSet escaped(session_, "DsRapor");
+  escaped.SQL().Add("select U&\"set\\005fconfig\"('a.b', 'c', false)");
+  EXPECT_THROW(escaped.Open(), OracleError);
+  std::unique_ptr<OdbcConnection> observer =
+      OdbcConnection::Connect(store_->DataSourceName(), server_->ReportUser(),
+                              server_->ReportPassword(), OdbcConnection::Access::ReadWrite);
+  EXPECT_EQ(observer->Run("select count(*) from pg_catalog.pg_locks where locktype = 'advisory'"),
+            (std::vector<std::vector<std::string>>{{"0"}}));
+  OracleDataSet alive(other, "alive");
+  alive.SQL().Add("select 1 as one");
+  alive.Open();
+  EXPECT_EQ(alive.FieldByName("ONE").AsString(), "1");
 }
 
 // A host stays logged on all day: its session must not sit "idle in
