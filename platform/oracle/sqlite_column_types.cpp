@@ -1,5 +1,7 @@
 #include "platform/oracle/sqlite_column_types.h"
 
+#include <string_view>
+
 namespace kavrelin::oracle {
 namespace {
 
@@ -32,10 +34,16 @@ std::string SqliteValueTypesProbe(const std::string& sql, int column_count,
     const std::string name = ProbeColumn(column);
     if (!first) probe += ", ";
     first = false;
-    probe += "count(" + name + "), total(typeof(" + name + ") = 'integer'), total(typeof(" + name +
-             ") = 'real'), total(typeof(" + name + ") = 'text' AND (" + name + " GLOB " +
-             kDateOnly + " OR " + name + " GLOB " + kDateAndTime + ")), total(typeof(" + name +
-             ") = 'blob')";
+    const auto count_of_type = [&probe, &name](std::string_view type) {
+      probe.append(", total(typeof(").append(name).append(") = '").append(type).append("')");
+    };
+    probe.append("count(").append(name).append(")");
+    count_of_type("integer");
+    count_of_type("real");
+    probe.append(", total(typeof(").append(name).append(") = 'text' AND (").append(name);
+    probe.append(" GLOB ").append(kDateOnly).append(" OR ").append(name);
+    probe.append(" GLOB ").append(kDateAndTime).append("))");
+    count_of_type("blob");
   }
   probe += " FROM kavrelin_result";
   return probe;

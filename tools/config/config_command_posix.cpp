@@ -117,7 +117,7 @@ void KeepGroupAccess(const std::string& path, const struct stat& before) {
 }  // namespace
 
 std::string ApplySettings(const SettingsChange& change) {
-  const std::string path = change.system ? sys::kSystemSettingsFile : sys::SettingsFilePath();
+  std::string path = change.system ? sys::kSystemSettingsFile : sys::SettingsFilePath();
   const sys::SettingsScope scope =
       change.system ? sys::SettingsScope::System : sys::SettingsScope::User;
   // Refuses a file that others can read or another user owns, as the
