@@ -358,6 +358,12 @@ TEST_F(ReportRunTest, BetweenReportsAnAdministratorChangesTheStoreAndTheNextRepo
   EXPECT_TRUE(dm_DLLRapor()->Ora_SqlListesi.Active());
   EXPECT_TRUE(dm_DLLRapor()->template_.Active());
   EXPECT_FALSE(dm_DLLRapor()->Ora_SqlListesi.Fetching());
+  // Read on, it runs its query again past the row it holds.
+  oracle::OracleDataSet& listed = dm_DLLRapor()->Ora_SqlListesi;
+  EXPECT_EQ(listed.FieldByName("SQLID").AsString(), "1");
+  listed.Next();
+  EXPECT_EQ(listed.FieldByName("SQLID").AsString(), "2");
+  EXPECT_EQ(listed.RecordCount(), 2);
 }
 
 }  // namespace
