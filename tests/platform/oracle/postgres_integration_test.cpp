@@ -504,7 +504,8 @@ TEST_F(PostgresSessionTest, NoTransactionStaysOpenBetweenQueries) {
 }
 
 // A setting only outlives a report's transaction when something commits it;
-// whatever did, the end of the run sets each one back to its value at logon,
+// whatever did, the end of the run sets each one back to its value at logon
+// (the query time limit included),
 // and an on-demand dataset stopped there goes on where it was when read on.
 TEST_F(PostgresSessionTest, TheEndOfARunSetsTheSessionBackAsAtLogon) {
   session_.LogOn();
@@ -512,21 +513,23 @@ TEST_F(PostgresSessionTest, TheEndOfARunSetsTheSessionBackAsAtLogon) {
     OracleDataSet read(session_, "settings");
     read.SQL().Add(
         "select current_setting('DateStyle') as d, current_setting('search_path') as s, "
-        "current_setting('extra_float_digits') as f");
+        "current_setting('extra_float_digits') as f, current_setting('statement_timeout') as t");
     read.Open();
     return read.FieldByName("D").AsString() + " | " + read.FieldByName("S").AsString() + " | " +
-           read.FieldByName("F").AsString();
+           read.FieldByName("F").AsString() + " | " + read.FieldByName("T").AsString();
   };
   const std::string at_logon = settings();
+  EXPECT_EQ(at_logon.substr(at_logon.rfind(" | ")), " | 5min");  // the default time limit
   OracleDataSet on_demand(session_, "Ora_SqlListesi");
   on_demand.SQL().Add("select sqlid from rapor.rb_sql order by sqlid");
   on_demand.SetQueryAllRecords(false);
   on_demand.Open();
   session_.Connection().Run(
       "select set_config('DateStyle', 'SQL, DMY', false), set_config('search_path', 'adr', "
-      "false), set_config('extra_float_digits', '-3', false)");
+      "false), set_config('extra_float_digits', '-3', false), set_config('statement_timeout', "
+      "'0', false)");
   session_.Connection().Commit();
-  EXPECT_EQ(settings(), "SQL, DMY | adr | -3");
+  EXPECT_EQ(settings(), "SQL, DMY | adr | -3 | 0");
   session_.EndRun();
   EXPECT_FALSE(on_demand.Fetching());
   EXPECT_EQ(settings(), at_logon);
