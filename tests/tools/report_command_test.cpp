@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/report/template_loader.h"
 #include "tests/platform/sys/registry_writer.h"
 #include "tests/support/sqlite_store.h"
 #include "tests/support/test_files.h"
@@ -244,6 +245,24 @@ TEST_F(ReportCommandTest, TemplateToolsSayWhereAndWhyAndLeaveNothingBehind) {
             testing::ReadFileOrEmpty(folder + "/unknown.json"));
 
   EXPECT_TRUE(std::filesystem::is_empty(tmp));
+}
+
+// The store's TEMPLATE column is text: a binary template, whose length field
+// holds zero bytes, was cut at the first of them and said "imported". It is
+// refused on both ways to the store, and the stored template stays.
+TEST_F(ReportCommandTest, ABinaryTemplateIsRefusedWhereTheColumnHoldsText) {
+  const std::string folder = store_.Folder();
+  ASSERT_EQ(Run("template export '" + folder + "' 1 '" + folder + "/t.json'"), 0) << Stderr();
+  const std::string stored = testing::ReadFileOrEmpty(folder + "/t.json");
+  WriteFile(folder + "/t.kvt", engine::SaveTemplateBinary(engine::LoadTemplate(stored)));
+  const std::string refusal =
+      "kavrelin template: a binary template cannot be stored whole in rb_item.TEMPLATE";
+  for (const std::string& place : {"'" + folder + "'", "--dsn " + store_.DataSourceName()}) {
+    EXPECT_EQ(Run("template import " + place + " 1 '" + folder + "/t.kvt'"), 5) << place;
+    EXPECT_NE(Stderr().find(refusal), std::string::npos) << place << "\n" << Stderr();
+    ASSERT_EQ(Run("template export '" + folder + "' 1 '" + folder + "/back.json'"), 0);
+    EXPECT_EQ(testing::ReadFileOrEmpty(folder + "/back.json"), stored) << place;
+  }
 }
 
 // A batch spread over shards and worker processes: every member's file

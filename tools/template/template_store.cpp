@@ -7,6 +7,7 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/oracle/odbc_connection.h"
+#include "platform/sys/utf8.h"
 
 namespace kavrelin::tools {
 namespace {
@@ -31,12 +32,7 @@ class DataSourceStore final : public TemplateStore {
   }
 
   void WriteTemplate(int item_id, const std::string& text) override {
-    // Text travels as text: a binary (CBOR) template would not survive it.
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos || text[first] != '{' || text.find('\0') != std::string::npos) {
-      throw std::runtime_error(
-          "a binary template is imported into a store folder only; use its JSON form here");
-    }
+    CheckTextTemplate(text);
     // The one connection of ours that writes: the account's own rights
     // decide whether the import may change rb_item.
     auto connection = oracle::OdbcConnection::Connect(dsn_, account_.user, account_.password.View(),
@@ -66,6 +62,16 @@ class DataSourceStore final : public TemplateStore {
 };
 
 }  // namespace
+
+void CheckTextTemplate(const std::string& bytes) {
+  const std::size_t first = bytes.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos || bytes[first] != '{' || bytes.find('\0') != std::string::npos ||
+      !sys::IsValidUtf8(bytes)) {
+    throw std::runtime_error(
+        "a binary template cannot be stored whole in rb_item.TEMPLATE, a text column (CLOB) that "
+        "the library reads as text; import the template in its JSON form");
+  }
+}
 
 std::unique_ptr<TemplateStore> OpenDataSource(const std::string& dsn, StoreAccount account) {
   return std::make_unique<DataSourceStore>(dsn, std::move(account));

@@ -34,6 +34,13 @@ class TemplateStore {
   virtual std::string Name() const = 0;
 };
 
+// The store's TEMPLATE column is text (CLOB), read by the library as text:
+// a template stored there must be JSON, UTF-8 without a NUL. Throws
+// std::runtime_error for one that is not (the binary form, whose length
+// field holds zero bytes, was cut at the first of them and read back
+// broken). Both stores call it before they write.
+void CheckTextTemplate(const std::string& bytes);
+
 // A SQLite store folder (one .db per schema). Throws std::runtime_error
 // where the build cannot open one (Windows: use a data source).
 std::unique_ptr<TemplateStore> OpenStoreFolder(const std::string& folder);

@@ -44,6 +44,7 @@ class StoreFolder final : public TemplateStore {
   }
 
   void WriteTemplate(int item_id, const std::string& text) override {
+    CheckTextTemplate(text);
     StoreDatabase((folder_ / "rapor.db").string(), false).WriteTemplate(item_id, text);
   }
 
