@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "platform/oracle/odbc_connection.h"
+#include "platform/oracle/odbc_statement.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
+#include "platform/oracle/postgres_store_guard.h"
 #include "tests/platform/oracle/fetch_paths.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/sqlite_store.h"
@@ -455,6 +457,33 @@ TEST_F(PostgresSessionTest, FunctionsWithEffectsBeyondTheQueryAreRefused) {
   alive.SQL().Add("select 1 as one");
   alive.Open();
   EXPECT_EQ(alive.FieldByName("ONE").AsString(), "1");
+}
+
+// Behind the lexer, at the server: the plan check's EXPLAIN goes to the
+// server as one prepared statement (psqlODBC prepares it on the server), and
+// the server's parser refuses a text of more than one command there, before
+// the text itself runs. It holds where both client readers, the lexer and
+// psqlODBC's own scan, miss the second statement, as both missed the
+// continued string below before the lexer learnt it: the check is called
+// here with the lexer's reading left out. (A second statement psqlODBC sees
+// it splits off and runs, so the lexer's rule stays the first guard.)
+TEST_F(PostgresSessionTest, ThePlanCheckIsAServerSideBackstopForAHiddenSecondStatement) {
+  store_->Execute("GRANT INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA adr TO \"Rapor\";");
+  session_.LogOn();
+  try {
+    CheckPostgresPlan(session_.Connection(),
+                      "select k.kurumno from adr.kurum k where k.kurumno = ? and E'x'\n'\\'  ' <> "
+                      "'' ; COMMIT; BEGIN READ WRITE; DELETE FROM adr.kurum; COMMIT; --'",
+                      [](OdbcStatement& explain) { explain.BindText(1, std::string("1001"), 0); });
+    ADD_FAILURE() << "the server took the text";
+  } catch (const OracleError& error) {
+    EXPECT_NE(std::string(error.what()).find("cannot insert multiple commands"), std::string::npos)
+        << error.what();
+  }
+  session_.Connection().Rollback();
+  EXPECT_EQ(session_.Connection().Run("select count(*) from adr.kurum"),
+            (std::vector<std::vector<std::string>>{{"4"}}));
+  session_.Connection().Rollback();
 }
 
 // A host stays logged on all day: its session must not sit "idle in
