@@ -144,6 +144,14 @@ TEST_F(ReportCommandTest, AReportNotMadeOrNotWrittenIsTheExitCode) {
       {"render --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" + nowhere_png +
            "'",
        4, "failed: Cannot write the file " + nowhere_png + missing_folder},
+      // A run that fails one report and cannot write another ends with the
+      // highest code that applies.
+      {"report --member 1003 --sql 1 --item 77 --item 1 --answers '" + answers_ + "' --out '" +
+           nowhere + "'" + library,
+       4, "Cannot write the file " + store_.Folder() + "/no-such-folder/sheet"},
+      {"render --member 9999 --member 1003 --sql 1 --item 1 --answers '" + answers_ + "' --out '" +
+           nowhere + "'",
+       4, "member 9999, item 1: no report"},
       {"report --member 1003 --sql 1 --item 1 --answers /nonexistent.json" + library, 2,
        "cannot read /nonexistent.json: No such file or directory"},
   };
@@ -400,6 +408,29 @@ TEST(RenderBatchTest, WorkerLinesCountOnceHoweverThePipesCutThem) {
   tools::WorkerTally none(reports, progress);
   none.Feed(first_buffer, "logon-failed\nlogon-failed\n");
   EXPECT_EQ(none.Finish(2), tools::kLogonFailed);
+}
+
+// Every mix of outcomes ends with the highest code that applies: an output
+// not written (4) over a report not produced (3).
+TEST(RenderBatchTest, TheExitCodeIsTheHighestThatApplies) {
+  const tools::BatchReport report{"1", 1, {}};
+  const struct {
+    std::vector<tools::ReportResult> results;
+    int code;
+  } cases[] = {
+      {{tools::ReportResult::Made, tools::ReportResult::Made}, tools::kSuccess},
+      {{tools::ReportResult::Made, tools::ReportResult::NoReport}, tools::kReportNotProduced},
+      {{tools::ReportResult::Failed, tools::ReportResult::Made}, tools::kReportNotProduced},
+      {{tools::ReportResult::Failed, tools::ReportResult::NotWritten}, tools::kOutputNotWritten},
+      {{tools::ReportResult::NotWritten, tools::ReportResult::Failed}, tools::kOutputNotWritten},
+      {{tools::ReportResult::NoReport, tools::ReportResult::NotWritten}, tools::kOutputNotWritten},
+  };
+  for (const auto& entry : cases) {
+    tools::BatchProgress progress(entry.results.size(), 0, false);
+    for (const tools::ReportResult result : entry.results) progress.Report(report, {result, "x"});
+    EXPECT_EQ(progress.ExitCode(), entry.code)
+        << static_cast<int>(entry.results[0]) << " " << static_cast<int>(entry.results[1]);
+  }
 }
 
 TEST(ReportOptionsTest, RefusesWhatCannotBeRun) {

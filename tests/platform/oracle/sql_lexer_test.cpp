@@ -56,6 +56,10 @@ TEST(SqlLexerTest, ReadsEachDialectsQuotesAndComments) {
       {Dialect::Oracle,
        "q'[a']' Q'{b'}' q'(c)' q'<d>' q'!e'!' nq'#f#'",
        {"S q'[a']'", "S Q'{b'}'", "S q'(c)'", "S q'<d>'", "S q'!e'!'", "S nq'#f#'"}},
+      // A closing bracket without a quote after it is inside the string.
+      {Dialect::Oracle,
+       "select q'[a]b]' x, :KURUMNO k from dual",
+       {"W select", "S q'[a]b]'", "W x", "Y ,", "V :KURUMNO", "W k", "W from", "W dual"}},
       {Dialect::Oracle,
        "\"a\"\"b\" 'c''d' e$#f :g$# `h`",
        {"N \"a\"", "N \"b\"", "S 'c''d'", "W e$#f", "V :g$#", "Y `", "W h", "Y `"}},

@@ -31,7 +31,10 @@ TEST(Utf8, NextCodePointReplacesWhatIsNotACharacter) {
       {"\xC0\xAF", U"\uFFFD\uFFFD"},                  // "/" in two bytes
       {std::string("\xC0\x80", 2), U"\uFFFD\uFFFD"},  // NUL in two bytes
       {"\xE0\x80\xAF", U"\uFFFD\uFFFD\uFFFD"},        // "/" in three
+      {"\xE0\x84\xB1", U"\uFFFD\uFFFD\uFFFD"},        // "ı" (U+0131, two bytes) in three
+      {"\xE0\x9F\xBF", U"\uFFFD\uFFFD\uFFFD"},        // U+07FF, the largest two-byte one, in three
       {"\xF0\x80\x80\xAF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"\xF0\x8F\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},      // U+FFFF in four
       {"\xC1\xBF", U"\uFFFD\uFFFD"},                          // U+007F in two
       {"\xE0\xA0\x80\xF0\x90\x80\x80", U"\u0800\U00010000"},  // the smallest of each length
       {"\xF0\x9F\x93", U"\uFFFD\uFFFD\uFFFD"},                // truncated four-byte sequence
