@@ -33,9 +33,7 @@ std::vector<ReadingSetting> ReadingSettings(Dialect dialect) {
   return {{"standard_conforming_strings", "on"}, {"client_encoding", "UTF8"}};
 }
 
-void CheckReadingSettings(OdbcConnection& connection, Dialect dialect) {
-  const std::vector<ReadingSetting> settings = ReadingSettings(dialect);
-  if (settings.empty()) return;
+std::string ReadingSettingsQuery(const std::vector<ReadingSetting>& settings) {
   std::string query = "SELECT ";
   for (size_t index = 0; index < settings.size(); ++index) {
     if (index > 0) query += ", ";
@@ -43,7 +41,11 @@ void CheckReadingSettings(OdbcConnection& connection, Dialect dialect) {
     query += settings[index].name;
     query += "')";
   }
-  const std::vector<std::vector<std::string>> rows = connection.Run(query);
+  return query;
+}
+
+void CheckReadingValues(const std::vector<ReadingSetting>& settings,
+                        const std::vector<std::vector<std::string>>& rows) {
   for (size_t index = 0; index < settings.size(); ++index) {
     const std::string value =
         rows.size() == 1 && rows[0].size() == settings.size() ? rows[0][index] : "";
@@ -53,6 +55,12 @@ void CheckReadingSettings(OdbcConnection& connection, Dialect dialect) {
                         "); no query runs until the report ends");
     }
   }
+}
+
+void CheckReadingSettings(OdbcConnection& connection, Dialect dialect) {
+  const std::vector<ReadingSetting> settings = ReadingSettings(dialect);
+  if (settings.empty()) return;
+  CheckReadingValues(settings, connection.Run(ReadingSettingsQuery(settings)));
 }
 
 }  // namespace kavrelin::oracle

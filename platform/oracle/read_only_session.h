@@ -45,7 +45,14 @@ struct ReadingSetting {
 std::vector<ReadingSetting> ReadingSettings(Dialect dialect);
 
 class OdbcConnection;
-// Throws OracleError naming the setting when one differs.
+// Throws OracleError naming the setting when one differs: the query below,
+// then its row checked.
 void CheckReadingSettings(OdbcConnection& connection, Dialect dialect);
+// The query that reads the settings back, one column each, in their order.
+std::string ReadingSettingsQuery(const std::vector<ReadingSetting>& settings);
+// Throws OracleError naming the first setting whose column in the one row
+// is not its value (every setting when there is no such row).
+void CheckReadingValues(const std::vector<ReadingSetting>& settings,
+                        const std::vector<std::vector<std::string>>& rows);
 
 }  // namespace kavrelin::oracle

@@ -116,7 +116,13 @@ TEST_F(CommandLineTest, ConfigChangesOnlyWhatItIsGiven) {
             std::string::npos)
       << Stderr();
 
+  // A change of the user or of the password keeps the log file (and each
+  // keeps the other).
   ASSERT_EQ(Run("config --user Rapor"), 0);
+  ASSERT_EQ(Run("config --password-stdin", "s3cret\n"), 0);
+  file = testing::ReadFileOrEmpty(settings_);
+  EXPECT_NE(file.find("LogFile=/nonexistent-folder/kavrelin.log\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("ReportUserName=Rapor\n"), std::string::npos) << file;
   ASSERT_EQ(Run("config --no-log-file"), 0);
   file = testing::ReadFileOrEmpty(settings_);
   EXPECT_NE(file.find("ReportUserName=Rapor\n"), std::string::npos) << file;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/oracle/oracle_error.h"
+
 namespace kavrelin::oracle {
 namespace {
 
@@ -25,6 +30,41 @@ TEST(ReadOnlySessionTest, EachDialectIsToldToStayReadOnly) {
   EXPECT_FALSE(sqlite.autocommit_off);  // query_only and read-only files instead
   EXPECT_TRUE(sqlite.session_statements.empty());
   EXPECT_TRUE(ReadOnlySessionSetup(Dialect::Other).autocommit_off);
+}
+
+// What a PostgreSQL session checks before each query, without a server: the
+// settings and their values written out, the query that reads them, and a
+// row whose any one value differs refused with that setting's name.
+TEST(ReadOnlySessionTest, EveryReadingSettingIsCheckedTheLastOneToo) {
+  const std::vector<ReadingSetting> settings = ReadingSettings(Dialect::PostgreSQL);
+  ASSERT_EQ(settings.size(), 2u);
+  EXPECT_STREQ(settings[0].name, "standard_conforming_strings");
+  EXPECT_STREQ(settings[0].value, "on");
+  EXPECT_STREQ(settings[1].name, "client_encoding");
+  EXPECT_STREQ(settings[1].value, "UTF8");
+  EXPECT_TRUE(ReadingSettings(Dialect::SQLite).empty());
+  EXPECT_EQ(ReadingSettingsQuery(settings),
+            "SELECT pg_catalog.current_setting('standard_conforming_strings'), "
+            "pg_catalog.current_setting('client_encoding')");
+
+  EXPECT_NO_THROW(CheckReadingValues(settings, {{"on", "UTF8"}}));
+  const struct {
+    std::vector<std::vector<std::string>> rows;
+    const char* message;
+  } refused[] = {
+      {{{"off", "UTF8"}}, "standard_conforming_strings was changed to 'off' (it must be on)"},
+      {{{"on", "SQL_ASCII"}}, "client_encoding was changed to 'SQL_ASCII' (it must be UTF8)"},
+      {{{"on"}}, "standard_conforming_strings was changed to ''"},
+      {{}, "standard_conforming_strings was changed to ''"},
+  };
+  for (const auto& entry : refused) {
+    try {
+      CheckReadingValues(settings, entry.rows);
+      ADD_FAILURE() << entry.message;
+    } catch (const OracleError& error) {
+      EXPECT_NE(std::string(error.what()).find(entry.message), std::string::npos) << error.what();
+    }
+  }
 }
 
 }  // namespace
