@@ -1,30 +1,61 @@
 #include "platform/report/band_layout.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
+#include "platform/report/decimal.h"
 #include "platform/report/memo_text.h"
 #include "platform/report/text_wrap.h"
 
 namespace kavrelin::engine {
 namespace {
 
-std::string MemoValue(const std::string& text, ValueSource& values) {
+// A memo text's value; `fields_empty` tells whether it names fields and
+// every one of them is empty.
+std::string MemoValue(const std::string& text, ValueSource& values, bool* fields_empty = nullptr) {
   std::vector<MemoPiece> pieces;
   if (!ParseMemoText(text, pieces)) return text;  // the loader has refused such texts already
   std::string result;
+  bool any_field = false;
+  bool all_empty = true;
   for (const MemoPiece& piece : pieces) {
     switch (piece.kind) {
       case MemoPiece::Kind::Literal:
         result += piece.text;
         break;
-      case MemoPiece::Kind::Field:
-        result += values.FieldValue(piece.pipeline, piece.field, "");
+      case MemoPiece::Kind::Field: {
+        const std::string value = values.FieldValue(piece.pipeline, piece.field, "");
+        any_field = true;
+        if (!value.empty()) all_empty = false;
+        result += value;
         break;
+      }
       case MemoPiece::Kind::Variable:
         result += values.NamedVariable(piece.text);
         break;
     }
+  }
+  if (fields_empty) *fields_empty = any_field && all_empty;
+  return result;
+}
+
+bool Blank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The parts that come out with something, joined: "Ayşe Öztürk" from
+// {ADI} and {SOYADI}, "Ortak AŞ" from {KURUMUNVANI} with no blank before it.
+std::string JoinedParts(const Component& component, ValueSource& values) {
+  std::string result;
+  bool first = true;
+  for (const std::string& part : component.parts) {
+    bool fields_empty = false;
+    std::string value = MemoValue(part, values, &fields_empty);
+    if (fields_empty || Blank(value)) continue;
+    if (!first) result += component.separator;
+    first = false;
+    result += value;
   }
   return result;
 }
@@ -36,7 +67,8 @@ std::string ComponentText(const Component& component, ValueSource& values) {
     case ComponentKind::Field:
       return values.ComponentFieldValue(component);
     case ComponentKind::Memo:
-      return MemoValue(component.text, values);
+      return component.parts.empty() ? MemoValue(component.text, values)
+                                     : JoinedParts(component, values);
     case ComponentKind::SystemVariable:
       return values.Variable(component.variable, component.display_format);
     case ComponentKind::Aggregate:
@@ -125,6 +157,25 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
 
 }  // namespace
 
+bool ComponentVisible(const Component& component, ValueSource& values) {
+  if (!component.visible_when) return true;
+  const VisibleWhen& condition = *component.visible_when;
+  const std::string value = values.RawFieldValue(condition.pipeline, condition.field);
+  switch (condition.test) {
+    case VisibilityTest::Empty:
+      return Blank(value);
+    case VisibilityTest::NotEmpty:
+      return !Blank(value);
+    case VisibilityTest::Equals: {
+      if (value == condition.value) return true;
+      const std::optional<Decimal> number = Decimal::Parse(value);
+      const std::optional<Decimal> wanted = Decimal::Parse(condition.value);
+      return number && wanted && *number == *wanted;
+    }
+  }
+  return true;
+}
+
 BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics) {
   BandImage image;
   LayOutBand(band, values, metrics, image);
@@ -138,6 +189,7 @@ void LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metr
   image.texts.clear();
   image.height_um = band.height_um;
   for (const Component& component : band.components) {
+    if (!ComponentVisible(component, values)) continue;  // no room taken either
     int bottom = component.top_um + component.height_um;
     switch (component.kind) {
       case ComponentKind::Label:

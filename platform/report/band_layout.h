@@ -30,7 +30,14 @@ class ValueSource {
   virtual std::string NamedVariable(const std::string& name) = 0;
   // An aggregate component's value so far, formatted.
   virtual std::string AggregateValue(const Component& component) = 0;
+  // A field's value as the data gives it, without a format ("" for null).
+  virtual std::string RawFieldValue(const std::string& pipeline, const std::string& field) {
+    return FieldValue(pipeline, field, "");
+  }
 };
+
+// Whether a component prints, by its visible_when condition.
+bool ComponentVisible(const Component& component, ValueSource& values);
 
 struct BandImage {
   int height_um = 0;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "platform/report/layout_pass.h"
+#include "platform/report/name_match.h"
+#include "platform/report/sorted_view.h"
 #include "platform/report/value_format.h"
 
 namespace kavrelin::engine {
@@ -180,7 +182,8 @@ void LayoutPass::PlaceBandOnce(const Band& band, int left_offset_um) {
              document_.pages.back());
   std::vector<const Component*> sub_reports;
   for (const Component& component : band.components)
-    if (component.kind == ComponentKind::SubReport && component.sub_report)
+    if (component.kind == ComponentKind::SubReport && component.sub_report &&
+        ComponentVisible(component, *this))
       sub_reports.push_back(&component);
   if (sub_reports.empty()) {
     cursor_um_ = band_top + band_height;
@@ -196,7 +199,63 @@ void LayoutPass::PlaceBandOnce(const Band& band, int left_offset_um) {
   if (page_number_ == band_page) cursor_um_ = std::max(cursor_um_, band_top + band_height);
 }
 
+namespace {
+
+// The template's order of the main pipeline's rows: the group fields,
+// outermost first, then the sort keys (see Template::sort).
+std::vector<ViewSortKey> SortKeys(const Template& report_template, const DBPipeline& main) {
+  std::vector<ViewSortKey> keys;
+  const std::vector<SortKey>& sort = *report_template.sort;
+  const auto add = [&keys, &main](const std::string& field, const SortKey* key) {
+    const int index = main.FieldIndex(field);
+    if (index < 0) return;  // a field the pipeline lacks prints nothing and orders nothing
+    ViewSortKey view_key;
+    view_key.field_index = index;
+    if (key) {
+      view_key.descending = key->descending;
+      view_key.collation = key->collation;
+    }
+    keys.push_back(view_key);
+  };
+  const auto named = [&sort](const std::string& field) -> const SortKey* {
+    for (const SortKey& key : sort)
+      if (SameName(key.field, field)) return &key;
+    return nullptr;
+  };
+  for (const Group& group : report_template.groups) add(group.field, named(group.field));
+  for (const SortKey& key : sort) {
+    const bool grouped =
+        std::any_of(report_template.groups.begin(), report_template.groups.end(),
+                    [&key](const Group& group) { return SameName(group.field, key.field); });
+    if (!grouped) add(key.field, &key);
+  }
+  return keys;
+}
+
+render::Document LayOutInOrder(const LayoutRequest& request);
+
+}  // namespace
+
 render::Document LayOutReport(const LayoutRequest& request) {
+  DBPipeline* main = request.main_pipeline;
+  if (!request.report_template->sort || !main || !main->View()) return LayOutInOrder(request);
+  // The same report over the main pipeline's rows in the template's order:
+  // every name of the main pipeline reaches the sorted rows.
+  SortedView sorted(*main->View(), SortKeys(*request.report_template, *main));
+  DBPipeline sorted_main(main->Name(), &sorted);
+  sorted_main.UserName = main->UserName;
+  LayoutRequest in_order = request;
+  in_order.main_pipeline = &sorted_main;
+  in_order.find_pipeline = [&request, main, &sorted_main](const std::string& name) {
+    DBPipeline* found = request.find_pipeline(name);
+    return found == main ? &sorted_main : found;
+  };
+  return LayOutInOrder(in_order);
+}
+
+namespace {
+
+render::Document LayOutInOrder(const LayoutRequest& request) {
   if (!request.two_pass) return LayoutPass(request, 0, true).Run();
   // One pass, the page count filled in afterwards; where that cannot be
   // exact the pass has counted the pages, as a counting pass would.
@@ -214,5 +273,7 @@ render::Document LayOutReport(const LayoutRequest& request) {
   }
   return document;
 }
+
+}  // namespace
 
 }  // namespace kavrelin::engine

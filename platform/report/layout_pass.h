@@ -53,6 +53,7 @@ class LayoutPass final : public ValueSource {
   std::string Variable(SystemVariableKind kind, const std::string& display_format) override;
   std::string AggregateValue(const Component& component) override;
   std::string NamedVariable(const std::string& name) override;
+  std::string RawFieldValue(const std::string& pipeline_name, const std::string& field) override;
 
  private:
   // A page count variable printed before the count is known.

@@ -22,6 +22,10 @@ std::string LayoutPass::RawValue(DBPipeline* pipeline, const std::string& field)
   return view.Active() && !view.Eof() ? view.FieldText(index) : "";
 }
 
+std::string LayoutPass::RawFieldValue(const std::string& pipeline_name, const std::string& field) {
+  return RawValue(Pipeline(pipeline_name), field);
+}
+
 // The master of a linked sub-report: the pipeline it names, or the one
 // whose rows the enclosing band follows (the main pipeline outside any).
 DBPipeline* LayoutPass::MasterOf(const SubReport& sub_report) {

@@ -131,7 +131,7 @@ class TreeReader {
   Template Read(const json& document) {
     ObjectReader reader(document, "template");
     reader.Allow({"kavrelin_template", "name", "main_pipeline", "page", "title", "page_header",
-                  "detail", "page_footer", "summary", "groups"});
+                  "detail", "page_footer", "summary", "groups", "sort"});
     const json* version = reader.Find("kavrelin_template");
     if (!version || !version->is_number_integer() ||
         version->get<long long>() != kTemplateFormatVersion)
@@ -151,6 +151,7 @@ class TreeReader {
     result.summary = OptionalBand(reader, "summary", 0);
     place_ = BandPlace::Other;
     if (const json* groups = reader.Find("groups")) ReadGroups(*groups, result.groups);
+    if (const json* sort = reader.Find("sort")) result.sort = ReadSort(*sort);
     CheckFits(result);
     return result;
   }
@@ -225,37 +226,89 @@ class TreeReader {
     component.filled = reader.Flag("filled", false);
     component.fill_color = ReadColor(reader, "fill_color", component.fill_color);
     ReadKindDetails(reader, component, where, depth);
+    if (const json* condition = reader.Find("visible_when"))
+      component.visible_when = ReadVisibleWhen(*condition, reader.Where("visible_when"));
     return component;
   }
 
+  static VisibleWhen ReadVisibleWhen(const json& value, const std::string& where) {
+    ObjectReader reader(value, where);
+    reader.Allow({"pipeline", "field", "test", "value"});
+    VisibleWhen condition;
+    condition.pipeline = reader.RequiredText("pipeline");
+    condition.field = reader.RequiredText("field");
+    if (!reader.Find("test")) Fail(where, "\"test\" is missing");
+    condition.test =
+        static_cast<VisibilityTest>(reader.Choice("test", {"empty", "not_empty", "equals"}, 0));
+    if (condition.test == VisibilityTest::Equals) {
+      if (!reader.Find("value")) Fail(where, "\"value\" is missing");
+      condition.value = reader.Text("value");
+    } else if (reader.Find("value")) {
+      Fail(reader.Where("value"), "only \"equals\" takes a value");
+    }
+    return condition;
+  }
+
+  static void ReadMemo(const ObjectReader& reader, Component& component) {
+    const auto check = [](const std::string& text, const std::string& where) {
+      std::vector<MemoPiece> pieces;
+      if (!ParseMemoText(text, pieces)) Fail(where, "a brace reference is malformed");
+    };
+    component.text = reader.Text("text");
+    check(component.text, reader.Where("text"));
+    component.separator = reader.Text("separator", component.separator);
+    const json* parts = reader.Find("parts");
+    if (!parts) {
+      if (reader.Find("separator"))
+        Fail(reader.Where("separator"), "only \"parts\" take a separator");
+      return;
+    }
+    if (reader.Find("text"))
+      Fail(reader.Where("parts"), "a memo has \"text\" or \"parts\", not both");
+    const std::string where = reader.Where("parts");
+    if (!parts->is_array() || parts->empty()) Fail(where, "an array of texts is expected");
+    for (std::size_t index = 0; index < parts->size(); ++index) {
+      const std::string place = where + "[" + std::to_string(index) + "]";
+      const json& part = (*parts)[index];
+      if (!part.is_string()) Fail(place, "a string is expected");
+      std::string text = part.get<std::string>();
+      if (text.size() > kMaxTextBytes) Fail(place, "text too long");
+      check(text, place);
+      component.parts.push_back(std::move(text));
+    }
+  }
+
+  // Every kind also takes "visible_when" (ReadComponent reads it).
   static void AllowKeys(ObjectReader& reader, ComponentKind kind) {
     switch (kind) {
       case ComponentKind::Label:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
-                             "alignment", "word_wrap", "auto_height", "text"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "font", "alignment", "word_wrap", "auto_height", "text"});
       case ComponentKind::Field:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
-                             "alignment", "word_wrap", "auto_height", "pipeline", "field",
-                             "display_format"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "font", "alignment", "word_wrap", "auto_height",
+                             "pipeline", "field", "display_format"});
       case ComponentKind::Memo:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
-                             "alignment", "word_wrap", "auto_height", "text"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "font", "alignment", "word_wrap", "auto_height", "text",
+                             "parts", "separator"});
       case ComponentKind::SystemVariable:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
-                             "alignment", "variable", "display_format"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "font", "alignment", "variable", "display_format"});
       case ComponentKind::Line:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
-                             "pen_width_um", "pen_color"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "pen_width_um", "pen_color"});
       case ComponentKind::Rectangle:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
-                             "pen_width_um", "pen_color", "filled", "fill_color"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "pen_width_um", "pen_color", "filled", "fill_color"});
       case ComponentKind::SubReport:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um",
-                             "pipeline", "master", "links", "header", "detail", "footer"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "pipeline", "master", "links", "header", "detail",
+                             "footer"});
       case ComponentKind::Aggregate:
-        return reader.Allow({"kind", "name", "left_um", "top_um", "width_um", "height_um", "font",
-                             "alignment", "function", "pipeline", "field", "reset",
-                             "display_format"});
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "font", "alignment", "function", "pipeline", "field",
+                             "reset", "display_format"});
     }
   }
 
@@ -265,13 +318,9 @@ class TreeReader {
       case ComponentKind::Label:
         component.text = reader.Text("text");
         break;
-      case ComponentKind::Memo: {
-        component.text = reader.Text("text");
-        std::vector<MemoPiece> pieces;
-        if (!ParseMemoText(component.text, pieces))
-          Fail(reader.Where("text"), "a brace reference is malformed");
+      case ComponentKind::Memo:
+        ReadMemo(reader, component);
         break;
-      }
       case ComponentKind::Field:
         component.pipeline = reader.RequiredText("pipeline");
         component.field = reader.RequiredText("field");
@@ -376,6 +425,22 @@ class TreeReader {
     }
   }
 
+  static std::vector<SortKey> ReadSort(const json& value) {
+    if (!value.is_array()) Fail("template.sort", "an array is expected");
+    if (value.size() > kMaxSortKeys) Fail("template.sort", "too many sort keys");
+    std::vector<SortKey> keys;
+    for (std::size_t index = 0; index < value.size(); ++index) {
+      ObjectReader reader(value[index], "template.sort[" + std::to_string(index) + "]");
+      reader.Allow({"field", "descending", "collation"});
+      SortKey key;
+      key.field = reader.RequiredText("field");
+      key.descending = reader.Flag("descending", false);
+      key.collation = static_cast<Collation>(reader.Choice("collation", {"turkish", "binary"}, 0));
+      keys.push_back(std::move(key));
+    }
+    return keys;
+  }
+
   // A page header or footer is placed while a page starts or ends; a
   // sub-report there could itself need a new page, without end.
   static void RefuseSubReports(const Band* band, const std::string& where) {
@@ -453,8 +518,22 @@ json ComponentToJson(const Component& component) {
     case ComponentKind::SubReport:
       break;
   }
-  if (component.kind == ComponentKind::Label || component.kind == ComponentKind::Memo)
+  if (component.kind == ComponentKind::Label ||
+      (component.kind == ComponentKind::Memo && component.parts.empty()))
     value["text"] = component.text;
+  if (component.kind == ComponentKind::Memo && !component.parts.empty()) {
+    value["parts"] = component.parts;
+    value["separator"] = component.separator;
+  }
+  if (component.visible_when) {
+    static const char* const kTests[] = {"empty", "not_empty", "equals"};
+    const VisibleWhen& condition = *component.visible_when;
+    json when = {{"pipeline", condition.pipeline},
+                 {"field", condition.field},
+                 {"test", kTests[static_cast<int>(condition.test)]}};
+    if (condition.test == VisibilityTest::Equals) when["value"] = condition.value;
+    value["visible_when"] = std::move(when);
+  }
   if (component.kind == ComponentKind::Field) {
     value["pipeline"] = component.pipeline;
     value["field"] = component.field;
@@ -532,6 +611,16 @@ json TemplateToJson(const Template& report_template) {
       groups.push_back(std::move(value));
     }
     document["groups"] = std::move(groups);
+  }
+  if (report_template.sort) {
+    json keys = json::array();
+    for (const SortKey& key : *report_template.sort) {
+      json value = {{"field", key.field}};
+      if (key.descending) value["descending"] = true;
+      if (key.collation == Collation::Binary) value["collation"] = "binary";
+      keys.push_back(std::move(value));
+    }
+    document["sort"] = std::move(keys);
   }
   return document;
 }

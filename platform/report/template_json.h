@@ -19,6 +19,7 @@ inline constexpr std::size_t kMaxComponents = 10000;
 inline constexpr std::size_t kMaxGroups = 32;
 inline constexpr int kMaxSubReportDepth = 8;
 inline constexpr std::size_t kMaxLinks = 8;  // link fields of one sub-report
+inline constexpr std::size_t kMaxSortKeys = 16;
 inline constexpr int kTemplateFormatVersion = 1;
 
 // Throws TemplateFormatError.

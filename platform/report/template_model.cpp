@@ -19,11 +19,14 @@ void CollectBand(const Band* band, std::vector<std::string>& names) {
     if (component.kind == ComponentKind::Field || component.kind == ComponentKind::Aggregate)
       Use(component.pipeline, names);
     if (component.kind == ComponentKind::Memo) {
-      std::vector<MemoPiece> pieces;
-      if (ParseMemoText(component.text, pieces))
-        for (const MemoPiece& piece : pieces)
-          if (piece.kind == MemoPiece::Kind::Field) Use(piece.pipeline, names);
+      for (const std::string* text : MemoTexts(component)) {
+        std::vector<MemoPiece> pieces;
+        if (ParseMemoText(*text, pieces))
+          for (const MemoPiece& piece : pieces)
+            if (piece.kind == MemoPiece::Kind::Field) Use(piece.pipeline, names);
+      }
     }
+    if (component.visible_when) Use(component.visible_when->pipeline, names);
     if (component.sub_report) {
       Use(component.sub_report->pipeline, names);
       Use(component.sub_report->master_pipeline, names);
@@ -35,6 +38,13 @@ void CollectBand(const Band* band, std::vector<std::string>& names) {
 }
 
 }  // namespace
+
+std::vector<const std::string*> MemoTexts(const Component& component) {
+  std::vector<const std::string*> texts;
+  if (component.parts.empty()) texts.push_back(&component.text);
+  for (const std::string& part : component.parts) texts.push_back(&part);
+  return texts;
+}
 
 std::vector<std::string> UsedPipelines(const Template& report_template) {
   std::vector<std::string> names;

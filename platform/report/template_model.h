@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,17 @@ struct SubReport {
   std::unique_ptr<Band> footer;
 };
 
+// A condition on a field's value of the current row: the component prints
+// (and takes room) only when it holds. Empty is null or blank text; equals
+// compares text exactly and numbers by value (1003 is 1003.0).
+enum class VisibilityTest { Empty, NotEmpty, Equals };
+struct VisibleWhen {
+  std::string pipeline;
+  std::string field;
+  VisibilityTest test = VisibilityTest::NotEmpty;
+  std::string value;  // Equals
+};
+
 struct Component {
   ComponentKind kind = ComponentKind::Label;
   std::string name;
@@ -78,8 +90,12 @@ struct Component {
   render::Font font;
   render::Alignment alignment = render::Alignment::Left;
   bool word_wrap = false;
-  bool auto_height = false;    // grows to its wrapped text (and its band with it)
-  std::string text;            // Label: the text; Memo: text with {pipeline.FIELD} and {#VARIABLE}
+  bool auto_height = false;  // grows to its wrapped text (and its band with it)
+  std::string text;          // Label: the text; Memo: text with {pipeline.FIELD} and {#VARIABLE}
+  // Memo: texts like `text`, joined by separator; a part that comes out
+  // blank, or whose fields are all empty, is left out with its separator.
+  std::vector<std::string> parts;
+  std::string separator = " ";
   std::string pipeline;        // Field, Aggregate
   std::string field;           // Field, Aggregate (may be empty for a count)
   std::string display_format;  // Field, Aggregate, SystemVariable
@@ -90,7 +106,8 @@ struct Component {
   render::Color pen_color;
   bool filled = false;  // Rectangle
   render::Color fill_color{255, 255, 255};
-  std::unique_ptr<SubReport> sub_report;  // SubReport
+  std::unique_ptr<SubReport> sub_report;    // SubReport
+  std::optional<VisibleWhen> visible_when;  // none: always printed
 };
 
 struct Band {
@@ -113,6 +130,17 @@ struct Group {
   std::unique_ptr<Band> footer;
 };
 
+// A key of the template's own order of the main pipeline's rows. Text
+// compares in Turkish alphabetical order (sys/turkish_collation.h) or by
+// its bytes; numbers by value, dates in time; empty values come last going
+// up, first going down, as Oracle orders nulls.
+enum class Collation { Turkish, Binary };
+struct SortKey {
+  std::string field;
+  bool descending = false;
+  Collation collation = Collation::Turkish;
+};
+
 struct Template {
   std::string name;
   std::string main_pipeline;  // empty: the report's own main pipeline
@@ -123,7 +151,15 @@ struct Template {
   std::unique_ptr<Band> page_footer;
   std::unique_ptr<Band> summary;
   std::vector<Group> groups;  // outermost first
+  // With a sort (even an empty one), the main pipeline's rows print ordered
+  // by the group fields, outermost first, then by these keys; a group field
+  // takes the direction and collation of a key that names it. Ties keep the
+  // query's order. Without one, rows print in the query's order.
+  std::optional<std::vector<SortKey>> sort;
 };
+
+// A memo's texts: its parts, or its one text.
+std::vector<const std::string*> MemoTexts(const Component& component);
 
 // Every pipeline name the template uses (main pipeline, fields, memo
 // references, sub-reports), each once, in order of first use.
