@@ -18,93 +18,120 @@
 namespace kavrelin::tools {
 namespace {
 
+// Each fault is said at its place in the template, as the loader says its
+// own: "template.detail.components[4].field: pipeline ortaklar has no field
+// X". A pipeline that cannot open is said once, wherever it is used.
 class FieldChecker {
  public:
   explicit FieldChecker(OfferedPipelines pipelines) : pipelines_(std::move(pipelines)) {}
 
   // master: the pipeline whose rows the band follows, for linked sub-reports.
-  void Band(const engine::Band* band, const std::string& master) {
+  void Band(const engine::Band* band, const std::string& master, const std::string& where) {
     if (band == nullptr) return;
-    for (const engine::Component& component : band->components) Component(component, master);
-  }
-  void Pipeline(const std::string& name) { Find(name); }
-  void Field(const std::string& pipeline, const std::string& field) {
-    const PipelineFields* found = Find(pipeline);
-    if (found != nullptr && found->open_error.empty() &&
-        found->fields.count(sys::LowerAscii(field)) == 0) {
-      Problem("pipeline " + pipeline + " has no field " + field);
+    for (std::size_t index = 0; index < band->components.size(); ++index) {
+      Component(band->components[index], master,
+                where + ".components[" + std::to_string(index) + "]");
     }
   }
+  const PipelineFields* Pipeline(const std::string& name, const std::string& where) {
+    const auto found = pipelines_.find(sys::LowerAscii(name));
+    if (found == pipelines_.end() || !found->second.visible) {
+      Problem(where + ": no pipeline " + name + " is offered to templates");
+      return nullptr;
+    }
+    if (!found->second.open_error.empty()) {
+      Problem("pipeline " + name + " cannot open: " + found->second.open_error);
+      return nullptr;
+    }
+    return &found->second;
+  }
+  // pipeline_where: the place that names the pipeline; field_where: the field.
+  void Field(const std::string& pipeline, const std::string& field,
+             const std::string& pipeline_where, const std::string& field_where) {
+    const PipelineFields* found = Pipeline(pipeline, pipeline_where);
+    if (found != nullptr && found->fields.count(sys::LowerAscii(field)) == 0)
+      Problem(field_where + ": pipeline " + pipeline + " has no field " + field);
+  }
   // Sums, averages, minimums and maximums are of numbers only.
-  void NumberField(const std::string& pipeline, const std::string& field, const char* function) {
-    const PipelineFields* found = Find(pipeline);
-    if (found == nullptr || !found->open_error.empty()) return;
+  void NumberField(const std::string& pipeline, const std::string& field, const char* function,
+                   const std::string& where) {
+    const PipelineFields* found = Pipeline(pipeline, where + ".pipeline");
+    if (found == nullptr) return;
     const auto kind = found->fields.find(sys::LowerAscii(field));
     if (kind == found->fields.end()) {
-      Problem("pipeline " + pipeline + " has no field " + field);
+      Problem(where + ".field: pipeline " + pipeline + " has no field " + field);
     } else if (kind->second != engine::ValueKind::Integer &&
                kind->second != engine::ValueKind::Number &&
                found->numeric_text.count(kind->first) == 0) {
-      Problem(std::string("aggregate ") + function + " of " + pipeline + "." + field +
+      Problem(where + ".field: aggregate " + function + " of " + pipeline + "." + field +
               ": the field does not hold numbers");
+    }
+  }
+  void Memo(const std::string& text, const std::string& where) {
+    std::vector<engine::MemoPiece> pieces;
+    engine::ParseMemoText(text, pieces);
+    for (const engine::MemoPiece& piece : pieces) {
+      if (piece.kind == engine::MemoPiece::Kind::Field)
+        Field(piece.pipeline, piece.field, where, where);
     }
   }
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
-  void Component(const engine::Component& component, const std::string& master) {
+  void Component(const engine::Component& component, const std::string& master,
+                 const std::string& where) {
+    if (component.visible_when) {
+      const std::string condition = where + ".visible_when";
+      Field(component.visible_when->pipeline, component.visible_when->field,
+            condition + ".pipeline", condition + ".field");
+    }
     switch (component.kind) {
       case engine::ComponentKind::Field:
-        Field(component.pipeline, component.field);
+        Field(component.pipeline, component.field, where + ".pipeline", where + ".field");
         break;
-      case engine::ComponentKind::Aggregate: {
-        static const char* const kFunctions[] = {"count", "sum", "avg", "min", "max"};
-        if (component.function == engine::AggregateFunction::Count) {
-          if (component.field.empty())
-            Pipeline(component.pipeline);
-          else
-            Field(component.pipeline, component.field);
-        } else {
-          NumberField(component.pipeline, component.field,
-                      kFunctions[static_cast<int>(component.function)]);
-        }
+      case engine::ComponentKind::Aggregate:
+        Aggregate(component, where);
         break;
-      }
-      case engine::ComponentKind::Memo: {
-        std::vector<engine::MemoPiece> pieces;
-        engine::ParseMemoText(component.text, pieces);
-        for (const engine::MemoPiece& piece : pieces) {
-          if (piece.kind == engine::MemoPiece::Kind::Field) Field(piece.pipeline, piece.field);
-        }
+      case engine::ComponentKind::Memo:
+        if (component.parts.empty()) Memo(component.text, where + ".text");
+        for (std::size_t index = 0; index < component.parts.size(); ++index)
+          Memo(component.parts[index], where + ".parts[" + std::to_string(index) + "]");
         break;
-      }
-      case engine::ComponentKind::SubReport: {
-        const engine::SubReport& sub_report = *component.sub_report;
-        Pipeline(sub_report.pipeline);
-        const std::string& linked_master =
-            sub_report.master_pipeline.empty() ? master : sub_report.master_pipeline;
-        for (const engine::SubReportLink& link : sub_report.links) {
-          Field(linked_master, link.master_field);
-          Field(sub_report.pipeline, link.detail_field);
-        }
-        Band(sub_report.header.get(), sub_report.pipeline);
-        Band(sub_report.detail.get(), sub_report.pipeline);
-        Band(sub_report.footer.get(), sub_report.pipeline);
+      case engine::ComponentKind::SubReport:
+        SubReport(*component.sub_report, master, where);
         break;
-      }
       default:
         break;
     }
   }
-  const PipelineFields* Find(const std::string& name) {
-    const auto found = pipelines_.find(sys::LowerAscii(name));
-    if (found == pipelines_.end() || !found->second.visible) {
-      Problem("no pipeline " + name + " is offered to templates");
-      return nullptr;
+  void Aggregate(const engine::Component& component, const std::string& where) {
+    static const char* const kFunctions[] = {"count", "sum", "avg", "min", "max"};
+    if (component.function != engine::AggregateFunction::Count) {
+      NumberField(component.pipeline, component.field,
+                  kFunctions[static_cast<int>(component.function)], where);
+    } else if (component.field.empty()) {
+      Pipeline(component.pipeline, where + ".pipeline");
+    } else {
+      Field(component.pipeline, component.field, where + ".pipeline", where + ".field");
     }
-    if (!found->second.open_error.empty())
-      Problem("pipeline " + name + " cannot open: " + found->second.open_error);
-    return &found->second;
+  }
+  void SubReport(const engine::SubReport& sub_report, const std::string& master,
+                 const std::string& where) {
+    Pipeline(sub_report.pipeline, where + ".pipeline");
+    const bool own_master = !sub_report.master_pipeline.empty();
+    const std::string& linked_master = own_master ? sub_report.master_pipeline : master;
+    // A master the template does not name is the band's own: its place is
+    // where the band's pipeline is named, and the link field says it.
+    for (std::size_t index = 0; index < sub_report.links.size(); ++index) {
+      const std::string link = where + ".links[" + std::to_string(index) + "]";
+      Field(linked_master, sub_report.links[index].master_field,
+            own_master ? where + ".master" : link + ".master", link + ".master");
+      Field(sub_report.pipeline, sub_report.links[index].detail_field, where + ".pipeline",
+            link + ".detail");
+    }
+    Band(sub_report.header.get(), sub_report.pipeline, where + ".header");
+    Band(sub_report.detail.get(), sub_report.pipeline, where + ".detail");
+    Band(sub_report.footer.get(), sub_report.pipeline, where + ".footer");
   }
   void Problem(const std::string& text) {
     for (const std::string& known : problems_) {
@@ -215,18 +242,31 @@ OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const ProbedRun& run) {
 std::vector<std::string> FitProblems(const engine::Template& report_template,
                                      OfferedPipelines pipelines) {
   FieldChecker checker(std::move(pipelines));
-  const std::string main =
-      report_template.main_pipeline.empty() ? "Pip_Rapor" : report_template.main_pipeline;
-  checker.Pipeline(main);
-  for (const engine::Group& group : report_template.groups) checker.Field(main, group.field);
-  for (const engine::Band* band : {report_template.title.get(), report_template.page_header.get(),
-                                   report_template.detail.get(), report_template.page_footer.get(),
-                                   report_template.summary.get()}) {
-    checker.Band(band, main);
+  const bool named = !report_template.main_pipeline.empty();
+  const std::string main = named ? report_template.main_pipeline : "Pip_Rapor";
+  const std::string main_where = named ? "template.main_pipeline" : "template";
+  checker.Pipeline(main, main_where);
+  for (std::size_t index = 0; index < report_template.groups.size(); ++index) {
+    checker.Field(main, report_template.groups[index].field, main_where,
+                  "template.groups[" + std::to_string(index) + "].field");
   }
-  for (const engine::Group& group : report_template.groups) {
-    checker.Band(group.header.get(), main);
-    checker.Band(group.footer.get(), main);
+  if (report_template.sort) {
+    for (std::size_t index = 0; index < report_template.sort->size(); ++index) {
+      checker.Field(main, (*report_template.sort)[index].field, main_where,
+                    "template.sort[" + std::to_string(index) + "].field");
+    }
+  }
+  const std::pair<const char*, const engine::Band*> bands[] = {
+      {"template.title", report_template.title.get()},
+      {"template.page_header", report_template.page_header.get()},
+      {"template.detail", report_template.detail.get()},
+      {"template.page_footer", report_template.page_footer.get()},
+      {"template.summary", report_template.summary.get()}};
+  for (const auto& [where, band] : bands) checker.Band(band, main, where);
+  for (std::size_t index = 0; index < report_template.groups.size(); ++index) {
+    const std::string where = "template.groups[" + std::to_string(index) + "]";
+    checker.Band(report_template.groups[index].header.get(), main, where + ".header");
+    checker.Band(report_template.groups[index].footer.get(), main, where + ".footer");
   }
   std::vector<std::string> problems = engine::FontProblems(report_template);
   problems.insert(problems.end(), checker.Problems().begin(), checker.Problems().end());
