@@ -11,7 +11,7 @@ constexpr char kDateOnly[] = "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'";
 constexpr char kDateAndTime[] =
     "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][ T][0-9][0-9]:[0-9][0-9]*'";
 
-std::string ProbeColumn(int column) { return "kv" + std::to_string(column + 1); }
+std::string ProbeColumn(int column) { return std::string("kv").append(std::to_string(column + 1)); }
 
 }  // namespace
 
@@ -28,7 +28,7 @@ std::string SqliteValueTypesProbe(const std::string& sql, int column_count,
     if (column > 0) probe += ", ";
     probe += ProbeColumn(column);
   }
-  probe += ") AS (" + sql + ") SELECT ";
+  probe.append(") AS (").append(sql).append(") SELECT ");
   bool first = true;
   for (int column : columns) {
     const std::string name = ProbeColumn(column);
@@ -58,9 +58,10 @@ ColumnDescription SqliteColumnTypedByValues(ColumnDescription untyped,
     untyped.size = 0;
     untyped.decimal_digits = 0;
   };
-  if (counts.integers == counts.values) {
-    set(SQL_INTEGER, "integer");
-  } else if (counts.integers + counts.reals == counts.values) {
+  // A number column, integers or not, as Oracle describes a computed
+  // NUMBER: the values of one report do not say that the column's never
+  // hold a fraction.
+  if (counts.integers + counts.reals == counts.values) {
     set(SQL_DOUBLE, "double");
   } else if (counts.dates == counts.values) {
     set(SQL_TYPE_TIMESTAMP, "timestamp");

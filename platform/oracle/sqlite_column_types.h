@@ -34,10 +34,10 @@ struct SqliteValueCounts {
   long long blobs = 0;
 };
 
-// `untyped` as typed by its values: integer when every value is an integer,
-// a number when every value is one, a date when every value is a date's
-// text, a blob when every value is one; otherwise (text, mixed kinds, or
-// only nulls) the description stays as it is.
+// `untyped` as typed by its values: a number (a double, as Oracle's NUMBER)
+// when every value is an integer or a real, a date when every value is a
+// date's text, a blob when every value is one; otherwise (text, mixed
+// kinds, or only nulls) the description stays as it is.
 ColumnDescription SqliteColumnTypedByValues(ColumnDescription untyped,
                                             const SqliteValueCounts& counts);
 

@@ -102,9 +102,9 @@ TEST_F(OracleDataSetTest, AComputedColumnIsTypedByAllOfItsValuesNotByItsFirstRow
       " case k.kurumno when 2 then 'iki' else k.kurumno end as karisik"
       " from adr.kurum k";
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"KURUMNO", "Float"},    {"SERMAYE", "Integer"}, {"ORAN", "Float"},
-      {"KARMA_SAYI", "Float"}, {"TARIH", "DateTime"},  {"ADET", "Integer"},
-      {"UNVAN", "String"},     {"BOS", "String"},      {"KARISIK", "String"}};
+      {"KURUMNO", "Float"},    {"SERMAYE", "Float"},  {"ORAN", "Float"},
+      {"KARMA_SAYI", "Float"}, {"TARIH", "DateTime"}, {"ADET", "Float"},
+      {"UNVAN", "String"},     {"BOS", "String"},     {"KARISIK", "String"}};
   struct Case {
     const char* name;
     const char* where;
