@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/sys/utf8.h"
 
@@ -45,11 +48,17 @@ long long WantedColumn(const TextRun& run, long long length) {
   return Cells(left);
 }
 
+// A run's box, which its column is known by.
+std::pair<int, int> ColumnOf(const TextRun& run) { return {run.left_um, run.width_um}; }
+
 }  // namespace
 
 TextGrid LayOutTextGrid(const Page& page) {
   TextGrid grid;
   grid.places.resize(page.texts.size());
+  std::vector<std::u32string> texts;
+  texts.reserve(page.texts.size());
+  for (const TextRun& run : page.texts) texts.push_back(Decode(run.text));
   std::vector<std::size_t> order(page.texts.size());
   for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -57,8 +66,12 @@ TextGrid LayOutTextGrid(const Page& page) {
   });
   // The leftmost run starts the grid.
   long long origin = std::numeric_limits<long long>::max();
-  for (const TextRun& run : page.texts)
-    origin = std::min(origin, WantedColumn(run, static_cast<long long>(Decode(run.text).size())));
+  for (std::size_t index = 0; index < texts.size(); ++index) {
+    origin = std::min(origin,
+                      WantedColumn(page.texts[index], static_cast<long long>(texts[index].size())));
+  }
+  // The rows, each run's index in its row's order by x.
+  std::vector<std::vector<std::size_t>> rows;
   std::size_t begin = 0;
   while (begin < order.size()) {
     std::size_t end = begin + 1;
@@ -66,26 +79,55 @@ TextGrid LayOutTextGrid(const Page& page) {
     while (end < order.size() &&
            std::abs(Baseline(page.texts[order[end]]) - row_baseline) < kSameRowToleranceUm)
       ++end;
-    const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
-    const auto last = order.begin() + static_cast<std::ptrdiff_t>(end);
-    std::stable_sort(first, last, [&](std::size_t a, std::size_t b) {
-      return page.texts[a].left_um < page.texts[b].left_um;
+    std::vector<std::size_t> row(order.begin() + static_cast<std::ptrdiff_t>(begin),
+                                 order.begin() + static_cast<std::ptrdiff_t>(end));
+    std::stable_sort(row.begin(), row.end(), [&](std::size_t a, std::size_t b) {
+      return ColumnOf(page.texts[a]) < ColumnOf(page.texts[b]);
     });
+    rows.push_back(std::move(row));
+    begin = end;
+  }
+  // Runs of one box (left edge and width) form a column: a run that the
+  // one before it in its row pushes right moves its whole column, so a
+  // table's columns line up on every row. Columns are settled from the
+  // left, each by the furthest its runs are pushed.
+  std::map<std::pair<int, int>, std::vector<std::pair<std::size_t, std::size_t>>> columns;
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t place = 0; place < rows[row].size(); ++place)
+      columns[ColumnOf(page.texts[rows[row][place]])].emplace_back(row, place);
+  }
+  std::vector<long long> starts(page.texts.size(), 0);
+  for (const auto& [box, runs] : columns) {
+    long long shift = 0;
+    for (const auto& [row, place] : runs) {
+      const std::size_t run = rows[row][place];
+      const long long wanted =
+          WantedColumn(page.texts[run], static_cast<long long>(texts[run].size())) - origin;
+      if (place == 0) continue;
+      const std::size_t before = rows[row][place - 1];
+      const long long reach = starts[before] + static_cast<long long>(texts[before].size()) + 1;
+      shift = std::max(shift, reach - wanted);
+    }
+    for (const auto& [row, place] : runs) {
+      const std::size_t run = rows[row][place];
+      starts[run] =
+          WantedColumn(page.texts[run], static_cast<long long>(texts[run].size())) - origin + shift;
+    }
+  }
+  for (const std::vector<std::size_t>& runs : rows) {
     std::u32string row;
-    for (auto run = first; run != last; ++run) {
-      const std::u32string text = Decode(page.texts[*run].text);
-      const auto length = static_cast<long long>(text.size());
-      long long column = WantedColumn(page.texts[*run], length) - origin;
+    for (const std::size_t run : runs) {
+      long long column = starts[run];
+      // Runs of one box in one row, or boxes that overlap: never overwritten.
       if (!row.empty()) column = std::max(column, static_cast<long long>(row.size()) + 1);
       row.resize(static_cast<std::size_t>(column), U' ');
-      row += text;
-      grid.places[*run] = {grid.rows.size(), static_cast<std::size_t>(column)};
+      row += texts[run];
+      grid.places[run] = {grid.rows.size(), static_cast<std::size_t>(column)};
     }
     while (!row.empty() && row.back() == U' ') row.pop_back();
     std::string encoded;
     for (char32_t character : row) sys::AppendUtf8(encoded, character);
     grid.rows.push_back(std::move(encoded));
-    begin = end;
   }
   return grid;
 }

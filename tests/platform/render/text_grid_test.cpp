@@ -1,5 +1,6 @@
 // The text grid that the terminal preview and .txt files show: columns by x
-// position, rows by baseline, nothing overwritten.
+// position, rows by baseline, nothing overwritten, and a column pushed right
+// by a long text on one row moved on every row.
 #include "platform/render/text_grid.h"
 
 #include <gtest/gtest.h>
@@ -39,14 +40,14 @@ TEST(TextGridTest, TableColumnsStayColumns) {
   };
   const TextGrid grid = LayOutTextGrid(page);
   const std::string expected =
-      "Ad Soyad            Şube                          Aidat\n"
-      "Işıl Çağlayan       Ankara                     1.250,50\n"
+      "Ad Soyad                          Şube            Aidat\n"
+      "Işıl Çağlayan                     Ankara       1.250,50\n"
       "Ömer Şahin ve Ortakları Ltd. Şti. Iğdır           75,00\n"
       "                         Toplam\n";
   EXPECT_EQ(GridText(grid), expected);
   EXPECT_EQ(grid.places[0].row, 1u);
-  EXPECT_EQ(grid.places[0].column, 20u);
   EXPECT_EQ(grid.places[7].column, 34u) << "pushed one blank past the long name";
+  EXPECT_EQ(grid.places[0].column, 34u) << "and its column with it, on every row";
   Document document;
   document.pages = {page, page};
   EXPECT_EQ(RenderText(document), expected + "\f\n" + expected);
