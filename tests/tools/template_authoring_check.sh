@@ -31,6 +31,57 @@ done
 "$kavrelin" template import "$folder/store" 1 "$folder/new.json"
 "$kavrelin" template check "$folder/store" 1 --member 1001 >/dev/null || fail "new: does not fit"
 
+# new over a query with dates, a long text, and a computed amount whose first
+# row (member 1004, no partners) is empty: the amount is a number (right
+# aligned), every column is as wide as its caption or widest value, a text
+# too long for its column wraps, and the first preview shows every value
+# whole, with the columns of the text output in line.
+sqlite3 "$folder/store/rapor.db" <<'SQL'
+INSERT INTO rb_sql (SQLID, SQLADI, SQL, ACIKLAMA) VALUES (41, 'Yetkili Listesi',
+'SELECT K.KURUMNO, K.KURUMUNVANI, K.KURULUSTARIHI, Y.BASLANGICTARIHI, Y.BITISTARIHI,
+ Y.TEMSILVEILZAMYETKISI,
+ (SELECT SUM(O.SERMAYEPAYI) FROM ADR.ORTAKLAR O WHERE O.KURUMNO = K.KURUMNO) AS SERMAYE
+ FROM ADR.KURUM K, UYE.YETKILI Y WHERE Y.KURUMNO(+) = K.KURUMNO AND K.KURUMNO >= :KURUMNO
+ ORDER BY K.KURUMNO DESC', 'Yetkililer, tarihleriyle');
+SQL
+"$kavrelin" template new --sql 41 --member 1001 --out "$folder/yetkili.json" 2>/dev/null
+"$kavrelin" template preview "$folder/yetkili.json" --member 1001 --sql 41 --out "$folder/yetkili.txt" \
+  --out "$folder/yetkili.pdf" 2>/dev/null
+pdftotext -layout -enc UTF-8 "$folder/yetkili.pdf" "$folder/yetkili-pdf.txt"
+python3 - "$folder/yetkili.json" "$folder/yetkili.txt" "$folder/yetkili-pdf.txt" <<'PY' ||
+import json, re, sys
+template = json.load(open(sys.argv[1]))
+fields = {c["field"]: c for c in template["detail"]["components"]}
+assert fields["SERMAYE"]["alignment"] == "right", "SERMAYE is not a number: %s" % fields["SERMAYE"]
+assert fields["KURUMNO"]["alignment"] == "right", "KURUMNO"
+assert fields["BITISTARIHI"].get("display_format") == "dd.mm.yyyy", "BITISTARIHI"
+text, pdf = open(sys.argv[2]).read(), open(sys.argv[3]).read()
+for page, form in ((text, "text"), (pdf, "PDF")):
+    assert "#" not in page, "%s: a value shows as ####:\n%s" % (form, page)
+    for value in ("Karadeniz Tekstil Sanayi ve Ticaret A.Ş.", "Boğaziçi Lojistik ve Dış Ticaret Ltd. Şti.",
+                  "10.03.2027", "23.11.2016", "2000000", "250000", "KURULUSTARIHI", "BASLANGICTARIHI",
+                  "TEMSILVEILZAMYETKISI"):
+        assert value in page, "%s: %s is cut:\n%s" % (form, value, page)
+    words = " ".join(page.split())
+    assert "Şirketi her konuda münferiden temsil ve ilzama" in words and "yetkilidir." in words, form
+# The text output's columns: each date under its caption, on every row.
+lines = text.splitlines()
+caption = next(line for line in lines if "KURULUSTARIHI" in line)
+column = caption.index("KURULUSTARIHI")
+rows = [line for line in lines if re.match(r"\s+100[1-4] ", line)]
+assert len(rows) == 7, rows
+for line in rows:
+    assert re.match(r"\d\d\.\d\d\.\d{4}", line[column:]), "the date column drifts:\n%s" % text
+ends = {len(line) for line in rows if line.rstrip()[-1].isdigit() and "1004" not in line}
+assert len(ends) == 1, "the amounts' right edges drift:\n%s" % text
+PY
+  fail "new: the scaffold does not show every value at first preview (above)"
+# fields: the item's own query among the pipelines, typed as the report sees it.
+"$kavrelin" template fields --item 5 --member 1003 > "$folder/fields-5.md"
+grep -q '^| `SERMAYE` | number |$' "$folder/fields-5.md" ||
+  fail "fields: Pip_Rapor of item 5 missing or mistyped: $(head -20 "$folder/fields-5.md")"
+grep -q '^### `ortaklar`$' "$folder/fields-5.md" || fail "fields: the other pipelines are missing"
+
 # preview: the member's own data, to each format.
 "$kavrelin" template preview "$folder/new.json" --member 1003 --sql 1 --out "$folder/p.txt" 2>/dev/null
 grep -q "1003 Anadolu Makine" "$folder/p.txt" || fail "preview: not member 1003's data"
@@ -99,6 +150,11 @@ grep -q "5230041187" "$folder/vergi.txt" || fail "guide: the new report did not 
 grep -q "Merkez Bölge toplamı *3 üye *1.250.000,00" "$folder/liste.txt" || fail "list: group total"
 grep -q "Genel toplam *4 üye *3.250.000,00" "$folder/liste.txt" || fail "list: report total"
 grep -q "Şube Adresi: Büyükdere Caddesi No: 120" "$folder/liste.txt" || fail "list: member 1003's addresses"
+# The guide's page, word for word and blank for blank (but the print date).
+awk '/--item 5 --out liste.txt` gives:/ {on = 1; next} on && /^```$/ {if (seen++) exit; next}
+     on && seen {print}' "$guide" | sed 's/^[0-9][0-9]\.[0-9][0-9]\.[0-9]\{4\}/DATE/' > "$folder/liste-guide.txt"
+sed 's/^[0-9][0-9]\.[0-9][0-9]\.[0-9]\{4\}/DATE/' "$folder/liste.txt" | diff -u "$folder/liste-guide.txt" - ||
+  fail "docs/authoring.md: the member list's page is not what the preview gives (diff above)"
 # From member 1003 on, the first row (1004, no partners) has no capital: the
 # amounts below it keep their format, in text and in PDF.
 "$kavrelin" template preview "$folder/liste.json" --member 1003 --item 5 --out "$folder/liste-1003.txt" \

@@ -46,7 +46,8 @@ TEST(TemplateFitTest, EveryFaultNamesItsPlace) {
       {WithDetail(R"({"kind": "label"}, {"kind": "field", "pipeline": "Pip_Rapr", "field": "IL"})"),
        {"template.detail.components[1].pipeline: no pipeline Pip_Rapr is offered to templates"}},
       {WithDetail(R"({"kind": "label"}, {"kind": "label"}, {"kind": "label"}, {"kind": "label"},
-                     )" + partners),
+                     )" +
+                  partners),
        {"template.detail.components[4].links[0].detail: pipeline ortaklar has no field "
         "KURUMNUMARASI",
         "template.detail.components[4].detail.components[1].field: pipeline ortaklar has no "

@@ -18,12 +18,14 @@ namespace {
 constexpr const char* kCommand = "template fields";
 
 constexpr const char* kHelp =
-    R"(usage: kavrelin template fields [--member N]
+    R"(usage: kavrelin template fields [--sql ID | --item ID] [--member N]
 
 Prints, as Markdown, every pipeline a template may name and the fields its
-dataset gives (name, type), opened for member N (default 0) on the store the
-library is configured for. Pip_Rapor gives the columns of the run's stored
-query; see "kavrelin template new --sql ID" for those.
+dataset gives (name, type; text with its size), opened for member N
+(default 0) on the store the library is configured for, as a report run
+sees them. With --sql ID (a stored query of rb_sql) or --item ID (the
+stored query of the item's SQLID), Pip_Rapor comes first: the columns of
+that query, run for member N.
 )";
 
 std::string KindText(engine::ValueKind kind, int size) {
@@ -45,13 +47,13 @@ std::string KindText(engine::ValueKind kind, int size) {
 }
 
 void PrintPipeline(engine::DBPipeline& pipeline, oracle::OracleDataSet& dataset,
-                   const std::string& member, const char* what) {
+                   const std::string& member, const std::string& what) {
   dataset.Close();
   if (dataset.VariableCount() == 1) dataset.SetVariable(0, member);
   dataset.Open();
   engine::DataView& view = *pipeline.View();
   std::printf("### `%s`\n\n%s (dataset `%s`).\n\n| field | type |\n|---|---|\n",
-              pipeline.Name().c_str(), what, dataset.Name().c_str());
+              pipeline.Name().c_str(), what.c_str(), dataset.Name().c_str());
   for (int index = 0; index < view.FieldCount(); ++index)
     std::printf("| `%s` | %s |\n", view.FieldName(index).c_str(),
                 KindText(view.FieldKind(index), view.FieldSize(index)).c_str());
@@ -61,11 +63,18 @@ void PrintPipeline(engine::DBPipeline& pipeline, oracle::OracleDataSet& dataset,
 }  // namespace
 
 int RunTemplateFields(const Arguments& arguments) {
-  std::string member = "0";
+  std::string member = "0", sql_id, item_id;
   auto app = NewCommandLine(kCommand);
   app->add_option("--member", member);
+  auto* sql_option = app->add_option("--sql", sql_id);
+  app->add_option("--item", item_id)->excludes(sql_option);
   if (const std::optional<int> answered = ParseOrAnswer(*app, arguments, kCommand, kHelp))
     return *answered;
+  if (!IsNumberArgument(member)) return UsageFailure(kCommand, "--member needs a member number");
+  if (!sql_id.empty() && !IsNumberArgument(sql_id))
+    return UsageFailure(kCommand, "--sql needs the id of a stored query");
+  if (!item_id.empty() && !IsNumberArgument(item_id))
+    return UsageFailure(kCommand, "--item needs the id of an item");
   Tdm_DLLRapor module;
   try {
     LogOnAsLibrary(module);
@@ -74,6 +83,20 @@ int RunTemplateFields(const Arguments& arguments) {
     return kLogonFailed;
   }
   try {
+    if (!sql_id.empty() || !item_id.empty()) {
+      // The run's stored query, loaded and bound as a run does.
+      PreviewRun run;
+      run.member = member;
+      run.sql_id = sql_id;
+      run.item_id = item_id.empty() ? -1 : std::stoi(item_id);
+      const std::string query = RunSqlId(module, run);
+      PrepareStoredQuery(module, query, run.item_id);
+      std::string what = "The run's stored query " + query;
+      const std::string name = module.Ora_SQL.FieldByName("SQLADI").AsString();
+      if (!name.empty()) what += " (" + name + ")";
+      what += ", its columns for member " + member;
+      PrintPipeline(module.Pip_Rapor, module.DsRapor, member, what);
+    }
     UseAddressQuery(module);
     PrintPipeline(module.yetkililer, module.ora_yetkililer, member,
                   "The member's authorised persons, one row each");

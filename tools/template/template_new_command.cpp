@@ -79,8 +79,26 @@ bool IsText(engine::ValueKind kind) {
 // in digits (up to kGuessedCharacters). Leaves the view on its first row.
 struct ColumnNeeds {
   std::vector<int> needs_um;
+  // Each column's widest word (or caption), gap included: a text column
+  // that must wrap is never narrower, so no word breaks between letters.
+  std::vector<int> words_um;
+  // What each asks for without the kWidestUm cap: a column narrower wraps.
+  std::vector<int> whole_um;
   bool from_values = false;  // false: the query gave no rows to measure
 };
+
+// The widest blank-separated word of text.
+int WidestWordUm(render::TextMetrics& metrics, const render::Font& font, const std::string& text) {
+  int widest = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start)
+      widest = std::max(widest, metrics.TextWidthUm(font, text.substr(start, end - start)));
+    start = end + 1;
+  }
+  return widest;
+}
 
 ColumnNeeds MeasureColumns(engine::DataView& columns) {
   const std::unique_ptr<render::TextMetrics> metrics = render::CreateTextMetrics();
@@ -91,12 +109,15 @@ ColumnNeeds MeasureColumns(engine::DataView& columns) {
   const int count = columns.FieldCount();
   ColumnNeeds result;
   std::vector<int>& needs = result.needs_um;
+  std::vector<int>& words = result.words_um;
   needs.resize(static_cast<std::size_t>(count));
+  words.resize(static_cast<std::size_t>(count));
   for (int index = 0; index < count; ++index) {
     int widest = metrics->TextWidthUm(caption_font, columns.FieldName(index));
     if (columns.FieldKind(index) == engine::ValueKind::DateTime)
       widest = std::max(widest, metrics->TextWidthUm(field_font, kWidestDate));
     needs[static_cast<std::size_t>(index)] = widest;
+    words[static_cast<std::size_t>(index)] = widest;
   }
   columns.First();
   result.from_values = !columns.Eof();
@@ -104,8 +125,11 @@ ColumnNeeds MeasureColumns(engine::DataView& columns) {
     for (int index = 0; index < count; ++index) {
       const engine::ValueKind kind = columns.FieldKind(index);
       if (kind == engine::ValueKind::DateTime || kind == engine::ValueKind::Blob) continue;
+      const std::string value = columns.FieldText(index);
       int& need = needs[static_cast<std::size_t>(index)];
-      need = std::max(need, metrics->TextWidthUm(field_font, columns.FieldText(index)));
+      need = std::max(need, metrics->TextWidthUm(field_font, value));
+      int& word = words[static_cast<std::size_t>(index)];
+      word = std::max(word, WidestWordUm(*metrics, field_font, value));
     }
   }
   columns.First();
@@ -116,31 +140,72 @@ ColumnNeeds MeasureColumns(engine::DataView& columns) {
     need = std::max(
         need, metrics->TextWidthUm(field_font, std::string(static_cast<std::size_t>(size), '0')));
   }
+  for (const int need : needs) result.whole_um.push_back(RoundUpToMm(need + kGapUm));
   for (int& need : needs) need = RoundUpToMm(std::min(need, kWidestUm) + kGapUm);
+  for (std::size_t index = 0; index < words.size(); ++index)
+    words[index] = std::min(needs[index], RoundUpToMm(std::min(words[index], kWidestUm) + kGapUm));
   return result;
 }
 
 // The columns' widths on a body of body_um: what each asks for, the room
-// left over shared by the text columns; or, when they ask for more than
-// there is, each its share in proportion, no narrower than kNarrowestUm.
-std::vector<int> ColumnWidthsUm(engine::DataView& columns, std::vector<int> needs, int body_um) {
-  long long total = 0;
+// left over shared by the text columns. When they ask for more than there
+// is, numbers and dates keep their room (cut, they would show as ####) and
+// the text columns give way, their values wrapping: each keeps room for its
+// widest word (and at least kNarrowestUm), and the rest of the room is
+// shared in proportion to what each asked for beyond that. Only when even
+// that cannot be does every column take its share in proportion.
+struct ColumnWidths {
+  std::vector<int> widths_um;
+  std::vector<bool> wrapped;  // narrower than its caption or a value: it wraps
+};
+
+ColumnWidths ColumnWidthsUm(engine::DataView& columns, const ColumnNeeds& measured, int body_um) {
+  const std::vector<int>& needs = measured.needs_um;
+  ColumnWidths result{needs, std::vector<bool>(needs.size(), false)};
+  std::vector<int>& widths = result.widths_um;
+  const auto is_text = [&columns](std::size_t index) {
+    return IsText(columns.FieldKind(static_cast<int>(index)));
+  };
+  long long total = 0, fixed = 0, least = 0, beyond = 0;
   int text_columns = 0;
+  std::vector<int> floors(needs.size(), 0);
   for (std::size_t index = 0; index < needs.size(); ++index) {
     total += needs[index];
-    if (IsText(columns.FieldKind(static_cast<int>(index)))) ++text_columns;
+    if (!is_text(index)) {
+      fixed += needs[index];
+      continue;
+    }
+    ++text_columns;
+    floors[index] = std::min(needs[index], std::max(kNarrowestUm, measured.words_um[index]));
+    least += floors[index];
+    beyond += needs[index] - floors[index];
   }
+  const auto wrap_narrow = [&]() {
+    for (std::size_t index = 0; index < needs.size(); ++index)
+      result.wrapped[index] = is_text(index) && widths[index] < measured.whole_um[index];
+    return result;
+  };
   if (total <= body_um) {
-    if (text_columns == 0) return needs;
+    if (text_columns == 0) return result;
     const int extra = static_cast<int>((body_um - total) / text_columns / 1000 * 1000);
     for (std::size_t index = 0; index < needs.size(); ++index)
-      if (IsText(columns.FieldKind(static_cast<int>(index)))) needs[index] += extra;
-    return needs;
+      if (is_text(index)) widths[index] += extra;
+    return wrap_narrow();
   }
-  for (int& need : needs)
-    need = std::max(kNarrowestUm,
-                    static_cast<int>(static_cast<long long>(need) * body_um / total / 1000 * 1000));
-  return needs;
+  const long long room = body_um - fixed - least;
+  if (text_columns > 0 && room >= 0) {
+    for (std::size_t index = 0; index < needs.size(); ++index) {
+      if (!is_text(index)) continue;
+      const long long share = beyond > 0 ? (needs[index] - floors[index]) * room / beyond : 0;
+      widths[index] = floors[index] + static_cast<int>(share / 1000 * 1000);
+    }
+    return wrap_narrow();
+  }
+  for (std::size_t index = 0; index < needs.size(); ++index) {
+    widths[index] = std::max(kNarrowestUm, static_cast<int>(static_cast<long long>(needs[index]) *
+                                                            body_um / total / 1000 * 1000));
+  }
+  return wrap_narrow();
 }
 
 engine::Template Scaffold(const std::string& name, engine::DataView& columns,
@@ -155,7 +220,8 @@ engine::Template Scaffold(const std::string& name, engine::DataView& columns,
   for (const int need : needs) needed += need;
   result.page.landscape = needed > result.page.PageWidthUm() - 2 * kMarginUm;
   const int body_um = result.page.PageWidthUm() - 2 * kMarginUm;
-  const std::vector<int> widths = ColumnWidthsUm(columns, needs, body_um);
+  const ColumnWidths sized = ColumnWidthsUm(columns, measured, body_um);
+  const std::vector<int>& widths = sized.widths_um;
 
   // The title: the query's name, and the column captions below it.
   result.title = std::make_unique<engine::Band>();
@@ -179,11 +245,18 @@ engine::Template Scaffold(const std::string& name, engine::DataView& columns,
     caption.text = columns.FieldName(index);
     caption.font.bold = true;
     caption.alignment = alignment;
-    result.title->components.push_back(std::move(caption));
     engine::Component field = Text(engine::ComponentKind::Field, left_um, width_um, kFieldTenths);
     field.pipeline = "Pip_Rapor";
     field.field = columns.FieldName(index);
     field.alignment = alignment;
+    // A column narrower than its text shows all of it, on more lines.
+    if (sized.wrapped[static_cast<std::size_t>(index)]) {
+      for (engine::Component* text : {&caption, &field}) {
+        text->word_wrap = true;
+        text->auto_height = true;
+      }
+    }
+    result.title->components.push_back(std::move(caption));
     if (kind == engine::ValueKind::DateTime) field.display_format = kDateFormat;
     result.detail->components.push_back(std::move(field));
     left_um += widths[static_cast<std::size_t>(index)];
