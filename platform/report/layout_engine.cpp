@@ -19,7 +19,8 @@ LayoutPass::LayoutPass(const LayoutRequest& request, int known_page_count, bool 
     : request_(request),
       template_(*request.report_template),
       known_page_count_(known_page_count),
-      keep_pages_(keep_pages) {
+      keep_pages_(keep_pages),
+      progress_(2 * (request.report_template->groups.size() + 1)) {
   const PageSetup& page = template_.page;
   body_top_um_ = page.margin_top_um;
   footer_top_um_ = page.PageHeightUm() - page.margin_bottom_um -

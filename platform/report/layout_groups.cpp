@@ -176,7 +176,10 @@ void LayoutPass::RunDetails() {
                                 : at_end     ? 0
                                              : ChangedLevel(values);
     resume_changed_.reset();
-    if (!closed && !first_row_ && changed < levels && !CloseGroups(changed)) continue;
+    if (!closed && !first_row_ && changed < levels && !CloseGroups(changed)) {
+      progress_.WentBack(main_row_);
+      continue;
+    }
     if (at_end) break;
     const bool starts_groups = first_row_ || changed < levels;
     const bool group_page = starts_groups && !first_row_ && template_.groups[changed].new_page;
@@ -197,7 +200,7 @@ void LayoutPass::RunDetails() {
     previous_values_ = values;
     first_row_ = false;
     view.Next();
-    ++main_row_;
+    progress_.Reached(++main_row_);
   }
   reading_.pop_back();
 }

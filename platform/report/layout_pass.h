@@ -20,6 +20,7 @@
 #include "platform/report/band_layout.h"
 #include "platform/report/decimal.h"
 #include "platform/report/layout_engine.h"
+#include "platform/report/layout_progress.h"
 
 namespace kavrelin::engine {
 
@@ -188,6 +189,7 @@ class LayoutPass final : public ValueSource {
   std::optional<std::size_t> resume_changed_;
   Checkpoint last_row_start_;
   std::vector<Checkpoint> group_starts_;
+  LayoutProgress progress_;  // bounds the going back (CloseGroups)
   std::vector<DeferredText> deferred_;
   std::string deferred_mark_;
   bool count_in_memo_ = false;
