@@ -29,8 +29,13 @@ OdbcStatement::OdbcStatement(OdbcConnection& connection)
   }
 }
 
+// Closed before it is freed: psqlODBC keeps what a statement that failed
+// on the server (prepared there) left behind until the statement is
+// closed, and SQLFreeHandle alone loses it.
 OdbcStatement::~OdbcStatement() {
-  if (statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, statement_);
+  if (statement_ == SQL_NULL_HSTMT) return;
+  SQLFreeStmt(statement_, SQL_CLOSE);
+  SQLFreeHandle(SQL_HANDLE_STMT, statement_);
 }
 
 namespace {
