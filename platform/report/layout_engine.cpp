@@ -32,6 +32,8 @@ LayoutPass::LayoutPass(const LayoutRequest& request, int known_page_count, bool 
   for (const Band* band : {template_.title.get(), template_.detail.get(), template_.summary.get(),
                            template_.page_footer.get()})
     AddAggregates(band, 0);
+  // Each pass says where its own bands printed.
+  if (request.band_places) request.band_places->clear();
 }
 
 render::Document LayoutPass::Run() {
@@ -147,14 +149,25 @@ void LayoutPass::ReprintGroupHeaders() {
 void LayoutPass::PlaceAtCursor(const Band& band) {
   BandImage image = LayOutBand(band, *this, *request_.metrics);
   const int height_um = image.height_um;
+  NotePlace(band, template_.page.margin_left_um, cursor_um_, height_um);
   PlaceImage(std::move(image), template_.page.margin_left_um, cursor_um_, document_.pages.back());
   cursor_um_ += height_um;
 }
 
 void LayoutPass::FinishPage() {
   if (!template_.page_footer) return;
-  PlaceImage(LayOutBand(*template_.page_footer, *this, *request_.metrics),
-             template_.page.margin_left_um, footer_top_um_, document_.pages.back());
+  BandImage image = LayOutBand(*template_.page_footer, *this, *request_.metrics);
+  NotePlace(*template_.page_footer, template_.page.margin_left_um, footer_top_um_, image.height_um);
+  PlaceImage(std::move(image), template_.page.margin_left_um, footer_top_um_,
+             document_.pages.back());
+}
+
+void LayoutPass::NotePlace(const Band& band, int left_um, int top_um, int height_um) {
+  if (!request_.band_places) return;
+  const PageSetup& page = template_.page;
+  const int right_um = page.PageWidthUm() - page.margin_right_um;
+  request_.band_places->push_back({&band, static_cast<int>(document_.pages.size()) - 1, left_um,
+                                   top_um, std::max(0, right_um - left_um), height_um});
 }
 
 void LayoutPass::NewPage() {
@@ -179,6 +192,7 @@ void LayoutPass::PlaceBandOnce(const Band& band, int left_offset_um) {
   EnsureRoom(band_height);
   const int band_top = cursor_um_;
   const int band_page = page_number_;
+  NotePlace(band, template_.page.margin_left_um + left_offset_um, band_top, band_height);
   PlaceImage(std::move(image), template_.page.margin_left_um + left_offset_um, band_top,
              document_.pages.back());
   std::vector<const Component*> sub_reports;

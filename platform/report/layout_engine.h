@@ -11,6 +11,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/render/page.h"
 #include "platform/render/text_metrics.h"
@@ -18,6 +19,15 @@
 #include "platform/report/template_model.h"
 
 namespace kavrelin::engine {
+
+// Where a band printed: its page (from 0) and its box in micrometres from
+// the page's top left corner, the band's own height (without the
+// sub-reports it stretches over). The designer outlines bands with it.
+struct BandPlace {
+  const Band* band = nullptr;
+  int page_index = 0;
+  int left_um = 0, top_um = 0, width_um = 0, height_um = 0;
+};
 
 struct LayoutRequest {
   const Template* report_template = nullptr;
@@ -29,6 +39,8 @@ struct LayoutRequest {
   std::tm print_time{};
   bool two_pass = true;
   std::string title;
+  // Filled, when given, with every band printed, in the order they print.
+  std::vector<BandPlace>* band_places = nullptr;
 };
 
 render::Document LayOutReport(const LayoutRequest& request);

@@ -31,21 +31,23 @@ std::vector<std::string> LayoutPass::GroupValues() {
 
 LayoutPass::Checkpoint LayoutPass::Mark() const {
   const render::Page& page = document_.pages.back();
-  return {document_.pages.size(),
-          page.rects.size(),
-          page.lines.size(),
-          page.texts.size(),
-          page_number_,
-          cursor_um_,
-          page_body_top_um_,
-          open_groups_,
-          totals_,
-          main_row_,
-          first_row_,
-          have_last_row_,
-          previous_row_,
-          previous_values_,
-          std::nullopt};
+  Checkpoint mark{document_.pages.size(),
+                  page.rects.size(),
+                  page.lines.size(),
+                  page.texts.size(),
+                  page_number_,
+                  cursor_um_,
+                  page_body_top_um_,
+                  open_groups_,
+                  totals_,
+                  main_row_,
+                  first_row_,
+                  have_last_row_,
+                  previous_row_,
+                  previous_values_,
+                  std::nullopt};
+  if (request_.band_places) mark.band_places = request_.band_places->size();
+  return mark;
 }
 
 // Back to a mark: the pages and shapes made since are dropped (the
@@ -58,6 +60,7 @@ void LayoutPass::Rollback(const Checkpoint& mark) {
     Truncate(page.lines, mark.lines);
     Truncate(page.texts, mark.texts);
   }
+  if (request_.band_places) Truncate(*request_.band_places, mark.band_places);
   page_number_ = mark.page_number;
   cursor_um_ = mark.cursor_um;
   page_body_top_um_ = mark.page_body_top_um;

@@ -95,6 +95,7 @@ class LayoutPass final : public ValueSource {
     // For the mark at a row's start: the group level that starts there (the
     // groups before it are closed already), or the number of groups.
     std::optional<std::size_t> row_changed;
+    std::size_t band_places = 0;
   };
 
   // A field component's pipeline and field index, looked up once.
@@ -116,6 +117,7 @@ class LayoutPass final : public ValueSource {
   void NewPage();
   void EnsureRoom(int height_um);
   void PlaceBandOnce(const Band& band, int left_offset_um);
+  void NotePlace(const Band& band, int left_um, int top_um, int height_um);
 
   // Page numbers and the other system variables (layout_page_numbers.cpp).
   std::string VariableText(SystemVariableKind kind, const std::string& display_format);

@@ -111,7 +111,7 @@ DBPipeline* Report::ResolveMainPipeline() const {
   return MainPipeline;
 }
 
-render::Document Report::Generate() {
+render::Document Report::Generate(std::vector<BandPlace>* band_places) {
   own_layout_.reset();  // OwnDesign may have changed since the last run
   const Template& current = CurrentTemplate();
   CheckPipelines(current);
@@ -132,6 +132,7 @@ render::Document Report::Generate() {
   request.print_time = FixedPrintTime ? *FixedPrintTime : Now();
   request.two_pass = TwoPass;
   request.title = current.name.empty() ? Printer.document_name : current.name;
+  request.band_places = band_places;
   render::Document document;
   try {
     document = LayOutReport(request);

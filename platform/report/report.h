@@ -15,7 +15,8 @@
 
 namespace kavrelin::engine {
 
-struct Template;  // see template_model.h
+struct Template;   // see template_model.h
+struct BandPlace;  // see layout_engine.h
 
 enum class DeviceType { Screen, Printer, File };
 
@@ -119,8 +120,9 @@ class Report {
   // Throws ReportError "Cannot generate report.\r\n\r\nCould not open
   // DataSet.: <UserName>" when a pipeline cannot open its data.
   void Print();
-  // Opens the pipelines and lays the report out, without output.
-  render::Document Generate();
+  // Opens the pipelines and lays the report out, without output; with
+  // band_places, says there where each band printed.
+  render::Document Generate(std::vector<BandPlace>* band_places = nullptr);
 
   // The template in use: the loaded one, or the report's own empty layout.
   const Template& CurrentTemplate() const;
