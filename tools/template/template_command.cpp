@@ -118,25 +118,14 @@ struct TemplateRequest {
 // True when it fits.
 bool Fits(TemplateStore& store, const TemplateRequest& request, const std::string& text,
           const std::string& where, std::FILE* out) {
-  const engine::Template report_template = LoadNamed(text, where);
-  Tdm_DLLRapor module;
-  store.LogOn(module);
-  OpenItem(module, request.item_id);
   const std::vector<std::string> problems =
-      Problems(module, request.item_id, report_template, request.member);
-  module.euOracleSession.LogOff();
+      ImportProblems(store, request.item_id, text, where, request.member);
   for (const std::string& problem : problems) std::fprintf(out, "%s\n", problem.c_str());
   return problems.empty();
 }
 
 int Export(TemplateStore& store, const TemplateRequest& request) {
-  std::string text;
-  {
-    Tdm_DLLRapor module;
-    store.LogOn(module);
-    text = OpenItem(module, request.item_id);
-    module.euOracleSession.LogOff();
-  }
+  const std::string text = StoredTemplate(store, request.item_id);
   sys::WriteContentAtomically(request.file, text);
   std::printf("template of item %d written to %s\n", request.item_id, request.file.c_str());
   return kSuccess;
@@ -165,10 +154,7 @@ int Check(TemplateStore& store, const TemplateRequest& request) {
   std::string text;
   std::string where = request.file;
   if (request.file.empty()) {
-    Tdm_DLLRapor module;
-    store.LogOn(module);
-    text = OpenItem(module, request.item_id);
-    module.euOracleSession.LogOff();
+    text = StoredTemplate(store, request.item_id);
     where = "the template of item " + std::to_string(request.item_id);
   } else {
     text = ReadFile(request.file);
@@ -222,6 +208,25 @@ StoreAccount Account(const std::optional<std::string>& user, bool password_from_
 }
 
 }  // namespace
+
+std::string StoredTemplate(TemplateStore& store, int item_id) {
+  Tdm_DLLRapor module;
+  store.LogOn(module);
+  std::string text = OpenItem(module, item_id);
+  module.euOracleSession.LogOff();
+  return text;
+}
+
+std::vector<std::string> ImportProblems(TemplateStore& store, int item_id, const std::string& text,
+                                        const std::string& where, const std::string& member) {
+  const engine::Template report_template = LoadNamed(text, where);
+  Tdm_DLLRapor module;
+  store.LogOn(module);
+  OpenItem(module, item_id);
+  std::vector<std::string> problems = Problems(module, item_id, report_template, member);
+  module.euOracleSession.LogOff();
+  return problems;
+}
 
 int RunTemplateCommand(const Arguments& arguments) {
   // The author's subcommands parse their own options (template_authoring.h).

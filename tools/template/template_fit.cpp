@@ -180,6 +180,7 @@ const StepText* StepFaultOf(const engine::DBPipeline& pipeline, const ProbedRun&
 // as the report opens it (the pipeline's own open).
 void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline, const ProbedRun& run) {
   PipelineFields& entry = pipelines[sys::LowerAscii(pipeline.Name())];
+  entry.name = pipeline.Name();
   entry.visible = pipeline.Visible;
   if (const StepText* fault = StepFaultOf(pipeline, run)) {
     entry.open_error = fault->text;
@@ -190,6 +191,7 @@ void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline, const Pr
     engine::DataView& view = *pipeline.View();
     for (int index = 0; index < view.FieldCount(); ++index) {
       entry.fields.emplace(sys::LowerAscii(view.FieldName(index)), view.FieldKind(index));
+      entry.columns.push_back({view.FieldName(index), view.FieldKind(index), view.FieldSize(index)});
       if (view.FieldKind(index) == engine::ValueKind::Text && HoldsOnlyNumbers(view, index))
         entry.numeric_text.insert(sys::LowerAscii(view.FieldName(index)));
     }
@@ -271,6 +273,21 @@ std::vector<std::string> FitProblems(const engine::Template& report_template,
   std::vector<std::string> problems = engine::FontProblems(report_template);
   problems.insert(problems.end(), checker.Problems().begin(), checker.Problems().end());
   return problems;
+}
+
+std::vector<TemplateFault> FitFaults(const engine::Template& report_template,
+                                     OfferedPipelines pipelines) {
+  // Each problem reads "PLACE: REASON", but a pipeline that cannot open,
+  // which is said once for the whole template.
+  std::vector<TemplateFault> faults;
+  for (const std::string& problem : FitProblems(report_template, std::move(pipelines))) {
+    const std::size_t colon = problem.find(": ");
+    if (problem.rfind("template", 0) == 0 && colon != std::string::npos)
+      faults.push_back({problem.substr(0, colon), problem.substr(colon + 2)});
+    else
+      faults.push_back({"", problem});
+  }
+  return faults;
 }
 
 }  // namespace kavrelin::tools

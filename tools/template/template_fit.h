@@ -22,7 +22,16 @@ class Tdm_DLLRapor;
 
 namespace kavrelin::tools {
 
+// A field as the pipeline names it, for lists shown to authors.
+struct OfferedField {
+  std::string name;
+  engine::ValueKind kind = engine::ValueKind::Text;
+  int size = 0;  // characters; 0 when unknown
+};
+
 struct PipelineFields {
+  std::string name;                   // as the data module names it
+  std::vector<OfferedField> columns;  // in the pipeline's order
   bool visible = true;
   std::string open_error;
   std::map<std::string, engine::ValueKind> fields;  // by lower-case name
@@ -53,8 +62,19 @@ std::optional<int32_t> StoredQueryId(const std::string& text);
 // whose dataset no step opened is opened as a report opens it.
 OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const ProbedRun& run);
 
-// Every fault of the template against them, each once, fonts first; empty
-// when it fits.
+// A fault at its place in the template, as the loader names places
+// ("template.groups[0].footer.components[1]") and why.
+struct TemplateFault {
+  std::string path;
+  std::string reason;
+};
+
+// Every fault of the template against them at its place, fonts first;
+// empty when it fits.
+std::vector<TemplateFault> FitFaults(const engine::Template& report_template,
+                                     OfferedPipelines pipelines);
+
+// The same as lines for a person, each once, fonts first; empty when it fits.
 std::vector<std::string> FitProblems(const engine::Template& report_template,
                                      OfferedPipelines pipelines);
 

@@ -68,26 +68,33 @@ std::string RunSqlId(Tdm_DLLRapor& module, const PreviewRun& run) {
   return module.Oraitem1.FieldByName("SQLID").AsString();
 }
 
-render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& template_text,
-                                 const PreviewRun& run) {
-  const std::shared_ptr<const engine::Template> report_template = LoadWithPlace(template_text);
+MemberData ProbeMember(Tdm_DLLRapor& module, const PreviewRun& run) {
   const std::string sql_id = RunSqlId(module, run);
   const std::optional<int32_t> stored_query = StoredQueryId(sql_id);
   if (!stored_query) throw std::runtime_error("rb_sql has no stored query " + sql_id);
   // The run's steps up to the print; the operator's address dialog is not
   // shown while writing (all addresses), the fields dialog is answered
   // with empty fields.
-  RunProbe probe(module);
-  ProbedRun probed = probe.Run(run.member, *stored_query, run.item_id < 0 ? 0 : run.item_id);
+  MemberData data;
+  data.probe = std::make_unique<RunProbe>(module);
+  ProbedRun probed = data.probe->Run(run.member, *stored_query, run.item_id < 0 ? 0 : run.item_id);
   // A preview of a stored query alone has no item to look up.
   if (run.item_id < 0)
     std::erase_if(probed.notes, [](const StepText& note) { return note.step == "Oraitem1"; });
-  std::vector<std::string> problems =
-      FitProblems(*report_template, CollectPipelines(module, probed));
-  const std::vector<std::string> run_problems = RunProblems(probed);
-  problems.insert(problems.end(), run_problems.begin(), run_problems.end());
+  data.pipelines = CollectPipelines(module, probed);
+  data.run_problems = RunProblems(probed);
+  data.has_rows = module.DsRapor.RecordCount() != 0;
+  return data;
+}
+
+render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& template_text,
+                                 const PreviewRun& run) {
+  const std::shared_ptr<const engine::Template> report_template = LoadWithPlace(template_text);
+  MemberData data = ProbeMember(module, run);
+  std::vector<std::string> problems = FitProblems(*report_template, std::move(data.pipelines));
+  problems.insert(problems.end(), data.run_problems.begin(), data.run_problems.end());
   if (!problems.empty()) throw std::runtime_error(Joined(problems));
-  if (module.DsRapor.RecordCount() == 0) {
+  if (!data.has_rows) {
     std::string reason = "the stored query gives no row for member ";
     reason.append(run.member).append(": a run would show \"").append(kNoRowsMessage).append("\"");
     throw NoRowsError(reason);

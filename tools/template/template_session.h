@@ -4,10 +4,13 @@
 // member without the dialogs, for "template preview" and "template new".
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/render/page.h"
+#include "tools/template/template_fit.h"
 
 namespace kavrelin {
 class Tdm_DLLRapor;
@@ -35,6 +38,22 @@ struct PreviewRun {
 
 // The SQL id a run uses: sql_id, else the item's. Throws when neither is given.
 std::string RunSqlId(Tdm_DLLRapor& module, const PreviewRun& run);
+
+// What a member's run offers a template, from a probe of the run's steps
+// (tools/run_probe.h): each pipeline's fields, the faults of the run itself
+// (none when it gets to its print), and whether the stored query gave the
+// member a row. The pipelines stay open in the module, as the run left them,
+// and while the probe lives the fields dialog's (empty) answers stay in force.
+struct MemberData {
+  std::unique_ptr<RunProbe> probe;
+  OfferedPipelines pipelines;
+  std::vector<std::string> run_problems;
+  bool has_rows = false;
+};
+
+// Takes the run's steps for run's member, stored query and item. Throws
+// std::runtime_error when there is no such stored query.
+MemberData ProbeMember(Tdm_DLLRapor& module, const PreviewRun& run);
 
 // Loads the template text, checks it against what the store gives the
 // member, opens the member's data as a run does (the address filter of the

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/sys/secret_buffer.h"
 
@@ -47,5 +48,16 @@ std::unique_ptr<TemplateStore> OpenStoreFolder(const std::string& folder);
 
 // An ODBC data source, logged on with account.
 std::unique_ptr<TemplateStore> OpenDataSource(const std::string& dsn, StoreAccount account);
+
+// The template stored in item_id (empty when it holds none), through a
+// session of its own. Throws std::runtime_error when there is no such item.
+std::string StoredTemplate(TemplateStore& store, int item_id);
+
+// What "template import" checks before it stores text in item_id: the
+// template's format (the loader's place and reason, named after where), and
+// its fit to what the store gives the item's report run for member, through
+// a session of its own (template_command.cpp). Empty when it fits.
+std::vector<std::string> ImportProblems(TemplateStore& store, int item_id, const std::string& text,
+                                        const std::string& where, const std::string& member);
 
 }  // namespace kavrelin::tools
