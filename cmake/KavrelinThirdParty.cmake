@@ -52,16 +52,40 @@ endif()
 # compiled in statically from Debian's own source of the version the Linux
 # build links, which scripts/fetch-sources puts in the source cache
 # (scripts/setup tests runs it); only its compressor.
+if(DEFINED ENV{KAVRELIN_SOURCE_CACHE})
+  set(kavrelin_default_source_cache "$ENV{KAVRELIN_SOURCE_CACHE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+  set(kavrelin_default_source_cache "$ENV{XDG_CACHE_HOME}/kavrelin-sources")
+else()
+  set(kavrelin_default_source_cache "$ENV{HOME}/.cache/kavrelin-sources")
+endif()
+set(KAVRELIN_SOURCE_CACHE "${kavrelin_default_source_cache}" CACHE PATH
+    "where scripts/fetch-sources unpacked the Debian sources the builds compile in")
+
+# cpp-httplib, the designer's HTTP server, header-only in both builds: its
+# single header from Debian's source package (scripts/fetch-sources), in a
+# folder of its own so that nothing else of the cache is on the include
+# path; Winsock on Windows.
+set(kavrelin_httplib_header "${KAVRELIN_SOURCE_CACHE}/cpp-httplib/httplib.h")
+if(NOT EXISTS "${kavrelin_httplib_header}")
+  message(FATAL_ERROR "the cpp-httplib source is missing in ${KAVRELIN_SOURCE_CACHE}: "
+                      "run scripts/fetch-sources (scripts/setup does)")
+endif()
+set(kavrelin_httplib_dir "${CMAKE_BINARY_DIR}/third_party/httplib")
+file(MAKE_DIRECTORY "${kavrelin_httplib_dir}")
+if(NOT EXISTS "${kavrelin_httplib_dir}/httplib.h")
+  file(CREATE_LINK "${kavrelin_httplib_header}" "${kavrelin_httplib_dir}/httplib.h" SYMBOLIC)
+endif()
+add_library(kavrelin_httplib INTERFACE)
+target_include_directories(kavrelin_httplib SYSTEM INTERFACE "${kavrelin_httplib_dir}")
 if(WIN32)
-  if(DEFINED ENV{KAVRELIN_SOURCE_CACHE})
-    set(kavrelin_default_source_cache "$ENV{KAVRELIN_SOURCE_CACHE}")
-  elseif(DEFINED ENV{XDG_CACHE_HOME})
-    set(kavrelin_default_source_cache "$ENV{XDG_CACHE_HOME}/kavrelin-sources")
-  else()
-    set(kavrelin_default_source_cache "$ENV{HOME}/.cache/kavrelin-sources")
-  endif()
-  set(KAVRELIN_SOURCE_CACHE "${kavrelin_default_source_cache}" CACHE PATH
-      "where scripts/fetch-sources unpacked libdeflate")
+  target_link_libraries(kavrelin_httplib INTERFACE ws2_32)
+else()
+  find_package(Threads REQUIRED)
+  target_link_libraries(kavrelin_httplib INTERFACE Threads::Threads)
+endif()
+
+if(WIN32)
   set(kavrelin_deflate_source "${KAVRELIN_SOURCE_CACHE}/libdeflate")
   if(NOT EXISTS "${kavrelin_deflate_source}/libdeflate.h")
     message(FATAL_ERROR "the libdeflate source is missing in ${KAVRELIN_SOURCE_CACHE}: "

@@ -1,6 +1,7 @@
 // The table of subcommands. Each subcommand lives in a file of its own and
 // adds one line here.
 #include "tools/command/command.h"
+#include "tools/designer/designer_command.h"
 #include "tools/host/report_command.h"
 #include "tools/store/store_command.h"
 
@@ -15,6 +16,7 @@ const std::vector<Command>& Commands() {
        kStoreCommandInThisBuild},
       {"template", "moves a template between a file and rb_item, or checks it", RunTemplateCommand},
       {"config", "writes the report account settings", RunConfigCommand},
+      {"designer", "the report designer in the browser, on the store's data", RunDesignerCommand},
   };
   return commands;
 }

@@ -144,4 +144,6 @@ int FontService::FaceIndex(const char* file) {
   return static_cast<int>(faces_.size() - 1);
 }
 
+const char* FontFileName(const Font& font) { return FileOf(font); }
+
 }  // namespace kavrelin::render

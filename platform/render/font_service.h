@@ -63,6 +63,10 @@ struct FontInfo {
   FontExtents extents;
 };
 
+// The file a page-model font is drawn from ("DejaVuSans-Bold.ttf"): its
+// catalogue family's file in its style, DejaVu Sans's for another family.
+const char* FontFileName(const Font& font);
+
 class FontService {
  public:
   using Cache = FontCache<FontInfo, CharInfo>;

@@ -1,0 +1,59 @@
+#!/bin/sh
+# The designer in a real browser: Debian's chromium driven by playwright-core
+# (npm ci from the committed lock file; no browser is downloaded). Starts
+# "kavrelin designer" on a demo store and runs designer_test.mjs against it.
+#   designer_browser_test.sh KAVRELIN FOLDER [wine]
+# With "wine", KAVRELIN is kavrelin.exe, run under Wine on the same store
+# through a Windows data source; the browser is the Linux chromium.
+set -eu
+kavrelin=$1
+folder=$2
+mode=${3:-native}
+here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "designer_browser_test: $*" >&2; exit 1; }
+command -v node >/dev/null || fail "node is missing (scripts/setup tests)"
+chromium=$(command -v chromium || command -v chromium-browser || true)
+[ -n "$chromium" ] || fail "chromium is missing (scripts/setup tests installs Debian's)"
+
+# playwright-core from the lock file, once per build tree.
+modules="$folder/../designer-node"
+if [ ! -f "$modules/node_modules/playwright-core/package.json" ] ||
+   ! cmp -s "$here/package-lock.json" "$modules/package-lock.json"; then
+  rm -rf "$modules" && mkdir -p "$modules"
+  cp "$here/package.json" "$here/package-lock.json" "$modules/"
+  (cd "$modules" && npm ci --no-audit --no-fund --ignore-scripts >/dev/null) || fail "npm ci failed"
+fi
+
+rm -rf "$folder"
+mkdir -p "$folder"
+. "$here/../../support/store_data_source.sh"
+tool=$kavrelin
+[ "$mode" = wine ] && tool=$4
+store_data_source "$tool" "$folder" DesignerCheck
+umask 077
+printf 'ReportUserName=Rapor\n' > "$folder/settings"
+umask 022
+export KAVRELIN_SETTINGS="$folder/settings"
+
+designer_pid=
+stop() { [ -z "$designer_pid" ] || kill "$designer_pid" 2>/dev/null || true; }
+trap stop EXIT
+# Prints the address line, then serves until killed.
+start_designer() {
+  out="$folder/designer-$1.out"
+  shift
+  "$kavrelin" designer "$@" >"$out" 2>"$out.err" &
+  designer_pid=$!
+  for _ in $(seq 1 100); do
+    grep -q 'http://127.0.0.1:' "$out" 2>/dev/null && break
+    kill -0 "$designer_pid" 2>/dev/null || fail "the designer ended: $(cat "$out.err")"
+    sleep 0.1
+  done
+  sed -n 's/^kavrelin designer: //p' "$out"
+}
+address=$(start_designer list "$folder/list.json" --sql 3 --item 5 --member 1001)
+[ -n "$address" ] || fail "no address printed: $(cat "$folder/designer-list.out.err")"
+
+export DESIGNER_ADDRESS="$address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"
+export DESIGNER_MODULES="$modules/node_modules"
+node --test --test-concurrency=1 "$here/designer_test.mjs"

@@ -1,0 +1,271 @@
+// The designer as an author uses it, in Debian's chromium: a grouped member
+// list built from an empty template by mouse and keyboard, saved, checked
+// and rendered by the other tools; faults shown at their component and
+// cleared by undo; the page drawn as the PDF prints it; and the requests
+// the server must refuse. Run by designer_browser_test.sh.
+import test from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+
+const { chromium } = await import(path.join(process.env.DESIGNER_MODULES, 'playwright-core', 'index.mjs'));
+const address = process.env.DESIGNER_ADDRESS;
+const folder = process.env.DESIGNER_FOLDER;
+const tool = process.env.DESIGNER_TOOL;
+const origin = new URL(address).origin;
+const token = new URL(address).searchParams.get('token');
+const listFile = path.join(folder, 'list.json');
+const store = path.join(folder, 'store');
+
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM,
+  // Chromium's own sandbox cannot start as root (CI runs as root); users are not.
+  args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run'],
+});
+const context = await browser.newContext({ viewport: { width: 1500, height: 1000 }, acceptDownloads: false });
+const page = await context.newPage();
+const pageErrors = [];
+page.on('pageerror', (error) => pageErrors.push(error.message));
+test.after(() => browser.close());
+
+async function settle() {
+  await page.waitForFunction(() => document.body.dataset.pending === '0');
+}
+
+async function faults() {
+  return page.$$eval('#faults li[data-path]', (items) => items.map((item) => item.textContent));
+}
+
+// docs/designer.md's pictures, when DESIGNER_SCREENSHOTS names their folder.
+async function screenshot(name) {
+  if (process.env.DESIGNER_SCREENSHOTS) await page.screenshot({ path: path.join(process.env.DESIGNER_SCREENSHOTS, name) });
+}
+
+async function band(path) { return page.locator(`.band[data-band="${path}"]`).first(); }
+
+// Drops a field of the data tree on a band, at (x, y) mm from its corner.
+async function dropField(field, bandPath, x, y) {
+  const target = await band(bandPath);
+  const zoom = await page.evaluate(() => Number(document.querySelector('#zoom-label').textContent.replace('%', '')) / 100);
+  const mm = zoom * 96 / 25.4;
+  await page.locator(`#data li[data-field="${field}"]`).dragTo(target, { targetPosition: { x: x * mm + 1, y: y * mm + 1 } });
+  await settle();
+}
+
+async function addAggregate(bandPath) {
+  await page.locator(`#bands li[data-band="${bandPath}"]`).click();
+  await page.getByRole('button', { name: 'Aggregate' }).click();
+  await settle();
+}
+
+// The figures sqlite3 gives for stored query 3 from member 1001 on.
+function sqliteFigures() {
+  const sql = `ATTACH '${store}/adr.db' AS ADR;
+SELECT ODABOLGEADI, COUNT(*), SUM(SERMAYE) FROM (
+ SELECT BOLGE.ODABOLGEADI, (SELECT SUM(ORTAK.SERMAYEPAYI) FROM ADR.ORTAKLAR ORTAK WHERE ORTAK.KURUMNO = KURUM.KURUMNO) AS SERMAYE
+ FROM ADR.KURUM KURUM, ADR.ODABOLGE BOLGE
+ WHERE BOLGE.ODABOLGEKODU = KURUM.ODABOLGEKODU AND KURUM.KURUMNO >= 1001)
+GROUP BY ODABOLGEADI ORDER BY ODABOLGEADI;`;
+  const out = execFileSync('sqlite3', ['-separator', '|', `${store}/rapor.db`], { input: sql, encoding: 'utf8' });
+  return out.trim().split('\n').map((line) => {
+    const [region, count, sum] = line.split('|');
+    return { region, count: Number(count), sum: Number(sum || 0) };
+  });
+}
+
+// 1250000 → "1.250.000,00", as the format #.##0,00 prints it.
+function turkish(amount) {
+  const [whole, cents] = amount.toFixed(2).split('.');
+  return `${whole.replace(/\B(?=(\d{3})+(?!\d))/g, '.')},${cents}`;
+}
+
+test('the page opens with the token and keeps it in a cookie, not in the address', async () => {
+  await page.goto(address);
+  assert.equal(new URL(page.url()).search, '', 'the token left the address bar');
+  await settle();
+  assert.match(await page.locator('#status').textContent(), /no faults/);
+  assert.equal(await page.locator('#file-name').textContent(), 'list.json');
+});
+
+test('a grouped member list with a count and a capital sum, from an empty template, by mouse and keyboard', async () => {
+  await page.locator('[data-add-band="template.page_header"]').click();
+  await settle();
+  await page.locator('[data-add-band="template.detail"]').click();
+  await settle();
+  await dropField('Pip_Rapor.KURUMNO', 'template.detail', 0, 0);
+  await dropField('Pip_Rapor.KURUMUNVANI', 'template.detail', 25, 0);
+  await dropField('Pip_Rapor.SERMAYE', 'template.detail', 140, 0);
+  // A group on the region, its header showing it.
+  await page.locator('#bands [data-add-group]').click();
+  await settle();
+  await page.locator('#panel select[data-key="field"]').selectOption('ODABOLGEADI');
+  await settle();
+  await dropField('Pip_Rapor.ODABOLGEADI', 'template.groups[0].header', 0, 0);
+  // The footer: a count, moved right by keyboard, and the sum of the capital.
+  const footer = 'template.groups[0].footer';
+  await addAggregate(footer);
+  await page.locator('#grid').selectOption('5000');
+  await page.locator('#sheet-scroll').focus();
+  for (let step = 0; step < 10; ++step) await page.keyboard.press('ArrowRight');
+  await settle();
+  await addAggregate(footer);
+  await page.locator('#panel select[data-key="function"]').selectOption('sum');
+  await settle();
+  await page.locator('#panel select[data-key="field"]').selectOption('SERMAYE');
+  await settle();
+  await page.locator('#panel input[data-key="display_format"]').fill('#.##0,00');
+  await page.locator('#panel input[data-key="display_format"]').press('Enter');
+  await settle();
+  await page.locator('#panel input[data-key="left_um"]').fill('140');
+  await page.locator('#panel input[data-key="left_um"]').press('Tab');
+  await settle();
+  await page.locator('#panel input[data-key="width_um"]').fill('50');
+  await page.locator('#panel input[data-key="width_um"]').press('Tab');
+  await settle();
+  assert.deepEqual(await faults(), [], 'the list has faults');
+  await screenshot('designer-list.png');
+  await page.locator('#sheet-scroll').focus();
+  await page.keyboard.press('Control+s');
+  await page.waitForFunction(() => /saved list\.json/.test(document.querySelector('#status').textContent));
+  assert.deepEqual(pageErrors, []);
+});
+
+test('the saved list is a template the other tools check and print with the figures sqlite3 gives', async () => {
+  const saved = JSON.parse(readFileSync(listFile, 'utf8'));
+  assert.equal(saved.groups[0].field, 'ODABOLGEADI');
+  const check = spawnSync(tool, ['template', 'check', store, '5', listFile, '--member', '1001'], { encoding: 'utf8' });
+  assert.equal(check.status, 0, `template check: ${check.stdout}${check.stderr}`);
+  execFileSync(tool, ['template', 'import', store, '5', listFile]);
+  const out = path.join(folder, 'list.txt');
+  execFileSync(tool, ['render', '--member', '1001', '--sql', '3', '--item', '5', '--out', out], { stdio: 'pipe' });
+  const lines = readFileSync(out, 'utf8').split('\n');
+  for (const { region, count, sum } of sqliteFigures()) {
+    const header = lines.findIndex((line) => line.trim().endsWith(region));
+    assert.ok(header >= 0, `no group header ${region} in:\n${lines.join('\n')}`);
+    // The group's footer: its count and its sum, nothing else on the line.
+    const footer = lines.slice(header + 1).map((line) => /^\s*(\d+)\s+([\d.]+,\d\d)\s*$/.exec(line)).find(Boolean);
+    assert.ok(footer, `no footer after ${region} in:\n${lines.join('\n')}`);
+    assert.deepEqual([Number(footer[1]), footer[2]], [count, turkish(sum)], `the footer of ${region}`);
+  }
+});
+
+test('a fault made by an edit shows at its component with its path, and undo clears it', async () => {
+  const cases = [
+    { path: 'template.detail.components[1]', key: 'pipeline', value: 'telefonlar',
+      reason: 'pipeline telefonlar has no field KURUMUNVANI' },
+    { path: 'template.groups[0].footer.components[1]', key: 'field', value: 'KURUMUNVANI',
+      reason: 'aggregate sum of Pip_Rapor.KURUMUNVANI: the field does not hold numbers' },
+  ];
+  for (const { path: where, key, value, reason } of cases) {
+    const component = page.locator(`.box[data-path="${where}"]`).first();
+    await component.click();
+    await settle();
+    assert.equal(await page.locator('#selected-path').textContent(), where);
+    await page.locator(`#panel select[data-key="${key}"]`).selectOption(value);
+    await settle();
+    assert.deepEqual(await faults(), [`${where}: ${reason}`]);
+    if (key === 'field') await screenshot('designer-fault.png');
+    assert.match(await component.getAttribute('class'), /\bfault\b/);
+    assert.match(await component.getAttribute('title'), new RegExp(reason.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')));
+    await page.locator('#sheet-scroll').focus();
+    await page.keyboard.press('Control+z');
+    await settle();
+    assert.deepEqual(await faults(), [], `undo left a fault at ${where}`);
+    assert.doesNotMatch(await component.getAttribute('class'), /\bfault\b/);
+  }
+});
+
+test('the page drawn in the designer and the PDF of the same member agree within a pixel', async () => {
+  // The same member's first page: as the browser draws the designer's page
+  // at its zoom, and as poppler draws the PDF at the same pixels per inch.
+  // Every text run's ink must lie within a pixel of the other's.
+  const pdf = path.join(folder, 'list.pdf');
+  execFileSync(tool, ['render', '--member', '1001', '--sql', '3', '--item', '5', '--out', pdf], { stdio: 'pipe' });
+  const zoom = await page.evaluate(() => Number(document.querySelector('#zoom-label').textContent.replace('%', '')) / 100);
+  const dpi = 96 * zoom;
+  execFileSync('pdftoppm', ['-r', String(dpi), '-f', '1', '-l', '1', '-singlefile', '-png', pdf, path.join(folder, 'list-pdf')]);
+  await page.evaluate(() => document.fonts.ready);
+  // Outlines off: only what prints is compared.
+  await page.evaluate(() => { document.querySelector('#overlay').style.visibility = 'hidden'; });
+  const shot = path.join(folder, 'list-page.png');
+  await page.locator('#paper').screenshot({ path: shot });
+  await page.evaluate(() => { document.querySelector('#overlay').style.visibility = ''; });
+  const runs = await page.$$eval('#paper svg text', (texts) => {
+    const paper = document.querySelector('#paper').getBoundingClientRect();
+    return texts.map((text) => {
+      const box = text.getBoundingClientRect();
+      return { text: text.textContent, left: box.left - paper.left, right: box.right - paper.left, top: box.top - paper.top, bottom: box.bottom - paper.top };
+    });
+  });
+  assert.ok(runs.length >= 10, `only ${runs.length} texts drawn`);
+  // Debian's python3, which has python3-pil (scripts/setup tests).
+  const inks = execFileSync('/usr/bin/python3', [path.join(path.dirname(new URL(import.meta.url).pathname), 'ink_boxes.py'), shot,
+    path.join(folder, 'list-pdf.png')], { input: JSON.stringify(runs), encoding: 'utf8' }).trim().split('\n').map((line) => JSON.parse(line));
+  for (const { text, browser: drawn, pdf: printed } of inks)
+    assert.ok(drawn && printed, `"${text}" has no ink in ${drawn ? 'the PDF' : 'the designer'}`);
+  // Where each run's ink lies: its left, right and top edges (the tops of
+  // capitals and digits are flat; the bottom is left out, where the thin
+  // tail of a comma or a cedilla falls either side of a pixel row). Each is
+  // held to the median offset of all runs, and that offset to a pixel.
+  const measures = ['left edge', 'right edge', 'top edge'];
+  const where = (box) => [box[0], box[2], box[1]];
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+  const offsets = measures.map((_, index) => median(inks.map(({ browser: drawn, pdf: printed }) => where(drawn)[index] - where(printed)[index])));
+  offsets.forEach((offset, index) => assert.ok(Math.abs(offset) <= 1, `the runs' ${measures[index]}s are ${offset} px apart`));
+  let worst = 0;
+  for (const { text, browser: drawn, pdf: printed } of inks) {
+    where(drawn).forEach((value, index) => {
+      const difference = value - where(printed)[index] - offsets[index];
+      worst = Math.max(worst, Math.abs(difference));
+      assert.ok(Math.abs(difference) <= 1, `"${text}": its ${measures[index]} is ${difference} px off the PDF's`);
+    });
+  }
+  console.log(`# ${inks.length} texts at ${dpi} dpi; offsets ${offsets.join(', ')} px, the largest difference beside them ${worst} px`);
+});
+
+// A request made outside the browser, with exactly the headers given.
+async function request(method, pathname, headers, body) {
+  const http = await import('node:http');
+  const url = new URL(origin);
+  return new Promise((resolve, reject) => {
+    const call = http.request({ host: url.hostname, port: url.port, method, path: pathname, headers, setHost: false }, (response) => {
+      let text = '';
+      response.on('data', (chunk) => { text += chunk; });
+      response.on('end', () => resolve({ status: response.statusCode, text }));
+    });
+    call.on('error', reject);
+    if (body !== undefined) call.write(body);
+    call.end();
+  });
+}
+
+test('requests without the token, with another Host or origin, or naming a path are refused', async () => {
+  const host = new URL(origin).host;
+  const cookie = `kavrelin_designer_${new URL(origin).port}=${token}`;
+  const json = { Host: host, Cookie: cookie, 'Content-Type': 'application/json' };
+  const small = JSON.stringify({ template: { kavrelin_template: 1 } });
+  const evil = path.join(folder, 'evil.json');
+  const cases = [
+    ['no token', 'GET', '/api/session', { Host: host }, undefined, 403],
+    ['a wrong token', 'GET', '/?token=0123', { Host: host }, undefined, 403],
+    ['a wrong cookie', 'GET', '/api/session', { Host: host, Cookie: `${cookie.split('=')[0]}=0123` }, undefined, 403],
+    ['a rebinding host name', 'GET', '/api/session', { Host: `designer.example:${new URL(origin).port}`, Cookie: cookie }, undefined, 421],
+    ['localhost', 'GET', '/api/session', { Host: `localhost:${new URL(origin).port}`, Cookie: cookie }, undefined, 421],
+    ['another origin', 'POST', '/api/check', { ...json, Origin: 'http://designer.example' }, small, 403],
+    ['another site', 'POST', '/api/check', { ...json, 'Sec-Fetch-Site': 'cross-site' }, small, 403],
+    ['a form post', 'POST', '/api/save', { ...json, 'Content-Type': 'text/plain' }, small, 415],
+    ['a file to save to', 'POST', '/api/save', json, JSON.stringify({ template: { kavrelin_template: 1 }, file: evil }), 400],
+    ['SQL to run', 'POST', '/api/data', json, JSON.stringify({ member: '1001', sql: 'SELECT 1' }), 400],
+    ['a path to read', 'GET', '/..%2f..%2f..%2fetc%2fpasswd', { Host: host, Cookie: cookie }, undefined, 404],
+    ['a path to read', 'GET', '/font/..%2f..%2fetc%2fpasswd', { Host: host, Cookie: cookie }, undefined, 404],
+  ];
+  for (const [what, method, pathname, headers, body, status] of cases) {
+    const answer = await request(method, pathname, headers, body);
+    assert.equal(answer.status, status, `${what}: ${method} ${pathname} answered ${answer.status} ${answer.text}`);
+  }
+  assert.throws(() => readFileSync(evil), /ENOENT/, 'a file was written where the request said');
+  // The same session with its own headers is served.
+  assert.equal((await request('GET', '/api/session', { Host: host, Cookie: cookie })).status, 200);
+});

@@ -1,0 +1,1012 @@
+// The designer's page: the template tree being edited, its history, and the
+// views of it (the page as the server lays it out, with every band and
+// component outlined over it; the band tree; the data tree; the property
+// panel; the faults). Every edit replaces the tree, is kept for undo, and is
+// sent whole to the server, which answers with the faults and the page.
+import {
+  componentKeys, componentBands, bandKeys, groupKeys, templateKeys, pageKeys, marginKeys,
+  fontFamilies, newComponent,
+} from './schema.js';
+
+const $ = (selector) => document.querySelector(selector);
+const zooms = [0.5, 0.75, 1, 1.25, 1.5, 2, 3];
+const bandNames = {
+  title: 'Title', page_header: 'Page header', detail: 'Detail', page_footer: 'Page footer',
+  summary: 'Summary', header: 'Header', footer: 'Footer',
+};
+
+const state = {
+  doc: null,          // the template tree
+  history: [],        // JSON texts, oldest first
+  at: -1,             // the history entry shown
+  selected: 'template',
+  page: 0,
+  zoom: 2,            // index into zooms
+  answer: null,       // the server's last check
+  opening: null,
+  sequence: 0,        // of checks sent; a late answer to an older one is dropped
+  insertAt: null,     // {band, left_um, top_um}: where the last click in a band was
+  dragging: null,
+};
+
+// ---- paths: "template.groups[0].footer.components[1]" ----------------------
+
+function steps(path) {
+  const result = [];
+  const pattern = /\.([a-z_]+)|\[(\d+)\]/g;
+  let match;
+  const rest = path.slice('template'.length);
+  while ((match = pattern.exec(rest))) result.push(match[1] !== undefined ? match[1] : Number(match[2]));
+  return result;
+}
+
+function at(doc, path) {
+  let value = doc;
+  for (const step of steps(path)) {
+    if (value == null) return undefined;
+    value = value[step];
+  }
+  return value;
+}
+
+// "…components[3]" → {band: "…", index: 3}; null when path is no component.
+function componentPlace(path) {
+  const match = /^(.*)\.components\[(\d+)\]$/.exec(path);
+  return match ? { band: match[1], index: Number(match[2]) } : null;
+}
+
+function isComponent(path) { return componentPlace(path) !== null; }
+
+function bandOf(path) {
+  const placeOf = componentPlace(path);
+  if (placeOf) return placeOf.band;
+  const value = at(state.doc, path);
+  return value && Array.isArray(value.components) ? path : null;
+}
+
+function mainPipeline() { return state.doc.main_pipeline || 'Pip_Rapor'; }
+
+// ---- history ----------------------------------------------------------------
+
+function commit(next, keepSelection) {
+  state.history.splice(state.at + 1);
+  state.history.push(JSON.stringify(next));
+  state.at = state.history.length - 1;
+  state.doc = next;
+  if (!keepSelection && state.selected !== 'template' && at(next, state.selected) === undefined)
+    state.selected = 'template';
+  refresh();
+  check();
+}
+
+function edit(change) {
+  const next = structuredClone(state.doc);
+  change(next);
+  commit(next, true);
+}
+
+function travel(offset) {
+  const target = state.at + offset;
+  if (target < 0 || target >= state.history.length) return;
+  state.at = target;
+  state.doc = JSON.parse(state.history[target]);
+  if (at(state.doc, state.selected) === undefined) state.selected = 'template';
+  refresh();
+  check();
+}
+
+// ---- the server ---------------------------------------------------------------
+
+async function post(path, body) {
+  const response = await fetch(path, {
+    method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
+  });
+  let answer = {};
+  try { answer = await response.json(); } catch { answer = { error: `${response.status} ${response.statusText}` }; }
+  return { status: response.status, answer };
+}
+
+async function check() {
+  const sequence = ++state.sequence;
+  // Tests and scripts wait for "0": the page shows the answer to its latest edit.
+  document.body.dataset.pending = '1';
+  const { status, answer } = await post('/api/check', { template: state.doc, page: state.page });
+  if (sequence !== state.sequence) return;
+  document.body.dataset.pending = '0';
+  if (status !== 200) return say(answer.error || 'the check failed', true);
+  state.answer = answer;
+  state.page = answer.page;
+  drawPage();
+  drawFaults();
+  drawBandTree();
+  drawPanel();
+  const count = answer.faults.length;
+  say(`checked and laid out in ${answer.elapsed_ms.toFixed(0)} ms · ${count === 0 ? 'no faults' : count + (count === 1 ? ' fault' : ' faults')}`, count > 0);
+}
+
+function say(text, bad) {
+  const status = $('#status');
+  status.textContent = text;
+  status.classList.toggle('bad', Boolean(bad));
+}
+
+// ---- faults -------------------------------------------------------------------
+
+function faultsAt(path) {
+  if (!state.answer) return [];
+  return state.answer.faults.filter((fault) => fault.path === path || fault.path.startsWith(path + '.'));
+}
+
+// The deepest component (else band) of the tree that a fault's path names.
+function ownerOf(faultPath) {
+  let best = 'template';
+  let match;
+  const pattern = /\.components\[\d+\]/g;
+  while ((match = pattern.exec(faultPath))) {
+    const candidate = faultPath.slice(0, match.index + match[0].length);
+    if (at(state.doc, candidate) !== undefined) best = candidate;
+  }
+  if (best === 'template') {
+    const band = /^template\.(title|page_header|detail|page_footer|summary|groups\[\d+\](\.(header|footer))?)/.exec(faultPath);
+    if (band && at(state.doc, band[0]) !== undefined) best = band[0];
+  }
+  return best;
+}
+
+function drawFaults() {
+  const list = $('#faults');
+  list.replaceChildren();
+  for (const fault of state.answer.faults) {
+    const item = document.createElement('li');
+    const where = document.createElement('code');
+    where.textContent = fault.path || 'the run';
+    item.append(where, `: ${fault.reason}`);
+    item.dataset.path = fault.path;
+    item.addEventListener('click', () => select(ownerOf(fault.path)));
+    list.append(item);
+  }
+  if (state.answer.faults.length === 0) {
+    const item = document.createElement('li');
+    item.className = 'ok';
+    item.textContent = 'The template loads and fits the store.';
+    list.append(item);
+  }
+}
+
+// ---- the page and its outlines ----------------------------------------------------
+
+function pxPerUm() { return zooms[state.zoom] * 96 / 25400; }
+
+function drawPage() {
+  const answer = state.answer;
+  if (!answer || !answer.svg) return;
+  const scale = pxPerUm();
+  const sheet = $('#sheet');
+  sheet.style.width = `${answer.page_width_um * scale}px`;
+  sheet.style.height = `${answer.page_height_um * scale}px`;
+  $('#paper').innerHTML = answer.svg;
+  $('#page-label').textContent = `page ${answer.page + 1} / ${answer.page_count}`;
+  $('#zoom-label').textContent = `${Math.round(zooms[state.zoom] * 100)}%`;
+  drawOutlines();
+}
+
+function box(className, left, top, width, height) {
+  const element = document.createElement('div');
+  element.className = className;
+  const scale = pxPerUm();
+  element.style.left = `${left * scale}px`;
+  element.style.top = `${top * scale}px`;
+  element.style.width = `${Math.max(width * scale, 4)}px`;
+  element.style.height = `${Math.max(height * scale, 4)}px`;
+  return element;
+}
+
+function drawOutlines() {
+  const overlay = $('#overlay');
+  overlay.replaceChildren();
+  if (!state.answer) return;
+  const selectedBand = bandOf(state.selected);
+  const labelled = new Set();
+  for (const place of state.answer.bands) {
+    const band = at(state.doc, place.path);
+    if (!band) continue;
+    const outline = box('band', place.left_um, place.top_um, place.width_um, place.height_um);
+    outline.dataset.band = place.path;
+    if (place.path === state.selected) outline.classList.add('selected');
+    if (!labelled.has(place.path)) {
+      const label = document.createElement('span');
+      label.className = 'band-label';
+      label.textContent = bandLabel(place.path);
+      outline.append(label);
+      labelled.add(place.path);
+    }
+    outline.addEventListener('pointerdown', (event) => {
+      if (event.target !== outline) return;
+      const scale = pxPerUm();
+      const rect = outline.getBoundingClientRect();
+      state.insertAt = {
+        band: place.path,
+        left_um: snap((event.clientX - rect.left) / scale),
+        top_um: snap((event.clientY - rect.top) / scale),
+      };
+      select(place.path);
+    });
+    outline.addEventListener('dragover', (event) => {
+      if (event.dataTransfer.types.includes('text/x-kavrelin-field')) event.preventDefault();
+    });
+    outline.addEventListener('drop', (event) => dropField(event, place.path, outline));
+    overlay.append(outline);
+    (band.components || []).forEach((component, index) => {
+      const path = `${place.path}.components[${index}]`;
+      const element = box('box', place.left_um + (component.left_um || 0), place.top_um + (component.top_um || 0),
+        component.width_um || 0, component.height_um || 0);
+      element.dataset.path = path;
+      element.title = describe(component);
+      const faults = faultsAt(path);
+      if (faults.length) {
+        element.classList.add('fault');
+        element.title += '\n' + faults.map((fault) => `${fault.path}: ${fault.reason}`).join('\n');
+      }
+      if (path === state.selected) {
+        element.classList.add('selected');
+        const handle = document.createElement('div');
+        handle.className = 'handle';
+        element.append(handle);
+        handle.addEventListener('pointerdown', (event) => startDrag(event, path, 'resize'));
+      }
+      element.addEventListener('pointerdown', (event) => {
+        if (event.target.classList.contains('handle')) return;
+        startDrag(event, path, 'move');
+      });
+      overlay.append(element);
+    });
+    if (selectedBand === place.path && !isComponent(state.selected)) outline.classList.add('selected');
+  }
+}
+
+function describe(component) {
+  switch (component.kind) {
+    case 'label': return `label "${component.text || ''}"`;
+    case 'field': return `field ${component.pipeline}.${component.field}`;
+    case 'aggregate': return `${component.function} ${component.field ? component.pipeline + '.' + component.field : component.pipeline}`;
+    case 'variable': return `variable ${component.variable}`;
+    case 'subreport': return `sub-report ${component.pipeline}`;
+    case 'memo': return `memo "${(component.text || '').slice(0, 30)}"`;
+    default: return component.kind || 'component';
+  }
+}
+
+function bandLabel(path) {
+  const group = /^template\.groups\[(\d+)\]\.(header|footer)$/.exec(path);
+  if (group) {
+    const value = state.doc.groups[Number(group[1])];
+    return `${group[2] === 'header' ? 'Group header' : 'Group footer'} ${value.field || ''}`;
+  }
+  const last = /\.([a-z_]+)$/.exec(path)[1];
+  return bandNames[last] || last;
+}
+
+function snap(um) {
+  const grid = Number($('#grid').value);
+  return Math.max(0, Math.round(um / grid) * grid);
+}
+
+function startDrag(event, path, mode) {
+  event.preventDefault();
+  event.stopPropagation();
+  select(path);
+  const component = at(state.doc, path);
+  state.dragging = {
+    path, mode, x: event.clientX, y: event.clientY,
+    left: component.left_um || 0, top: component.top_um || 0,
+    width: component.width_um || 0, height: component.height_um || 0,
+    moved: false, result: null,
+  };
+  window.addEventListener('pointermove', onDrag);
+  window.addEventListener('pointerup', endDrag, { once: true });
+}
+
+function onDrag(event) {
+  const drag = state.dragging;
+  if (!drag) return;
+  const scale = pxPerUm();
+  const dx = (event.clientX - drag.x) / scale;
+  const dy = (event.clientY - drag.y) / scale;
+  const grid = Number($('#grid').value);
+  const step = (value) => Math.round(value / grid) * grid;
+  const result = drag.mode === 'move'
+    ? { left_um: Math.max(0, drag.left + step(dx)), top_um: Math.max(0, drag.top + step(dy)) }
+    : { width_um: Math.max(0, drag.width + step(dx)), height_um: Math.max(0, drag.height + step(dy)) };
+  drag.result = result;
+  drag.moved = drag.moved || Math.abs(event.clientX - drag.x) + Math.abs(event.clientY - drag.y) > 2;
+  for (const element of document.querySelectorAll(`.box[data-path="${CSS.escape(drag.path)}"]`)) {
+    if (drag.mode === 'move') {
+      element.style.transform = `translate(${(result.left_um - drag.left) * scale}px, ${(result.top_um - drag.top) * scale}px)`;
+    } else {
+      element.style.width = `${Math.max(result.width_um * scale, 4)}px`;
+      element.style.height = `${Math.max(result.height_um * scale, 4)}px`;
+    }
+  }
+}
+
+function endDrag() {
+  window.removeEventListener('pointermove', onDrag);
+  const drag = state.dragging;
+  state.dragging = null;
+  if (!drag || !drag.moved || !drag.result) return;
+  edit((doc) => Object.assign(at(doc, drag.path), drag.result));
+}
+
+// ---- selection, keys, adding and removing ---------------------------------------------
+
+function select(path) {
+  state.selected = path;
+  drawOutlines();
+  drawBandTree();
+  drawPanel();
+}
+
+function targetBand() {
+  const band = bandOf(state.selected);
+  if (band) return band;
+  if (state.insertAt && at(state.doc, state.insertAt.band)) return state.insertAt.band;
+  return state.doc.detail ? 'template.detail' : null;
+}
+
+function addComponent(component) {
+  const band = targetBand();
+  if (!band) return say('add a band first (Bands, +)', true);
+  const insert = state.insertAt && state.insertAt.band === band ? state.insertAt : { left_um: 0, top_um: 0 };
+  component.left_um = insert.left_um;
+  component.top_um = insert.top_um;
+  let index = 0;
+  edit((doc) => {
+    const target = at(doc, band);
+    target.components = target.components || [];
+    index = target.components.push(component) - 1;
+  });
+  select(`${band}.components[${index}]`);
+}
+
+function removeSelected() {
+  const placeOf = componentPlace(state.selected);
+  if (!placeOf) return;
+  edit((doc) => at(doc, placeOf.band).components.splice(placeOf.index, 1));
+  select(placeOf.band);
+}
+
+let clipboard = null;
+
+function copySelected() {
+  if (!isComponent(state.selected)) return;
+  clipboard = structuredClone(at(state.doc, state.selected));
+  say(`copied ${describe(clipboard)}`);
+}
+
+function paste() {
+  if (!clipboard) return;
+  const component = structuredClone(clipboard);
+  const band = targetBand();
+  if (!band) return;
+  const grid = Number($('#grid').value);
+  let index = 0;
+  edit((doc) => {
+    const target = at(doc, band);
+    target.components = target.components || [];
+    component.left_um = (component.left_um || 0) + grid;
+    component.top_um = (component.top_um || 0) + grid;
+    index = target.components.push(component) - 1;
+  });
+  select(`${band}.components[${index}]`);
+}
+
+function nudge(key, resize) {
+  const grid = Number($('#grid').value);
+  const moves = { ArrowLeft: [-grid, 0], ArrowRight: [grid, 0], ArrowUp: [0, -grid], ArrowDown: [0, grid] };
+  const [dx, dy] = moves[key];
+  const path = state.selected;
+  edit((doc) => {
+    const component = at(doc, path);
+    if (resize) {
+      component.width_um = Math.max(0, (component.width_um || 0) + dx);
+      component.height_um = Math.max(0, (component.height_um || 0) + dy);
+    } else {
+      component.left_um = Math.max(0, (component.left_um || 0) + dx);
+      component.top_um = Math.max(0, (component.top_um || 0) + dy);
+    }
+  });
+}
+
+function onKey(event) {
+  const typing = ['INPUT', 'TEXTAREA', 'SELECT'].includes(document.activeElement.tagName);
+  const control = event.ctrlKey || event.metaKey;
+  const key = event.key.toLowerCase();
+  if (control && key === 's') { event.preventDefault(); save(); return; }
+  if (typing) return;
+  if (control && key === 'z') { event.preventDefault(); travel(event.shiftKey ? 1 : -1); return; }
+  if (control && key === 'y') { event.preventDefault(); travel(1); return; }
+  if (control && key === 'c') { copySelected(); return; }
+  if (control && key === 'v') { event.preventDefault(); paste(); return; }
+  if (control && key === 'd') { event.preventDefault(); copySelected(); paste(); return; }
+  if (!isComponent(state.selected)) return;
+  if (event.key.startsWith('Arrow')) { event.preventDefault(); nudge(event.key, event.shiftKey); return; }
+  if (event.key === 'Delete' || event.key === 'Backspace') { event.preventDefault(); removeSelected(); return; }
+  if (event.key === 'Escape') select(bandOf(state.selected) || 'template');
+}
+
+// ---- the band tree -------------------------------------------------------------------
+
+function bandRows() {
+  const doc = state.doc;
+  const rows = [{ path: 'template', label: doc.name ? `Report "${doc.name}"` : 'Report', depth: 0 }];
+  const band = (key, label) => rows.push({ path: `template.${key}`, key, label, depth: 0, absent: !doc[key] });
+  band('page_header', 'Page header');
+  band('title', 'Title');
+  (doc.groups || []).forEach((group, index) => {
+    rows.push({ path: `template.groups[${index}]`, label: `Group ${group.field || '?'}`, depth: 0, group: index });
+    for (const part of ['header', 'footer']) {
+      rows.push({ path: `template.groups[${index}].${part}`, key: part, label: part === 'header' ? 'Header' : 'Footer',
+        depth: 1, absent: !group[part], parent: `template.groups[${index}]` });
+    }
+  });
+  band('detail', 'Detail');
+  band('summary', 'Summary');
+  band('page_footer', 'Page footer');
+  rows.push({ path: null, label: '+ group', addGroup: true, depth: 0 });
+  return rows;
+}
+
+function drawBandTree() {
+  const list = $('#bands');
+  list.replaceChildren();
+  for (const row of bandRows()) {
+    const item = document.createElement('li');
+    item.style.paddingLeft = `${row.depth * 1.2}em`;
+    item.textContent = row.label;
+    if (row.addGroup) {
+      item.className = 'absent';
+      item.dataset.addGroup = '';
+      item.addEventListener('click', addGroup);
+      list.append(item);
+      continue;
+    }
+    item.dataset.band = row.path;
+    if (row.absent) {
+      item.classList.add('absent');
+      const add = action('+', `add the ${row.label.toLowerCase()}`, () => addBand(row.path));
+      add.dataset.addBand = row.path;
+      item.append(add);
+    } else {
+      if (row.path !== 'template') {
+        const remove = action('×', `remove the ${row.label.toLowerCase()} and all it holds`, () => removeBand(row.path));
+        remove.dataset.removeBand = row.path;
+        item.append(remove);
+      }
+      item.addEventListener('click', (event) => { if (!event.target.classList.contains('act')) select(row.path); });
+    }
+    if (row.path === state.selected) item.classList.add('selected');
+    if (!row.absent && row.path !== 'template' && faultsAt(row.path).length) item.classList.add('fault');
+    list.append(item);
+    if (!row.absent && row.path !== 'template') componentRows(list, row.path, row.depth + 1);
+  }
+}
+
+function componentRows(list, bandPath, depth) {
+  const band = at(state.doc, bandPath);
+  if (!band || !Array.isArray(band.components)) return;
+  band.components.forEach((component, index) => {
+    const path = `${bandPath}.components[${index}]`;
+    const item = document.createElement('li');
+    item.className = 'component';
+    item.style.paddingLeft = `${depth * 1.2}em`;
+    item.textContent = describe(component);
+    item.dataset.component = path;
+    if (path === state.selected) item.classList.add('selected');
+    if (faultsAt(path).length) item.classList.add('fault');
+    item.addEventListener('click', () => select(path));
+    list.append(item);
+    if (component.kind === 'subreport') {
+      for (const part of componentBands) {
+        const partPath = `${path}.${part}`;
+        const row = document.createElement('li');
+        row.style.paddingLeft = `${(depth + 1) * 1.2}em`;
+        row.textContent = bandNames[part];
+        row.dataset.band = partPath;
+        if (!component[part]) {
+          row.classList.add('absent');
+          const add = action('+', `add the ${part}`, () => addBand(partPath));
+          add.dataset.addBand = partPath;
+          row.append(add);
+        } else {
+          row.append(action('×', `remove the ${part}`, () => removeBand(partPath)));
+          row.addEventListener('click', (event) => { if (!event.target.classList.contains('act')) select(partPath); });
+          if (partPath === state.selected) row.classList.add('selected');
+        }
+        list.append(row);
+        if (component[part]) componentRows(list, partPath, depth + 2);
+      }
+    }
+  });
+}
+
+function action(text, title, handler) {
+  const button = document.createElement('button');
+  button.className = 'act';
+  button.textContent = text;
+  button.title = title;
+  button.addEventListener('click', (event) => { event.stopPropagation(); handler(); });
+  return button;
+}
+
+function addBand(path) {
+  edit((doc) => {
+    const slash = path.lastIndexOf('.');
+    const owner = at(doc, path.slice(0, slash));
+    owner[path.slice(slash + 1)] = { height_um: 6000, components: [] };
+  });
+  select(path);
+}
+
+function removeBand(path) {
+  edit((doc) => {
+    const groupMatch = /^template\.groups\[(\d+)\]$/.exec(path);
+    if (groupMatch) {
+      doc.groups.splice(Number(groupMatch[1]), 1);
+      if (doc.groups.length === 0) delete doc.groups;
+      return;
+    }
+    const slash = path.lastIndexOf('.');
+    delete at(doc, path.slice(0, slash))[path.slice(slash + 1)];
+  });
+  select('template');
+}
+
+function addGroup() {
+  const fields = pipelineFields(mainPipeline());
+  let index = 0;
+  edit((doc) => {
+    doc.groups = doc.groups || [];
+    index = doc.groups.push({
+      field: fields.length ? fields[0].name : '',
+      header: { height_um: 6000, components: [] },
+      footer: { height_um: 6000, components: [] },
+    }) - 1;
+  });
+  select(`template.groups[${index}]`);
+}
+
+// ---- the data tree --------------------------------------------------------------------
+
+function pipelineFields(name) {
+  const wanted = (name || '').toLowerCase();
+  const pipeline = state.opening.pipelines.find((entry) => entry.name.toLowerCase() === wanted);
+  return pipeline ? pipeline.fields : [];
+}
+
+function drawDataTree() {
+  const list = $('#data');
+  list.replaceChildren();
+  // The run's own query first, then the others by name.
+  const pipelines = [...state.opening.pipelines].sort((a, b) =>
+    (a.name === 'Pip_Rapor' ? -1 : b.name === 'Pip_Rapor' ? 1 : a.name.localeCompare(b.name)));
+  for (const pipeline of pipelines) {
+    const item = document.createElement('li');
+    item.textContent = pipeline.name + (pipeline.open_error ? ' (cannot open)' : '');
+    item.title = pipeline.open_error || '';
+    list.append(item);
+    for (const field of pipeline.fields) {
+      const row = document.createElement('li');
+      row.className = 'field';
+      row.draggable = true;
+      row.dataset.field = `${pipeline.name}.${field.name}`;
+      const size = field.size > 0 && field.kind === 'text' ? `(${field.size})` : '';
+      row.append(field.name, ' ');
+      const kind = document.createElement('small');
+      kind.textContent = field.kind + size;
+      row.append(kind);
+      row.addEventListener('dragstart', (event) => {
+        event.dataTransfer.setData('text/x-kavrelin-field', JSON.stringify({ pipeline: pipeline.name, ...field }));
+        event.dataTransfer.effectAllowed = 'copy';
+      });
+      list.append(row);
+    }
+  }
+}
+
+// A field dropped on a band: the field where it fell, as wide as its values,
+// with a caption: above, in the page header or title, for the detail band;
+// before it in the same band elsewhere.
+function dropField(event, bandPath, outline) {
+  const data = event.dataTransfer.getData('text/x-kavrelin-field');
+  if (!data) return;
+  event.preventDefault();
+  const field = JSON.parse(data);
+  const scale = pxPerUm();
+  const rect = outline.getBoundingClientRect();
+  const left = snap((event.clientX - rect.left) / scale);
+  const top = snap((event.clientY - rect.top) / scale);
+  const width = Math.ceil(((field.width_um || 20000) + 1000) / 1000) * 1000;
+  const numeric = field.kind === 'number';
+  const component = { kind: 'field', pipeline: field.pipeline, field: field.name, left_um: left, top_um: top,
+    width_um: width, height_um: 5000 };
+  if (numeric) component.alignment = 'right';
+  if (field.kind === 'date-time') component.display_format = 'dd.mm.yyyy';
+  const captionWidth = Math.ceil(((field.caption_um || 15000) + 1000) / 1000) * 1000;
+  const caption = { kind: 'label', text: field.name, width_um: Math.max(captionWidth, numeric ? width : 0), height_um: 5000,
+    font: { bold: true } };
+  if (numeric) caption.alignment = 'right';
+  let index = 0;
+  edit((doc) => {
+    const band = at(doc, bandPath);
+    band.components = band.components || [];
+    const captionBand = bandPath === 'template.detail' ? (doc.page_header || doc.title) : null;
+    if (bandPath === 'template.detail') {
+      if (captionBand) {
+        captionBand.components = captionBand.components || [];
+        captionBand.components.push({ ...caption, left_um: left, top_um: Math.max(0, captionBand.height_um - 5000) });
+      }
+    } else {
+      band.components.push({ ...caption, left_um: left, top_um: top });
+      component.left_um = left + caption.width_um + 1000;
+    }
+    index = band.components.push(component) - 1;
+  });
+  select(`${bandPath}.components[${index}]`);
+}
+
+// ---- the property panel -------------------------------------------------------------------
+
+function drawPanel() {
+  const panel = $('#panel');
+  panel.replaceChildren();
+  const path = state.selected;
+  const value = at(state.doc, path);
+  if (value === undefined) return;
+  const heading = document.createElement('h2');
+  const where = document.createElement('div');
+  where.className = 'path';
+  where.textContent = path;
+  where.id = 'selected-path';
+  panel.append(heading, where);
+  for (const fault of faultsAt(path)) {
+    const line = document.createElement('div');
+    line.className = 'fault-text';
+    line.textContent = `${fault.path}: ${fault.reason}`;
+    panel.append(line);
+  }
+  let keys;
+  if (path === 'template') {
+    heading.textContent = 'Report';
+    keys = templateKeys;
+  } else if (isComponent(path)) {
+    heading.textContent = describe(value);
+    keys = componentKeys[value.kind] || [];
+  } else if (/^template\.groups\[\d+\]$/.test(path)) {
+    heading.textContent = 'Group';
+    keys = groupKeys;
+  } else {
+    heading.textContent = bandLabel(path);
+    keys = bandKeys;
+  }
+  for (const spec of keys) panel.append(editor(path, value, spec));
+  if (path === 'template') pagePanel(panel);
+  const known = new Set([...keys.map((spec) => spec.key), 'kind', 'components', 'kavrelin_template', 'page',
+    'groups', 'title', 'page_header', 'detail', 'page_footer', 'summary', ...componentBands]);
+  for (const key of Object.keys(value)) {
+    if (!known.has(key)) panel.append(editor(path, value, { key, type: 'json', label: key }));
+  }
+}
+
+function row(labelText, input) {
+  const label = document.createElement('label');
+  const caption = document.createElement('span');
+  caption.textContent = labelText;
+  label.append(caption, input);
+  return label;
+}
+
+// Sets (or, for undefined, removes) one key of the object at path.
+function setKey(path, key, value) {
+  edit((doc) => {
+    const owner = at(doc, path);
+    if (value === undefined || value === '') delete owner[key];
+    else owner[key] = value;
+  });
+}
+
+function editor(path, value, spec, setter) {
+  const current = value[spec.key];
+  const set = setter || ((next) => setKey(path, spec.key, next));
+  const name = (element) => { element.dataset.key = spec.key; return element; };
+  switch (spec.type) {
+    case 'mm': {
+      const input = name(document.createElement('input'));
+      input.type = 'number';
+      input.step = '0.1';
+      input.min = '0';
+      input.value = current === undefined ? '' : String(current / 1000);
+      input.addEventListener('change', () => set(input.value === '' ? undefined : Math.round(Number(input.value) * 1000)));
+      return row(spec.label, input);
+    }
+    case 'bool': {
+      const input = name(document.createElement('input'));
+      input.type = 'checkbox';
+      input.checked = Boolean(current);
+      input.addEventListener('change', () => set(input.checked ? true : undefined));
+      return row(spec.label, input);
+    }
+    case 'choice':
+    case 'pipeline':
+    case 'field': {
+      const select = name(document.createElement('select'));
+      let values = spec.values;
+      if (spec.type === 'pipeline') values = state.opening.pipelines.map((pipeline) => pipeline.name);
+      if (spec.type === 'field') {
+        const owner = spec.of === 'main' ? mainPipeline() : value[spec.of];
+        values = pipelineFields(owner).map((field) => field.name);
+      }
+      const options = spec.required || spec.type === 'field' && spec.of === 'main' ? [] : [''];
+      for (const option of [...options, ...values]) select.append(new Option(option || '(default)', option));
+      if (current !== undefined && !values.includes(current)) select.append(new Option(`${current} (not offered)`, current));
+      select.value = current === undefined ? '' : current;
+      select.addEventListener('change', () => set(select.value === '' ? undefined : select.value));
+      return row(spec.label, select);
+    }
+    case 'color': {
+      const input = name(document.createElement('input'));
+      input.type = 'text';
+      input.placeholder = '#RRGGBB';
+      input.value = current || '';
+      input.addEventListener('change', () => set(input.value.trim() || undefined));
+      return row(spec.label, input);
+    }
+    case 'textarea': {
+      const input = name(document.createElement('textarea'));
+      input.value = current || '';
+      input.addEventListener('change', () => set(input.value));
+      return row(spec.label, input);
+    }
+    case 'font': return fontEditor(path, current || {});
+    case 'links': return linksEditor(path, value);
+    case 'json': {
+      const input = name(document.createElement('input'));
+      input.type = 'text';
+      input.value = JSON.stringify(current);
+      input.addEventListener('change', () => {
+        try { set(JSON.parse(input.value)); } catch { say(`${spec.key}: not JSON`, true); }
+      });
+      return row(spec.label, input);
+    }
+    default: {
+      const input = name(document.createElement('input'));
+      input.type = 'text';
+      input.value = current === undefined ? '' : String(current);
+      input.addEventListener('change', () => set(input.value));
+      const label = row(spec.label, input);
+      if (spec.type === 'format') {
+        const sample = document.createElement('span');
+        sample.className = 'sample';
+        sample.textContent = 'the page shows it applied';
+        label.append(sample);
+      }
+      return label;
+    }
+  }
+}
+
+function fontEditor(path, font) {
+  const set = document.createElement('fieldset');
+  const legend = document.createElement('legend');
+  legend.textContent = 'Font';
+  set.append(legend);
+  const change = (key, value) => edit((doc) => {
+    const owner = at(doc, path);
+    const next = { ...(owner.font || {}) };
+    if (value === undefined || value === '' || value === false) delete next[key];
+    else next[key] = value;
+    if (Object.keys(next).length) owner.font = next;
+    else delete owner.font;
+  });
+  const family = document.createElement('select');
+  family.dataset.key = 'font.family';
+  for (const option of ['', ...fontFamilies]) family.append(new Option(option || 'DejaVu Sans (default)', option));
+  family.value = font.family || '';
+  family.addEventListener('change', () => change('family', family.value));
+  set.append(row('Family', family));
+  const size = document.createElement('input');
+  size.type = 'number';
+  size.step = '0.5';
+  size.dataset.key = 'font.size_pt';
+  size.value = font.size_pt === undefined ? '' : String(font.size_pt);
+  size.placeholder = '10';
+  size.addEventListener('change', () => change('size_pt', size.value === '' ? undefined : Number(size.value)));
+  set.append(row('Size (pt)', size));
+  for (const key of ['bold', 'italic', 'underline']) {
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.dataset.key = `font.${key}`;
+    box.checked = Boolean(font[key]);
+    box.addEventListener('change', () => change(key, box.checked));
+    set.append(row(key[0].toUpperCase() + key.slice(1), box));
+  }
+  const color = document.createElement('input');
+  color.type = 'text';
+  color.dataset.key = 'font.color';
+  color.placeholder = '#000000';
+  color.value = font.color || '';
+  color.addEventListener('change', () => change('color', color.value.trim()));
+  set.append(row('Colour', color));
+  return set;
+}
+
+function linksEditor(path, component) {
+  const set = document.createElement('fieldset');
+  const legend = document.createElement('legend');
+  legend.textContent = 'Links (master = detail)';
+  set.append(legend);
+  const links = component.links || [];
+  const masterFields = pipelineFields(component.master || mainPipeline()).map((field) => field.name);
+  const detailFields = pipelineFields(component.pipeline).map((field) => field.name);
+  const choose = (values, current, onChange) => {
+    const select = document.createElement('select');
+    for (const option of values) select.append(new Option(option, option));
+    if (current && !values.includes(current)) select.append(new Option(`${current} (not offered)`, current));
+    select.value = current || '';
+    select.addEventListener('change', () => onChange(select.value));
+    return select;
+  };
+  links.forEach((link, index) => {
+    const line = document.createElement('div');
+    const update = (key) => (value) => edit((doc) => { at(doc, path).links[index][key] = value; });
+    line.append(choose(masterFields, link.master, update('master')), ' = ', choose(detailFields, link.detail, update('detail')),
+      action('×', 'remove the link', () => edit((doc) => {
+        const owner = at(doc, path);
+        owner.links.splice(index, 1);
+        if (owner.links.length === 0) delete owner.links;
+      })));
+    set.append(line);
+  });
+  set.append(action('+ link', 'link a master field to a detail field', () => edit((doc) => {
+    const owner = at(doc, path);
+    owner.links = owner.links || [];
+    const shared = masterFields.find((field) => detailFields.includes(field)) || masterFields[0] || '';
+    owner.links.push({ master: shared, detail: detailFields.includes(shared) ? shared : detailFields[0] || '' });
+  })));
+  return set;
+}
+
+function pagePanel(panel) {
+  const set = document.createElement('fieldset');
+  const legend = document.createElement('legend');
+  legend.textContent = 'Page';
+  set.append(legend);
+  const page = state.doc.page || {};
+  const pageEdit = (change) => edit((doc) => {
+    doc.page = doc.page || {};
+    change(doc.page);
+    if (doc.page.margins_um && Object.keys(doc.page.margins_um).length === 0) delete doc.page.margins_um;
+    if (Object.keys(doc.page).length === 0) delete doc.page;
+  });
+  for (const spec of pageKeys) {
+    const element = editor('template.page', page, spec, (next) => pageEdit((target) => {
+      if (next === undefined || next === '') delete target[spec.key];
+      else target[spec.key] = next;
+    }));
+    element.querySelector('[data-key]').dataset.key = `page.${spec.key}`;
+    set.append(element);
+  }
+  for (const side of marginKeys) {
+    const input = document.createElement('input');
+    input.type = 'number';
+    input.step = '0.1';
+    input.dataset.key = `page.margins_um.${side}`;
+    const margins = page.margins_um || {};
+    input.value = margins[side] === undefined ? '' : String(margins[side] / 1000);
+    input.placeholder = '6.35';
+    input.addEventListener('change', () => pageEdit((target) => {
+      target.margins_um = target.margins_um || {};
+      if (input.value === '') delete target.margins_um[side];
+      else target.margins_um[side] = Math.round(Number(input.value) * 1000);
+    }));
+    set.append(row(`Margin ${side} (mm)`, input));
+  }
+  panel.append(set);
+}
+
+// ---- save and import ----------------------------------------------------------------------
+
+function ask(text, withInput) {
+  const dialog = $('#ask');
+  $('#ask-text').textContent = text;
+  $('#ask-input-row').hidden = withInput === undefined;
+  $('#ask-input').value = withInput === undefined ? '' : String(withInput);
+  dialog.showModal();
+  return new Promise((resolve) => {
+    dialog.addEventListener('close', () => {
+      resolve(dialog.returnValue === 'yes' ? (withInput === undefined ? true : $('#ask-input').value) : null);
+    }, { once: true });
+  });
+}
+
+async function save(overwrite) {
+  document.body.dataset.pending = '1';
+  try {
+    await saveOnce(overwrite);
+  } finally {
+    document.body.dataset.pending = '0';
+  }
+}
+
+async function saveOnce(overwrite) {
+  if (!state.opening.can_save) return say('opened on an item: use "Import into the store"', true);
+  const { status, answer } = await post('/api/save', { template: state.doc, overwrite: Boolean(overwrite) });
+  if (status === 409 && answer.conflict) {
+    if (await ask(`${answer.error}. Overwrite it with the designer's template?`)) return saveOnce(true);
+    return say('not saved', true);
+  }
+  if (status !== 200) return say(answer.error || 'not saved', true);
+  say(`saved ${answer.saved} (${answer.bytes} bytes)`);
+  document.body.dataset.saved = String(state.at);
+}
+
+async function importIntoStore(replace, item) {
+  if (item === undefined) {
+    item = await ask('Import into which report item (its id)?', state.opening.item ?? '');
+    if (item === null || item === '') return;
+  }
+  const { status, answer } = await post('/api/import', { template: state.doc, item: String(item), replace: Boolean(replace) });
+  if (status === 409 && answer.confirm) {
+    if (await ask(answer.error)) return importIntoStore(true, item);
+    return say('not imported', true);
+  }
+  if (status === 422) return say(`${answer.error}: ${answer.problems.join('; ')}`, true);
+  if (status !== 200) return say(answer.error || 'not imported', true);
+  say(`imported into item ${answer.imported}`);
+  document.body.dataset.imported = String(answer.imported);
+}
+
+async function useData() {
+  const { status, answer } = await post('/api/data', { member: $('#member').value, sql: $('#sql').value });
+  if (status !== 200) return say(answer.error, true);
+  state.opening = { ...state.opening, ...answer };
+  drawDataTree();
+  check();
+}
+
+function refresh() {
+  drawOutlines();
+  drawBandTree();
+  drawPanel();
+  $('#undo').disabled = state.at <= 0;
+  $('#redo').disabled = state.at >= state.history.length - 1;
+}
+
+async function start() {
+  const response = await fetch('/api/session');
+  state.opening = await response.json();
+  $('#file-name').textContent = state.opening.file || `item ${state.opening.item}`;
+  $('#member').value = state.opening.member;
+  $('#sql').value = state.opening.sql;
+  $('#save').disabled = !state.opening.can_save;
+  state.doc = state.opening.template;
+  state.history = [JSON.stringify(state.doc)];
+  state.at = 0;
+  drawDataTree();
+  refresh();
+  check();
+  document.addEventListener('keydown', onKey);
+  $('#undo').addEventListener('click', () => travel(-1));
+  $('#redo').addEventListener('click', () => travel(1));
+  $('#save').addEventListener('click', () => save());
+  $('#import').addEventListener('click', () => importIntoStore());
+  $('#use-data').addEventListener('click', useData);
+  $('#page-previous').addEventListener('click', () => { state.page = Math.max(0, state.page - 1); check(); });
+  $('#page-next').addEventListener('click', () => { state.page += 1; check(); });
+  $('#zoom-in').addEventListener('click', () => { state.zoom = Math.min(zooms.length - 1, state.zoom + 1); drawPage(); });
+  $('#zoom-out').addEventListener('click', () => { state.zoom = Math.max(0, state.zoom - 1); drawPage(); });
+  for (const button of document.querySelectorAll('[data-add]')) {
+    button.addEventListener('click', () => addComponent(newComponent(button.dataset.add, mainPipeline())));
+  }
+}
+
+start();

@@ -1,0 +1,107 @@
+// The keys of the template format the property panel edits, by what holds
+// them: a component of each kind, a band, a group, the page and the
+// template. Each key names its editor; keys a template holds that are not
+// listed here are still shown and edited as JSON, so a key the format gains
+// is never hidden or lost.
+
+const place = [
+  { key: 'name', type: 'text', label: 'Name' },
+  { key: 'left_um', type: 'mm', label: 'Left (mm)' },
+  { key: 'top_um', type: 'mm', label: 'Top (mm)' },
+  { key: 'width_um', type: 'mm', label: 'Width (mm)' },
+  { key: 'height_um', type: 'mm', label: 'Height (mm)' },
+];
+const font = { key: 'font', type: 'font', label: 'Font' };
+const alignment = { key: 'alignment', type: 'choice', label: 'Alignment', values: ['left', 'center', 'right'] };
+const wrap = [
+  { key: 'word_wrap', type: 'bool', label: 'Word wrap' },
+  { key: 'auto_height', type: 'bool', label: 'Grow to fit' },
+];
+const pen = [
+  { key: 'pen_width_um', type: 'mm', label: 'Pen (mm)' },
+  { key: 'pen_color', type: 'color', label: 'Pen colour' },
+];
+
+export const componentKeys = {
+  label: [{ key: 'text', type: 'textarea', label: 'Text' }, ...place, font, alignment, ...wrap],
+  field: [
+    { key: 'pipeline', type: 'pipeline', label: 'Pipeline' },
+    { key: 'field', type: 'field', label: 'Field', of: 'pipeline' },
+    { key: 'display_format', type: 'format', label: 'Format' },
+    ...place, font, alignment, ...wrap,
+  ],
+  memo: [{ key: 'text', type: 'textarea', label: 'Text ({pipeline.FIELD})' }, ...place, font, alignment, ...wrap],
+  variable: [
+    { key: 'variable', type: 'choice', label: 'Variable', required: true,
+      values: ['page_number', 'page_count', 'page_n_of_m', 'print_date', 'print_time', 'print_date_time'] },
+    { key: 'display_format', type: 'format', label: 'Format' },
+    ...place, font, alignment,
+  ],
+  line: [...place, ...pen],
+  rectangle: [...place, ...pen,
+    { key: 'filled', type: 'bool', label: 'Filled' },
+    { key: 'fill_color', type: 'color', label: 'Fill colour' }],
+  aggregate: [
+    { key: 'function', type: 'choice', label: 'Function', required: true, values: ['count', 'sum', 'avg', 'min', 'max'] },
+    { key: 'pipeline', type: 'pipeline', label: 'Pipeline' },
+    { key: 'field', type: 'field', label: 'Field', of: 'pipeline' },
+    { key: 'reset', type: 'choice', label: 'Starts again', values: ['group', 'page', 'report'] },
+    { key: 'display_format', type: 'format', label: 'Format' },
+    ...place, font, alignment,
+  ],
+  subreport: [
+    { key: 'pipeline', type: 'pipeline', label: 'Pipeline' },
+    { key: 'master', type: 'pipeline', label: 'Master', optional: true },
+    { key: 'links', type: 'links', label: 'Links' },
+    { key: 'left_um', type: 'mm', label: 'Left (mm)' },
+    { key: 'top_um', type: 'mm', label: 'Top (mm)' },
+    { key: 'name', type: 'text', label: 'Name' },
+  ],
+};
+
+// Keys a component holds that are its bands, not properties.
+export const componentBands = ['header', 'detail', 'footer'];
+
+export const bandKeys = [
+  { key: 'height_um', type: 'mm', label: 'Height (mm)' },
+  { key: 'keep_together', type: 'bool', label: 'Keep together' },
+];
+
+export const groupKeys = [
+  { key: 'field', type: 'field', label: 'Field', of: 'main' },
+  { key: 'new_page', type: 'bool', label: 'New page' },
+  { key: 'reprint_header', type: 'bool', label: 'Header on each page' },
+  { key: 'keep_together', type: 'bool', label: 'Keep together' },
+];
+
+export const templateKeys = [
+  { key: 'name', type: 'text', label: 'Report name' },
+  { key: 'main_pipeline', type: 'pipeline', label: 'Main pipeline', optional: true },
+];
+
+export const pageKeys = [
+  { key: 'paper', type: 'text', label: 'Paper' },
+  { key: 'width_um', type: 'mm', label: 'Width (mm)' },
+  { key: 'height_um', type: 'mm', label: 'Height (mm)' },
+  { key: 'orientation', type: 'choice', label: 'Orientation', values: ['portrait', 'landscape'] },
+];
+
+export const marginKeys = ['left', 'top', 'right', 'bottom'];
+
+export const fontFamilies = ['DejaVu Sans', 'DejaVu Serif', 'DejaVu Sans Mono'];
+
+// What a new component of each kind starts as (the band and place are added).
+export function newComponent(kind, mainPipeline) {
+  const text = { width_um: 30000, height_um: 5000 };
+  switch (kind) {
+    case 'label': return { kind, text: 'Label', ...text };
+    case 'field': return { kind, pipeline: mainPipeline, field: '', ...text };
+    case 'memo': return { kind, text: '', ...text, width_um: 60000 };
+    case 'variable': return { kind, variable: 'page_n_of_m', display_format: 'Sayfa ', ...text, width_um: 40000 };
+    case 'line': return { kind, width_um: 50000, height_um: 0 };
+    case 'rectangle': return { kind, width_um: 30000, height_um: 10000 };
+    case 'aggregate': return { kind, function: 'count', pipeline: mainPipeline, ...text, alignment: 'right' };
+    case 'subreport': return { kind, pipeline: 'adresler', detail: { height_um: 5000, components: [] } };
+  }
+  throw new Error(`no kind ${kind}`);
+}
