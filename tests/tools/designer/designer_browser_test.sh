@@ -28,7 +28,11 @@ rm -rf "$folder"
 mkdir -p "$folder"
 . "$here/../../support/store_data_source.sh"
 tool=$kavrelin
-[ "$mode" = wine ] && tool=$4
+runner=
+if [ "$mode" = wine ]; then
+  tool=$4  # the native command makes the store and checks what was saved
+  runner=wine
+fi
 store_data_source "$tool" "$folder" DesignerCheck
 umask 077
 printf 'ReportUserName=Rapor\n' > "$folder/settings"
@@ -42,16 +46,26 @@ trap stop EXIT
 start_designer() {
   out="$folder/designer-$1.out"
   shift
-  "$kavrelin" designer "$@" >"$out" 2>"$out.err" &
+  $runner "$kavrelin" designer "$@" >"$out" 2>"$out.err" &
   designer_pid=$!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 600); do
     grep -q 'http://127.0.0.1:' "$out" 2>/dev/null && break
     kill -0 "$designer_pid" 2>/dev/null || fail "the designer ended: $(cat "$out.err")"
     sleep 0.1
   done
   sed -n 's/^kavrelin designer: //p' "$out"
 }
-address=$(start_designer list "$folder/list.json" --sql 3 --item 5 --member 1001)
+if [ "$mode" = wine ]; then
+  # kavrelin.exe reaches the same store through Wine's ODBC, which hands it
+  # to the i386 unixODBC and SQLite driver with ini files of its own.
+  mkdir -p "$folder/odbc-wine"
+  printf '[SQLite3]\nDriver=/usr/lib/i386-linux-gnu/odbc/libsqlite3odbc.so\n' >"$folder/odbc-wine/odbcinst.ini"
+  cp "$folder/odbc/odbc.ini" "$folder/odbc-wine/odbc.ini"
+  address=$(ODBCSYSINI="$folder/odbc-wine" ODBCINI="$folder/odbc-wine/odbc.ini" start_designer list \
+    "$(winepath -w "$folder/list.json")" --dsn DesignerCheck --sql 3 --item 5 --member 1001)
+else
+  address=$(start_designer list "$folder/list.json" --sql 3 --item 5 --member 1001)
+fi
 [ -n "$address" ] || fail "no address printed: $(cat "$folder/designer-list.out.err")"
 
 export DESIGNER_ADDRESS="$address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"

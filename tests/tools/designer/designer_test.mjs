@@ -6,7 +6,7 @@
 import test from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 
 const { chromium } = await import(path.join(process.env.DESIGNER_MODULES, 'playwright-core', 'index.mjs'));
@@ -137,7 +137,17 @@ test('the saved list is a template the other tools check and print with the figu
   assert.equal(saved.groups[0].field, 'ODABOLGEADI');
   const check = spawnSync(tool, ['template', 'check', store, '5', listFile, '--member', '1001'], { encoding: 'utf8' });
   assert.equal(check.status, 0, `template check: ${check.stdout}${check.stderr}`);
-  execFileSync(tool, ['template', 'import', store, '5', listFile]);
+  // Imported by the designer into item 5, which holds the demo's member
+  // list: it asks for the item, then before replacing that template.
+  await page.getByRole('button', { name: 'Import into the store' }).click();
+  assert.equal(await page.locator('#ask-input').inputValue(), '5');
+  await page.locator('#ask-yes').click();
+  await page.waitForFunction(() => /already holds a template/.test(document.querySelector('#ask-text').textContent));
+  await page.locator('#ask-yes').click();
+  await page.waitForFunction(() => document.body.dataset.imported === '5');
+  const exported = path.join(folder, 'exported.json');
+  execFileSync(tool, ['template', 'export', store, '5', exported]);
+  assert.equal(readFileSync(exported, 'utf8'), readFileSync(listFile, 'utf8'), 'the store holds another text than the file');
   const out = path.join(folder, 'list.txt');
   execFileSync(tool, ['render', '--member', '1001', '--sql', '3', '--item', '5', '--out', out], { stdio: 'pipe' });
   const lines = readFileSync(out, 'utf8').split('\n');
@@ -149,6 +159,20 @@ test('the saved list is a template the other tools check and print with the figu
     assert.ok(footer, `no footer after ${region} in:\n${lines.join('\n')}`);
     assert.deepEqual([Number(footer[1]), footer[2]], [count, turkish(sum)], `the footer of ${region}`);
   }
+});
+
+test('a file changed on disk is not overwritten without asking', async () => {
+  const theirs = '{"kavrelin_template": 1, "name": "changed elsewhere"}\n';
+  writeFileSync(listFile, theirs);
+  await page.locator('#save').click();
+  await page.waitForFunction(() => /changed on disk/.test(document.querySelector('#ask-text').textContent));
+  await page.locator('#ask-no').click();
+  await settle();
+  assert.equal(readFileSync(listFile, 'utf8'), theirs);
+  await page.locator('#save').click();
+  await page.locator('#ask-yes').click();
+  await page.waitForFunction(() => /saved list\.json/.test(document.querySelector('#status').textContent));
+  assert.equal(JSON.parse(readFileSync(listFile, 'utf8')).groups[0].field, 'ODABOLGEADI');
 });
 
 test('a fault made by an edit shows at its component with its path, and undo clears it', async () => {
