@@ -31,6 +31,7 @@ tool=$kavrelin
 runner=
 if [ "$mode" = wine ]; then
   tool=$4  # the native command makes the store and checks what was saved
+  [ -x "$tool" ] || fail "the native build's kavrelin is missing at $tool (build native first)"
   runner=wine
 fi
 store_data_source "$tool" "$folder" DesignerCheck
