@@ -62,6 +62,8 @@ void Answer(httplib::Response& response, const DesignerAnswer& answer) {
 DesignerServer::DesignerServer(DesignerDocument& document, int port)
     : document_(document), server_(std::make_unique<httplib::Server>()), token_(RandomToken()) {
   server_->set_socket_options(ListenSocketOptions);
+  // Each answer is one small write: sent at once, not held for the next.
+  server_->set_tcp_nodelay(true);
   server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
   server_->set_payload_max_length(2 * engine::kMaxTemplateBytes);
   port_ = port == 0 ? server_->bind_to_any_port(kLoopback)
