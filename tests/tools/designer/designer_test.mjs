@@ -293,3 +293,27 @@ test('requests without the token, with another Host or origin, or naming a path 
   // The same session with its own headers is served.
   assert.equal((await request('GET', '/api/session', { Host: host, Cookie: cookie })).status, 200);
 });
+
+test('a sub-report linked to each member shows that member\'s addresses, placed by mouse', async () => {
+  await page.locator('#bands li[data-band="template.detail"]').click();
+  await page.getByRole('button', { name: 'Sub-report' }).click();
+  await settle();
+  const subReport = 'template.detail.components[3]';
+  assert.equal(await page.locator('#selected-path').textContent(), subReport);
+  await page.locator('#panel input[data-key="top_um"]').fill('6');
+  await page.locator('#panel input[data-key="top_um"]').press('Tab');
+  await settle();
+  await page.locator('#panel button', { hasText: '+ link' }).click();
+  await settle();
+  await dropField('adresler.ADRESSATIRI1', `${subReport}.detail`, 10, 0);
+  assert.deepEqual(await faults(), []);
+  const saved = await page.$$eval('#paper svg text', (texts) => texts.map((text) => text.textContent));
+  // Each member's own first address line under it: 1001 and 1003 have
+  // several, 1002 one, 1004 none.
+  const page1 = saved.join('\n');
+  const after = (member) => page1.indexOf(member);
+  for (const [member, line] of [['1001', 'Atatürk Bulvarı No: 112'], ['1002', 'Kıbrıs Şehitleri Caddesi No: 41'],
+    ['1003', 'İvedik OSB 1354. Cadde No: 22']]) {
+    assert.ok(page1.indexOf(line) > after(member), `"${line}" is not under ${member}:\n${page1}`);
+  }
+});
