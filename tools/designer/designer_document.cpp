@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -16,6 +17,7 @@
 #include "platform/report/template_error.h"
 #include "platform/report/template_json.h"
 #include "platform/report/template_loader.h"
+#include "platform/report/value_format.h"
 #include "platform/sys/atomic_file.h"
 #include "platform/sys/file_text.h"
 #include "report/report_run.h"
@@ -309,6 +311,46 @@ DesignerAnswer DesignerDocument::Check(const json& request) {
   answer["elapsed_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   return {200, std::move(answer)};
+}
+
+DesignerAnswer DesignerDocument::Sample(const json& request) {
+  std::string format, pipeline_name, field_name;
+  try {
+    OnlyKeys(request, {"format", "pipeline", "field"});
+    for (auto [key, target] : {std::pair{"format", &format}, std::pair{"pipeline", &pipeline_name},
+                               std::pair{"field", &field_name}}) {
+      const auto found = request.find(key);
+      if (found == request.end()) continue;
+      if (!found->is_string()) throw BadRequest(std::string("\"") + key + "\" must be a string");
+      *target = found->get<std::string>();
+    }
+  } catch (const BadRequest& error) {
+    return {400, {{"error", error.what()}}};
+  }
+  // Only a pipeline the member's run offers, read by name, never a query.
+  engine::DBPipeline* pipeline =
+      pipeline_name.empty() ? nullptr : module_.Rb_Rapor.FindPipeline(pipeline_name);
+  engine::DataView* view = pipeline != nullptr ? pipeline->View() : nullptr;
+  const int index = view != nullptr && view->Active() ? pipeline->FieldIndex(field_name) : -1;
+  if (index >= 0) {
+    view->First();
+    if (view->Eof()) return {200, {{"value", nullptr}, {"sample", ""}}};
+    const std::string value = view->FieldText(index);
+    return {
+        200,
+        {{"value", value}, {"sample", engine::FormatValue(value, view->FieldKind(index), format)}}};
+  }
+  if (format.find_first_of("#0") != std::string::npos) {
+    const std::string value = "1234567.5";
+    return {200,
+            {{"value", value},
+             {"sample", engine::FormatValue(value, engine::ValueKind::Number, format)}}};
+  }
+  // The document is used under the server's one lock, so the shared tm of
+  // localtime is not raced.
+  const std::time_t now = std::time(nullptr);
+  return {200,
+          {{"value", nullptr}, {"sample", engine::FormatDateTime(*std::localtime(&now), format)}}};
 }
 
 std::string DesignerDocument::SavedText(const json& tree) { return tree.dump(2) + "\n"; }

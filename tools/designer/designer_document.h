@@ -62,6 +62,11 @@ class DesignerDocument {
   // replace is true.
   DesignerAnswer Import(const nlohmann::json& request);
 
+  // {"format", "pipeline", "field"}: the format applied to the field's value
+  // in the member's first row, or to a sample number or the time now when
+  // no field is named, for the panel's live sample.
+  DesignerAnswer Sample(const nlohmann::json& request);
+
   // The text a template tree is saved as: keys in a fixed (sorted) order,
   // indented, as the template tools write templates.
   static std::string SavedText(const nlohmann::json& tree);

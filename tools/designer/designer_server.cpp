@@ -187,6 +187,7 @@ void DesignerServer::Route() {
   post("/api/data", &DesignerDocument::UseData);
   post("/api/save", &DesignerDocument::Save);
   post("/api/import", &DesignerDocument::Import);
+  post("/api/sample", &DesignerDocument::Sample);
 }
 
 }  // namespace kavrelin::tools

@@ -118,6 +118,8 @@ test('a grouped member list with a count and a capital sum, from an empty templa
   await page.locator('#panel input[data-key="display_format"]').fill('#.##0,00');
   await page.locator('#panel input[data-key="display_format"]').press('Enter');
   await settle();
+  // The panel's live sample: the member's first capital as the engine formats it.
+  await page.waitForFunction(() => /1000000 shows as "1\.000\.000,00"/.test(document.querySelector('#panel [data-sample]')?.textContent));
   await page.locator('#panel input[data-key="left_um"]').fill('140');
   await page.locator('#panel input[data-key="left_um"]').press('Tab');
   await settle();
@@ -316,4 +318,44 @@ test('a sub-report linked to each member shows that member\'s addresses, placed 
     ['1003', 'İvedik OSB 1354. Cadde No: 22']]) {
     assert.ok(page1.indexOf(line) > after(member), `"${line}" is not under ${member}:\n${page1}`);
   }
+});
+
+test('a component dragged onto another band moves into it, and keys move, resize, copy and delete it', async () => {
+  const label = page.locator('.box[data-path="template.page_header.components[0]"]').first();
+  const summaryBefore = await page.locator('[data-add-band="template.summary"]').count();
+  if (summaryBefore) {
+    await page.locator('[data-add-band="template.summary"]').click();
+    await settle();
+  }
+  const summary = page.locator('.band[data-band="template.summary"]').first();
+  const box = await summary.boundingBox();
+  const from = await label.boundingBox();
+  await page.mouse.move(from.x + 3, from.y + 3);
+  await page.mouse.down();
+  await page.mouse.move(box.x + 40, box.y + 5, { steps: 5 });
+  await page.mouse.up();
+  await settle();
+  const moved = await page.locator('#selected-path').textContent();
+  assert.equal(moved, 'template.summary.components[0]');
+  const value = async (key) => Number(await page.locator(`#panel input[data-key="${key}"]`).inputValue());
+  const left = await value('left_um');
+  await page.locator('#sheet-scroll').focus();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('Shift+ArrowDown');
+  await settle();
+  const grid = Number(await page.locator('#grid').inputValue()) / 1000;
+  assert.equal(await value('left_um'), left + grid);
+  await page.keyboard.press('Control+d');
+  await settle();
+  assert.equal(await page.locator('#selected-path').textContent(), 'template.summary.components[1]');
+  await page.keyboard.press('Delete');
+  await settle();
+  assert.equal(await page.locator('.box[data-path="template.summary.components[1]"]').count(), 0);
+  await page.keyboard.press('Control+z');
+  await settle();
+  assert.equal(await page.locator('.box[data-path="template.summary.components[1]"]').count(), 1);
+  await page.keyboard.press('Control+y');
+  await settle();
+  assert.equal(await page.locator('.box[data-path="template.summary.components[1]"]').count(), 0);
+  assert.deepEqual(pageErrors, []);
 });

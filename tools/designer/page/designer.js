@@ -296,8 +296,10 @@ function startDrag(event, path, mode) {
   event.stopPropagation();
   select(path);
   const component = at(state.doc, path);
+  const grabbed = event.currentTarget.closest('.box').getBoundingClientRect();
   state.dragging = {
     path, mode, x: event.clientX, y: event.clientY,
+    grabLeft: (event.clientX - grabbed.left) / pxPerUm(), grabTop: (event.clientY - grabbed.top) / pxPerUm(),
     left: component.left_um || 0, top: component.top_um || 0,
     width: component.width_um || 0, height: component.height_um || 0,
     moved: false, result: null,
@@ -329,11 +331,41 @@ function onDrag(event) {
   }
 }
 
-function endDrag() {
+// A path after the component at `removed` left its band: a later sibling
+// (or what it holds) is one place earlier.
+function shiftedPath(path, removed) {
+  const prefix = `${removed.band}.components[`;
+  if (!path.startsWith(prefix)) return path;
+  const rest = path.slice(prefix.length);
+  const index = parseInt(rest, 10);
+  return index > removed.index ? `${prefix}${index - 1}${rest.slice(String(index).length)}` : path;
+}
+
+function endDrag(event) {
   window.removeEventListener('pointermove', onDrag);
   const drag = state.dragging;
   state.dragging = null;
   if (!drag || !drag.moved || !drag.result) return;
+  const from = componentPlace(drag.path);
+  // Dropped over another band: the component moves into it, where it fell.
+  const target = drag.mode === 'move' && document.elementsFromPoint(event.clientX, event.clientY)
+    .find((element) => element.classList.contains('band'));
+  if (target && target.dataset.band !== from.band && !target.dataset.band.startsWith(drag.path + '.')) {
+    const rect = target.getBoundingClientRect();
+    const scale = pxPerUm();
+    const left = snap((event.clientX - rect.left) / scale - drag.grabLeft);
+    const top = snap((event.clientY - rect.top) / scale - drag.grabTop);
+    let index = 0;
+    edit((doc) => {
+      const band = at(doc, target.dataset.band);
+      const [component] = at(doc, from.band).components.splice(from.index, 1);
+      Object.assign(component, { left_um: left, top_um: top });
+      band.components = band.components || [];
+      index = band.components.push(component) - 1;
+    });
+    select(`${shiftedPath(target.dataset.band, from)}.components[${index}]`);
+    return;
+  }
   edit((doc) => Object.assign(at(doc, drag.path), drag.result));
 }
 
@@ -786,12 +818,24 @@ function editor(path, value, spec, setter) {
       if (spec.type === 'format') {
         const sample = document.createElement('span');
         sample.className = 'sample';
-        sample.textContent = 'the page shows it applied';
+        sample.dataset.sample = spec.key;
         label.append(sample);
+        showSample(sample, value);
       }
       return label;
     }
   }
+}
+
+// The format applied to the member's first value of the field (or to a
+// sample number, or the time now), as the engine formats it.
+async function showSample(element, component) {
+  const request = { format: component.display_format || '' };
+  if (component.pipeline && component.field) Object.assign(request, { pipeline: component.pipeline, field: component.field });
+  const { status, answer } = await post('/api/sample', request);
+  if (status !== 200) return;
+  element.textContent = answer.value === null || answer.value === undefined
+    ? `shows ${JSON.stringify(answer.sample)}` : `${answer.value} shows as ${JSON.stringify(answer.sample)}`;
 }
 
 function fontEditor(path, font) {
