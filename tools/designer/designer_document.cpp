@@ -57,9 +57,9 @@ const json& Tree(const json& request) {
 std::string NumberText(const json& request, const char* key, const std::string& fallback) {
   const auto found = request.find(key);
   if (found == request.end() || found->is_null()) return fallback;
-  const std::string text = found->is_number_unsigned() ? std::to_string(found->get<unsigned>())
-                           : found->is_string()        ? found->get<std::string>()
-                                                       : std::string("?");
+  std::string text = found->is_number_unsigned() ? std::to_string(found->get<unsigned>())
+                     : found->is_string()        ? found->get<std::string>()
+                                                 : std::string("?");
   if (!text.empty() && !IsNumberArgument(text))
     throw BadRequest(std::string("\"") + key + "\" must be a number");
   return text;

@@ -130,7 +130,7 @@ void DesignerServer::Route() {
         return httplib::Server::HandlerResponse::Unhandled;
       });
   server_->set_exception_handler(
-      [](const httplib::Request&, httplib::Response& response, std::exception_ptr error) {
+      [](const httplib::Request&, httplib::Response& response, const std::exception_ptr& error) {
         std::string reason = "the designer failed";
         try {
           std::rethrow_exception(error);
