@@ -179,19 +179,19 @@ test('a file changed on disk is not overwritten without asking', async () => {
 
 test('a fault made by an edit shows at its component with its path, and undo clears it', async () => {
   const cases = [
-    { path: 'template.detail.components[1]', key: 'pipeline', value: 'telefonlar',
+    { path: 'template.detail.components[1]', place: '.field', key: 'pipeline', value: 'telefonlar',
       reason: 'pipeline telefonlar has no field KURUMUNVANI' },
-    { path: 'template.groups[0].footer.components[1]', key: 'field', value: 'KURUMUNVANI',
+    { path: 'template.groups[0].footer.components[1]', place: '.field', key: 'field', value: 'KURUMUNVANI',
       reason: 'aggregate sum of Pip_Rapor.KURUMUNVANI: the field does not hold numbers' },
   ];
-  for (const { path: where, key, value, reason } of cases) {
+  for (const { path: where, place, key, value, reason } of cases) {
     const component = page.locator(`.box[data-path="${where}"]`).first();
     await component.click();
     await settle();
     assert.equal(await page.locator('#selected-path').textContent(), where);
     await page.locator(`#panel select[data-key="${key}"]`).selectOption(value);
     await settle();
-    assert.deepEqual(await faults(), [`${where}: ${reason}`]);
+    assert.deepEqual(await faults(), [`${where}${place}: ${reason}`]);
     if (key === 'field') await screenshot('designer-fault.png');
     assert.match(await component.getAttribute('class'), /\bfault\b/);
     assert.match(await component.getAttribute('title'), new RegExp(reason.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')));
