@@ -359,3 +359,29 @@ test('a component dragged onto another band moves into it, and keys move, resize
   assert.equal(await page.locator('.box[data-path="template.summary.components[1]"]').count(), 0);
   assert.deepEqual(pageErrors, []);
 });
+
+test('the rows\' order and a component\'s condition are set in the panel', async () => {
+  const memberNumbers = async () => (await page.$$eval('#paper svg text', (texts) => texts.map((text) => text.textContent)))
+    .filter((text) => /^100\d$/.test(text));
+  await page.locator('#bands li[data-band="template"]').click();
+  await page.locator('#panel button', { hasText: '+ key' }).click();
+  await settle();
+  await page.locator('#panel select[data-key="sort[0].field"]').selectOption('KURUMNO');
+  await settle();
+  await page.locator('#panel input[data-key="sort[0].descending"]').check();
+  await settle();
+  // Still grouped by region (the group field first), each group largest first.
+  assert.deepEqual(await memberNumbers(), ['1004', '1002', '1001', '1003']);
+  await page.locator('.box[data-path="template.detail.components[0]"]').first().click();
+  await page.locator('#panel select[data-key="visible_when.pipeline"]').selectOption('Pip_Rapor');
+  await settle();
+  await page.locator('#panel select[data-key="visible_when.field"]').selectOption('KURUMNO');
+  await settle();
+  await page.locator('#panel select[data-key="visible_when.test"]').selectOption('equals');
+  await settle();
+  await page.locator('#panel input[data-key="visible_when.value"]').fill('1002');
+  await page.locator('#panel input[data-key="visible_when.value"]').press('Enter');
+  await settle();
+  assert.deepEqual(await faults(), []);
+  assert.deepEqual(await memberNumbers(), ['1002']);
+});

@@ -5,7 +5,7 @@
 // sent whole to the server, which answers with the faults and the page.
 import {
   componentKeys, componentBands, bandKeys, groupKeys, templateKeys, pageKeys, marginKeys,
-  fontFamilies, newComponent,
+  fontFamilies, newComponent, conditionTests, collations,
 } from './schema.js';
 
 const $ = (selector) => document.querySelector(selector);
@@ -799,6 +799,17 @@ function editor(path, value, spec, setter) {
       return row(spec.label, input);
     }
     case 'font': return fontEditor(path, current || {});
+    case 'condition': return conditionEditor(path, current);
+    case 'sort': return sortEditor(path, current);
+    case 'lines': {
+      const input = name(document.createElement('textarea'));
+      input.value = (current || []).join('\n');
+      input.addEventListener('change', () => {
+        const lines = input.value.split('\n').filter((line) => line !== '');
+        set(lines.length ? lines : undefined);
+      });
+      return row(spec.label, input);
+    }
     case 'links': return linksEditor(path, value);
     case 'json': {
       const input = name(document.createElement('input'));
@@ -880,6 +891,102 @@ function fontEditor(path, font) {
   color.value = font.color || '';
   color.addEventListener('change', () => change('color', color.value.trim()));
   set.append(row('Colour', color));
+  return set;
+}
+
+function legendSet(text) {
+  const set = document.createElement('fieldset');
+  const legend = document.createElement('legend');
+  legend.textContent = text;
+  set.append(legend);
+  return set;
+}
+
+function chooser(values, current, onChange, key) {
+  const select = document.createElement('select');
+  if (key) select.dataset.key = key;
+  for (const option of values) select.append(new Option(option || '(none)', option));
+  if (current && !values.includes(current)) select.append(new Option(`${current} (not offered)`, current));
+  select.value = current || '';
+  select.addEventListener('change', () => onChange(select.value));
+  return select;
+}
+
+// visible_when: a field of a pipeline and its test; none prints always.
+function conditionEditor(path, condition) {
+  const set = legendSet('Prints when');
+  const change = (update) => edit((doc) => {
+    const owner = at(doc, path);
+    const next = update({ ...(owner.visible_when || {}) });
+    if (next === null) delete owner.visible_when;
+    else owner.visible_when = next;
+  });
+  const pipelines = ['', ...state.opening.pipelines.map((pipeline) => pipeline.name)];
+  set.append(row('Pipeline', chooser(pipelines, condition?.pipeline, (value) => change((next) => {
+    if (!value) return null;
+    const fields = pipelineFields(value);
+    return { test: 'not_empty', ...next, pipeline: value, field: next.field || (fields[0] ? fields[0].name : '') };
+  }), 'visible_when.pipeline')));
+  if (!condition) return set;
+  const fields = pipelineFields(condition.pipeline).map((field) => field.name);
+  set.append(row('Field', chooser(fields, condition.field, (value) => change((next) => ({ ...next, field: value })),
+    'visible_when.field')));
+  set.append(row('Test', chooser(conditionTests, condition.test, (value) => change((next) => {
+    const result = { ...next, test: value };
+    if (value === 'equals') result.value = result.value ?? '';
+    else delete result.value;
+    return result;
+  }), 'visible_when.test')));
+  if (condition.test === 'equals') {
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.dataset.key = 'visible_when.value';
+    input.value = condition.value ?? '';
+    input.addEventListener('change', () => change((next) => ({ ...next, value: input.value })));
+    set.append(row('Value', input));
+  }
+  return set;
+}
+
+// sort: keys of the main pipeline after the group fields.
+function sortEditor(path, keys) {
+  const set = legendSet('Rows ordered by (after the groups)');
+  const fields = pipelineFields(mainPipeline()).map((field) => field.name);
+  const change = (update) => edit((doc) => {
+    const owner = at(doc, path);
+    const next = update([...(owner.sort || []).map((key) => ({ ...key }))]);
+    if (next === null) delete owner.sort;
+    else owner.sort = next;
+  });
+  (keys || []).forEach((key, index) => {
+    const line = document.createElement('div');
+    const descending = document.createElement('input');
+    descending.type = 'checkbox';
+    descending.title = 'largest first';
+    descending.dataset.key = `sort[${index}].descending`;
+    descending.checked = Boolean(key.descending);
+    descending.addEventListener('change', () => change((next) => {
+      if (descending.checked) next[index].descending = true;
+      else delete next[index].descending;
+      return next;
+    }));
+    line.append(chooser(fields, key.field, (value) => change((next) => { next[index].field = value; return next; }),
+      `sort[${index}].field`), descending, ' desc ',
+    chooser(['', ...collations], key.collation, (value) => change((next) => {
+      if (value) next[index].collation = value;
+      else delete next[index].collation;
+      return next;
+    }), `sort[${index}].collation`),
+    action('×', 'remove the key', () => change((next) => {
+      next.splice(index, 1);
+      return next.length ? next : null;
+    })));
+    set.append(line);
+  });
+  set.append(action('+ key', 'order the rows by a field', () => change((next) => {
+    next.push({ field: fields[0] || '' });
+    return next;
+  })));
   return set;
 }
 

@@ -10,6 +10,7 @@ const place = [
   { key: 'top_um', type: 'mm', label: 'Top (mm)' },
   { key: 'width_um', type: 'mm', label: 'Width (mm)' },
   { key: 'height_um', type: 'mm', label: 'Height (mm)' },
+  { key: 'visible_when', type: 'condition', label: 'Prints when' },
 ];
 const font = { key: 'font', type: 'font', label: 'Font' };
 const alignment = { key: 'alignment', type: 'choice', label: 'Alignment', values: ['left', 'center', 'right'] };
@@ -30,7 +31,12 @@ export const componentKeys = {
     { key: 'display_format', type: 'format', label: 'Format' },
     ...place, font, alignment, ...wrap,
   ],
-  memo: [{ key: 'text', type: 'textarea', label: 'Text ({pipeline.FIELD})' }, ...place, font, alignment, ...wrap],
+  memo: [
+    { key: 'text', type: 'textarea', label: 'Text ({pipeline.FIELD})' },
+    { key: 'parts', type: 'lines', label: 'Or parts, one a line' },
+    { key: 'separator', type: 'text', label: 'Parts joined by' },
+    ...place, font, alignment, ...wrap,
+  ],
   variable: [
     { key: 'variable', type: 'choice', label: 'Variable', required: true,
       values: ['page_number', 'page_count', 'page_n_of_m', 'print_date', 'print_time', 'print_date_time'] },
@@ -56,8 +62,13 @@ export const componentKeys = {
     { key: 'left_um', type: 'mm', label: 'Left (mm)' },
     { key: 'top_um', type: 'mm', label: 'Top (mm)' },
     { key: 'name', type: 'text', label: 'Name' },
+    { key: 'visible_when', type: 'condition', label: 'Prints when' },
   ],
 };
+
+// A condition's tests (visible_when).
+export const conditionTests = ['not_empty', 'empty', 'equals'];
+export const collations = ['turkish', 'binary'];
 
 // Keys a component holds that are its bands, not properties.
 export const componentBands = ['header', 'detail', 'footer'];
@@ -77,6 +88,7 @@ export const groupKeys = [
 export const templateKeys = [
   { key: 'name', type: 'text', label: 'Report name' },
   { key: 'main_pipeline', type: 'pipeline', label: 'Main pipeline', optional: true },
+  { key: 'sort', type: 'sort', label: 'Rows ordered by' },
 ];
 
 export const pageKeys = [
