@@ -191,7 +191,8 @@ void Collect(OfferedPipelines& pipelines, engine::DBPipeline& pipeline, const Pr
     engine::DataView& view = *pipeline.View();
     for (int index = 0; index < view.FieldCount(); ++index) {
       entry.fields.emplace(sys::LowerAscii(view.FieldName(index)), view.FieldKind(index));
-      entry.columns.push_back({view.FieldName(index), view.FieldKind(index), view.FieldSize(index)});
+      entry.columns.push_back(
+          {view.FieldName(index), view.FieldKind(index), view.FieldSize(index)});
       if (view.FieldKind(index) == engine::ValueKind::Text && HoldsOnlyNumbers(view, index))
         entry.numeric_text.insert(sys::LowerAscii(view.FieldName(index)));
     }
