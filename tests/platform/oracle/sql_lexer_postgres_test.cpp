@@ -125,7 +125,9 @@ Verdict LayerReading(const std::string& sql) {
 
 // Texts of one or more string constants of every form, their parts joined by
 // every kind of whitespace and comment, with quotes, escapes, commas and
-// semicolons inside, so that a part read in the wrong form ends elsewhere.
+// semicolons inside, so that a part read in the wrong form ends elsewhere;
+// among them dollar quotes, quoted aliases and nested comments, which hold
+// the same characters.
 class Corpus {
  public:
   explicit Corpus(std::uint32_t seed) : random_(seed) {}
@@ -134,8 +136,11 @@ class Corpus {
     std::string text = "SELECT ";
     const int items = Between(1, 3);
     for (int item = 0; item < items; ++item) {
-      if (item > 0) text += Pick({", ", " ,\n", "; SELECT ", "\n;SELECT "});
-      text += Constant();
+      if (item > 0) {
+        text += Pick({", ", " ,\n", "; SELECT ", "\n;SELECT ", " /* a /* ; */ b */ ,", " -- ;\n, ",
+                      ",/*'*/"});
+      }
+      text += Between(0, 4) == 0 ? Other() : Constant();
     }
     if (Between(0, 3) == 0) text += Pick({";", " -- ;", "\n;SELECT 9"});
     return text;
@@ -150,6 +155,18 @@ class Corpus {
       constant += "'" + Content() + "'";
     }
     return constant;
+  }
+
+  // The forms that never continue: dollar quotes, and a quoted alias.
+  std::string Other() {
+    switch (Between(0, 2)) {
+      case 0:
+        return "$$" + Content() + "$$";
+      case 1:
+        return "$t$" + Content() + "$t$";
+      default:
+        return Constant() + " AS \"" + Pick({"a", "a;b", "a''b", "a\"\"b", "--", "/*"}) + "\"";
+    }
   }
 
   std::string Content() {
