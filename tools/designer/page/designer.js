@@ -216,7 +216,8 @@ function drawOutlines() {
     if (!labelled.has(place.path)) {
       const label = document.createElement('span');
       label.className = 'band-label';
-      label.textContent = bandLabel(place.path);
+      label.textContent = shortBandLabel(place.path);
+      label.title = bandLabel(place.path);
       outline.append(label);
       labelled.add(place.path);
     }
@@ -274,6 +275,12 @@ function describe(component) {
     case 'memo': return `memo "${(component.text || '').slice(0, 30)}"`;
     default: return component.kind || 'component';
   }
+}
+
+// What fits beside the page: groups by number.
+function shortBandLabel(path) {
+  const group = /^template\.groups\[(\d+)\]\.(header|footer)$/.exec(path);
+  return group ? `Group ${Number(group[1]) + 1} ${group[2]}` : bandLabel(path);
 }
 
 function bandLabel(path) {
