@@ -102,3 +102,102 @@ if(WIN32)
   target_compile_options(deflate PRIVATE -w)
   set_target_properties(deflate PROPERTIES C_CLANG_TIDY "")
 endif()
+
+# zint (barcodes and QR codes): Debian ships its library without a
+# pkg-config file.
+if(NOT WIN32)
+  find_library(KAVRELIN_ZINT_LIBRARY zint REQUIRED)
+  find_path(KAVRELIN_ZINT_INCLUDE zint.h REQUIRED)
+  add_library(zint UNKNOWN IMPORTED)
+  set_target_properties(zint PROPERTIES IMPORTED_LOCATION "${KAVRELIN_ZINT_LIBRARY}"
+                        INTERFACE_INCLUDE_DIRECTORIES "${KAVRELIN_ZINT_INCLUDE}")
+endif()
+
+# The image and barcode libraries for the Windows build, compiled in
+# statically from Debian's sources of the versions the Linux build links
+# (scripts/fetch-sources): zlib and libspng (PNG), libjpeg-turbo (JPEG,
+# without its SIMD code: the decoded pixels are the same, and only the PNG
+# and screen output use them; a JPEG goes into a PDF as it is), zint.
+if(WIN32)
+  foreach(source zlib libspng libjpeg-turbo zint)
+    if(NOT EXISTS "${KAVRELIN_SOURCE_CACHE}/${source}/.kavrelin-version")
+      message(FATAL_ERROR "the ${source} source is missing in ${KAVRELIN_SOURCE_CACHE}: "
+                          "run scripts/fetch-sources (scripts/setup tests does)")
+    endif()
+  endforeach()
+  function(kavrelin_third_party target)
+    target_compile_options(${target} PRIVATE -w)
+    set_target_properties(${target} PROPERTIES C_CLANG_TIDY "")
+  endfunction()
+
+  set(kavrelin_zlib_source "${KAVRELIN_SOURCE_CACHE}/zlib")
+  add_library(z STATIC)
+  foreach(file adler32 compress crc32 deflate inflate infback inftrees inffast trees uncompr zutil)
+    target_sources(z PRIVATE "${kavrelin_zlib_source}/${file}.c")
+  endforeach()
+  target_include_directories(z SYSTEM PUBLIC "${kavrelin_zlib_source}")
+  kavrelin_third_party(z)
+
+  set(kavrelin_spng_source "${KAVRELIN_SOURCE_CACHE}/libspng/spng")
+  add_library(spng STATIC "${kavrelin_spng_source}/spng.c")
+  target_include_directories(spng SYSTEM PUBLIC "${kavrelin_spng_source}")
+  # Without its x86 filter code, which gcc cannot build for this target; the
+  # unfiltered pixels are the same.
+  target_compile_definitions(spng PUBLIC SPNG_STATIC PRIVATE SPNG_DISABLE_OPT=1)
+  target_link_libraries(spng PUBLIC z)
+  kavrelin_third_party(spng)
+
+  # libjpeg-turbo's configured headers, as its own CMake would write them
+  # for this target (8-bit samples, memory source, no SIMD).
+  set(kavrelin_jpeg_source "${KAVRELIN_SOURCE_CACHE}/libjpeg-turbo")
+  set(kavrelin_jpeg_config "${CMAKE_BINARY_DIR}/third_party/jpeg")
+  file(STRINGS "${kavrelin_jpeg_source}/CMakeLists.txt" kavrelin_jpeg_version_line
+       REGEX "^set\\(VERSION [0-9.]+\\)")
+  string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" VERSION "${kavrelin_jpeg_version_line}")
+  string(REPLACE "." ";" kavrelin_jpeg_parts "${VERSION}")
+  list(GET kavrelin_jpeg_parts 0 kavrelin_jpeg_major)
+  list(GET kavrelin_jpeg_parts 1 kavrelin_jpeg_minor)
+  list(GET kavrelin_jpeg_parts 2 kavrelin_jpeg_revision)
+  math(EXPR LIBJPEG_TURBO_VERSION_NUMBER
+       "${kavrelin_jpeg_major} * 1000000 + ${kavrelin_jpeg_minor} * 1000 + ${kavrelin_jpeg_revision}")
+  set(JPEG_LIB_VERSION 62)
+  set(BITS_IN_JSAMPLE 8)
+  set(C_ARITH_CODING_SUPPORTED 1)
+  set(D_ARITH_CODING_SUPPORTED 1)
+  set(MEM_SRCDST_SUPPORTED 1)
+  set(WITH_SIMD 0)
+  set(BUILD "kavrelin")
+  set(INLINE "__inline__ __attribute__((always_inline))")
+  set(THREAD_LOCAL "__thread")
+  set(CMAKE_PROJECT_NAME_SAVED "${CMAKE_PROJECT_NAME}")
+  set(SIZE_T 4)
+  set(HAVE_BUILTIN_CTZL 1)
+  set(COPYRIGHT_YEAR "1991-2023")
+  set(CMAKE_PROJECT_NAME libjpeg-turbo)
+  configure_file("${kavrelin_jpeg_source}/jconfig.h.in" "${kavrelin_jpeg_config}/jconfig.h")
+  configure_file("${kavrelin_jpeg_source}/jconfigint.h.in" "${kavrelin_jpeg_config}/jconfigint.h")
+  configure_file("${kavrelin_jpeg_source}/jversion.h.in" "${kavrelin_jpeg_config}/jversion.h")
+  set(CMAKE_PROJECT_NAME "${CMAKE_PROJECT_NAME_SAVED}")
+  add_library(jpeg STATIC)
+  foreach(file jaricom jcomapi jdapimin jdapistd jdarith jdatasrc jdcoefct jdcolor jddctmgr jdhuff
+               jdicc jdinput jdmainct jdmarker jdmaster jdmerge jdphuff jdpostct jdsample jerror
+               jidctflt jidctfst jidctint jidctred jmemmgr jmemnobs jquant1 jquant2 jutils)
+    target_sources(jpeg PRIVATE "${kavrelin_jpeg_source}/${file}.c")
+  endforeach()
+  target_sources(jpeg PRIVATE "${kavrelin_jpeg_source}/jsimd_none.c")
+  target_include_directories(jpeg SYSTEM PUBLIC "${kavrelin_jpeg_config}" "${kavrelin_jpeg_source}")
+  kavrelin_third_party(jpeg)
+
+  # zint's library without its PNG output (Kavrelin draws the vectors).
+  set(kavrelin_zint_source "${KAVRELIN_SOURCE_CACHE}/zint/backend")
+  add_library(zint STATIC)
+  foreach(file common library large reedsol gs1 eci general_field bc412 code code128 2of5 upcean
+               telepen medical plessey rss postal auspost imail mailmark code16k codablock dmatrix
+               pdf417 qr maxicode composite aztec code49 code1 gridmtx hanxin dotcode ultra vector
+               ps svg emf bmp pcx gif png tif raster output)
+    target_sources(zint PRIVATE "${kavrelin_zint_source}/${file}.c")
+  endforeach()
+  target_include_directories(zint SYSTEM PUBLIC "${kavrelin_zint_source}")
+  target_compile_definitions(zint PRIVATE NO_PNG)
+  kavrelin_third_party(zint)
+endif()

@@ -1,9 +1,10 @@
 // The page model: what a laid-out report is. Pages of positioned text runs,
-// lines and rectangles in integer micrometres. Renderers (text, PDF, PNG,
+// lines, rectangles and images in integer micrometres. Renderers (text, PDF, PNG,
 // GDI) and previews draw it; tests read its plain text.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,25 @@ struct RectShape {
   Color fill_color{255, 255, 255};
 };
 
+struct Image;  // image.h
+
+// An image in its frame: the picture fills the placed box (from the
+// template's fit mode), clipped to the frame, and a border of pen_width_um
+// (0: none) goes round the frame. An empty image (a row whose picture
+// could not be read) leaves the frame empty, its border drawn.
+struct ImageShape {
+  int frame_left_um = 0, frame_top_um = 0, frame_width_um = 0, frame_height_um = 0;
+  int left_um = 0, top_um = 0, width_um = 0, height_um = 0;  // the picture
+  std::shared_ptr<const Image> image;
+  int pen_width_um = 0;
+  Color pen_color;
+};
+
 struct Page {
   int width_um = 210000;
   int height_um = 297000;
   std::vector<RectShape> rects;  // drawn first
+  std::vector<ImageShape> images;
   std::vector<LineShape> lines;
   std::vector<TextRun> texts;
 

@@ -12,10 +12,13 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "kavrelin_version.h"
 #include "platform/render/font_service.h"
+#include "platform/render/image.h"
 #include "platform/render/outline.h"
 #include "platform/render/text_metrics.h"
 #include "platform/render/truetype_subset.h"
@@ -30,6 +33,9 @@ constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
 // bytes smaller, for a second compressor to set up and 2 % of its time).
 constexpr int kContentCompression = 1;
 constexpr int kFontCompression = 1;
+// Images are few and small (logos, signatures) and often printed on every
+// page: a stronger level pays for itself.
+constexpr int kImageCompression = 6;
 constexpr int kMaxCompression = 12;
 
 // Appends a number with at most two decimals, without printf's cost.
@@ -336,6 +342,7 @@ class PdfWriter {
     std::string& content = content_;  // its buffer kept from page to page
     content.clear();
     for (const RectShape& rect : page.rects) AppendRect(content, rect);
+    for (const ImageShape& image : page.images) AppendImage(content, image);
     for (const LineShape& line : page.lines) AppendLine(content, line);
     content += "BT\n";
     text_color_known_ = false;
@@ -385,6 +392,82 @@ class PdfWriter {
       box();
       out += "S\n";
     }
+  }
+
+  // The picture clipped to its frame, then the frame's border.
+  void AppendImage(std::string& out, const ImageShape& shape) {
+    const auto box = [&](int left_um, int top_um, int width_um, int height_um) {
+      AppendPoint(out, left_um, top_um + height_um);
+      out += ' ';
+      AppendNumber(out, width_um * kPointsPerMicrometre);
+      out += ' ';
+      AppendNumber(out, height_um * kPointsPerMicrometre);
+    };
+    if (shape.image && shape.width_um > 0 && shape.height_um > 0) {
+      const int name = ImageName(shape.image);
+      out += "q ";
+      box(shape.frame_left_um, shape.frame_top_um, shape.frame_width_um, shape.frame_height_um);
+      out += " re W n ";
+      AppendNumber(out, shape.width_um * kPointsPerMicrometre);
+      out += " 0 0 ";
+      AppendNumber(out, shape.height_um * kPointsPerMicrometre);
+      out += ' ';
+      AppendPoint(out, shape.left_um, shape.top_um + shape.height_um);
+      out += " cm /Im" + std::to_string(name) + " Do Q\n";
+    }
+    if (shape.pen_width_um > 0) {
+      AppendColor(out, shape.pen_color, " RG ");
+      AppendNumber(out, shape.pen_width_um * kPointsPerMicrometre);
+      out += " w ";
+      box(shape.frame_left_um, shape.frame_top_um, shape.frame_width_um, shape.frame_height_um);
+      out += " re S\n";
+    }
+  }
+
+  // The resource name of a picture: each one is written once, when first
+  // used, however often it prints; the same file decoded twice (one logo
+  // in many rows) is still one object.
+  int ImageName(const std::shared_ptr<const Image>& image) {
+    const std::string_view file = image->file;
+    if (const auto found = image_names_.find(file); found != image_names_.end())
+      return found->second;
+    const int name = static_cast<int>(image_objects_.size());
+    image_objects_.push_back(WriteImage(*image));
+    images_kept_.push_back(image);  // its file is the key
+    image_names_.emplace(file, name);
+    return name;
+  }
+
+  // A JPEG goes in as it is; a PNG as its deflated colour, with its alpha
+  // (if any pixel is not opaque) as a soft mask.
+  int WriteImage(const Image& image) {
+    const std::string size = " /Width " + std::to_string(image.width_px) + " /Height " +
+                             std::to_string(image.height_px) + " /BitsPerComponent 8";
+    const int object = file_.Reserve();
+    if (image.format == ImageFormat::Jpeg) {
+      const char* space = image.jpeg_components == 1 ? "/DeviceGray" : "/DeviceRGB";
+      file_.Stream(
+          object,
+          "/Type /XObject /Subtype /Image" + size + " /ColorSpace " + space + " /Filter /DCTDecode",
+          image.file);
+      return object;
+    }
+    std::string mask;
+    if (!image.alpha.empty()) {
+      const int mask_object = file_.Reserve();
+      const std::string alpha(image.alpha.begin(), image.alpha.end());
+      file_.Stream(
+          mask_object,
+          "/Type /XObject /Subtype /Image" + size + " /ColorSpace /DeviceGray /Filter /FlateDecode",
+          Deflate(alpha, kImageCompression));
+      mask = " /SMask " + Reference(mask_object);
+    }
+    const std::string rgb(image.rgb.begin(), image.rgb.end());
+    file_.Stream(object,
+                 "/Type /XObject /Subtype /Image" + size +
+                     " /ColorSpace /DeviceRGB /Filter /FlateDecode" + mask,
+                 Deflate(rgb, kImageCompression));
+    return object;
   }
 
   void AppendLine(std::string& out, const LineShape& line) {
@@ -523,7 +606,10 @@ class PdfWriter {
 
   PdfFile file_;
   FontService& fonts_ = FontService::Instance();
-  std::vector<FaceUse> uses_;  // by face index
+  std::vector<int> image_objects_;  // by image name (/Im<index>)
+  std::vector<std::shared_ptr<const Image>> images_kept_;
+  std::unordered_map<std::string_view, int> image_names_;  // by file bytes
+  std::vector<FaceUse> uses_;                              // by face index
   std::string content_, deflated_;
   std::vector<RunGlyph> run_glyphs_;  // the run being written
   double page_height_pt_ = 0;
@@ -640,7 +726,12 @@ void PdfWriter::WriteFonts() {
     WriteFont(static_cast<int>(face_index), use);
     fonts += "/F" + std::to_string(face_index) + " " + std::to_string(use.font_object) + " 0 R ";
   }
-  file_.Object(3, "<</Font <<" + fonts + ">> /ProcSet [/PDF /Text]>>");
+  std::string images;
+  for (std::size_t name = 0; name < image_objects_.size(); ++name)
+    images += "/Im" + std::to_string(name) + " " + Reference(image_objects_[name]) + " ";
+  file_.Object(3, "<</Font <<" + fonts + ">>" +
+                      (images.empty() ? "" : " /XObject <<" + images + ">>") +
+                      " /ProcSet [/PDF /Text" + (images.empty() ? "" : " /ImageB /ImageC") + "]>>");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The text renderer: a laid-out document as plain text, for terminals, tests
 // and .txt files. Each page is its text grid (text_grid.h), so columns stay
-// columns; pages are separated by a form feed on a line of its own.
+// columns; pages are separated by a form feed on a line of its own. Each
+// picture shows as kImagePlaceholder where its box starts.
 #pragma once
 
 #include <string>
@@ -8,6 +9,8 @@
 #include "platform/render/page.h"
 
 namespace kavrelin::render {
+
+inline constexpr const char* kImagePlaceholder = "[image]";
 
 std::string RenderText(const Document& document);
 

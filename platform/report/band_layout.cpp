@@ -4,9 +4,11 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/render/barcode.h"
 #include "platform/report/decimal.h"
 #include "platform/report/memo_text.h"
 #include "platform/report/text_wrap.h"
+#include "platform/sys/diagnostic_log.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -155,6 +157,112 @@ int LayOutText(const Component& component, ValueSource& values, render::TextMetr
   return PlaceLines(component, lines.data(), lines.size(), metrics, image);
 }
 
+// The picture's box in its frame, by the component's fit mode.
+render::ImageShape PlaceFittedImage(const Component& component,
+                                    std::shared_ptr<const render::Image> image) {
+  render::ImageShape shape;
+  shape.frame_left_um = shape.left_um = component.left_um;
+  shape.frame_top_um = shape.top_um = component.top_um;
+  shape.frame_width_um = shape.width_um = component.width_um;
+  shape.frame_height_um = shape.height_um = component.height_um;
+  shape.pen_width_um = component.pen_width_um;
+  shape.pen_color = component.pen_color;
+  if (image && image->width_px > 0 && image->height_px > 0) {
+    const int natural_width = std::max(1, image->NaturalWidthUm());
+    const int natural_height = std::max(1, image->NaturalHeightUm());
+    if (component.fit == ImageFit::Original) {
+      shape.width_um = natural_width;
+      shape.height_um = natural_height;
+    } else if (component.fit == ImageFit::Keep) {
+      const double scale = std::min(static_cast<double>(component.width_um) / natural_width,
+                                    static_cast<double>(component.height_um) / natural_height);
+      shape.width_um = static_cast<int>(natural_width * scale + 0.5);
+      shape.height_um = static_cast<int>(natural_height * scale + 0.5);
+      shape.left_um += (component.width_um - shape.width_um) / 2;
+      shape.top_um += (component.height_um - shape.height_um) / 2;
+    }
+  }
+  shape.image = std::move(image);
+  return shape;
+}
+
+std::string BarcodeValue(const Component& component, ValueSource& values) {
+  if (!component.field.empty()) return values.ComponentFieldValue(component);
+  return MemoValue(component.text, values);
+}
+
+// The bars scaled into the component's box (a QR code square and centred,
+// a linear code across the whole width, its text below the bars in the
+// component's font), in the font's colour.
+void PlaceBarcode(const Component& component, const render::BarcodeSymbol& symbol,
+                  render::TextMetrics& metrics, BandImage& image) {
+  if (symbol.width <= 0 || symbol.height <= 0) return;
+  const bool qr = component.symbology == BarcodeSymbology::Qr;
+  const render::FontExtents extents = metrics.Extents(component.font);
+  const bool text = !qr && component.show_text && !symbol.texts.empty();
+  const int text_height_um = text ? extents.LineHeightUm() : 0;
+  double scale_x = component.width_um / symbol.width;
+  double scale_y = 0, left = component.left_um, top = component.top_um, bars_top = 0;
+  if (qr) {
+    scale_x = std::min(scale_x, component.height_um / symbol.height);
+    scale_y = scale_x;
+    left += (component.width_um - symbol.width * scale_x) / 2;
+    top += (component.height_um - symbol.height * scale_y) / 2;
+  } else {
+    double bars_bottom = 0;
+    bars_top = symbol.height;
+    for (const render::BarcodeBar& bar : symbol.bars) {
+      bars_top = std::min(bars_top, bar.top);
+      bars_bottom = std::max(bars_bottom, bar.top + bar.height);
+    }
+    const double bars_units = std::max(1e-6, bars_bottom - bars_top);
+    scale_y = std::max(0, component.height_um - text_height_um) / bars_units;
+  }
+  const auto um = [](double value) { return static_cast<int>(value + 0.5); };
+  for (const render::BarcodeBar& bar : symbol.bars) {
+    const int bar_left = um(left + bar.left * scale_x);
+    const int bar_top = um(top + (bar.top - bars_top) * scale_y);
+    render::RectShape rect;
+    rect.left_um = bar_left;
+    rect.top_um = bar_top;
+    rect.width_um = um(left + (bar.left + bar.width) * scale_x) - bar_left;
+    rect.height_um = um(top + (bar.top - bars_top + bar.height) * scale_y) - bar_top;
+    rect.pen_width_um = 0;
+    rect.filled = true;
+    rect.fill_color = component.font.color;
+    image.rects.push_back(rect);
+  }
+  if (!text) return;
+  for (const render::BarcodeText& piece : symbol.texts) {
+    render::TextRun run;
+    run.font = component.font;
+    run.text = piece.text;
+    run.width_um = metrics.TextWidthUm(component.font, piece.text);
+    const int x_um = um(left + piece.x * scale_x);
+    run.left_um = piece.anchor == render::BarcodeText::Anchor::Start ? x_um
+                  : piece.anchor == render::BarcodeText::Anchor::End ? x_um - run.width_um
+                                                                     : x_um - run.width_um / 2;
+    run.top_um = component.top_um + component.height_um - text_height_um;
+    run.height_um = text_height_um;
+    run.baseline_um = extents.ascent_um;
+    image.texts.push_back(std::move(run));
+  }
+}
+
+// A value the symbology cannot take leaves the box empty; the report goes
+// on, and the log says where and why.
+void LayOutBarcode(const Component& component, ValueSource& values, render::TextMetrics& metrics,
+                   BandImage& image) {
+  const std::string value = BarcodeValue(component, values);
+  try {
+    PlaceBarcode(component, render::EncodeBarcode(BarcodeRequest(component, value)), metrics,
+                 image);
+  } catch (const render::BarcodeError& error) {
+    sys::Diagnostic(component.place + ": the barcode cannot show \"" + value +
+                    "\": " + error.what());
+  }
+}
+
 }  // namespace
 
 bool ComponentVisible(const Component& component, ValueSource& values) {
@@ -185,6 +293,7 @@ BandImage LayOutBand(const Band& band, ValueSource& values, render::TextMetrics&
 void LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metrics,
                 BandImage& image) {
   image.rects.clear();
+  image.images.clear();
   image.lines.clear();
   image.texts.clear();
   image.height_um = band.height_um;
@@ -212,6 +321,15 @@ void LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metr
       case ComponentKind::SubReport:
         bottom = component.top_um;
         break;
+      case ComponentKind::Image:
+        image.images.push_back(PlaceFittedImage(component, component.image));
+        break;
+      case ComponentKind::FieldImage:
+        image.images.push_back(PlaceFittedImage(component, values.ComponentImage(component)));
+        break;
+      case ComponentKind::Barcode:
+        LayOutBarcode(component, values, metrics, image);
+        break;
     }
     image.height_um = std::max(image.height_um, bottom);
   }
@@ -222,6 +340,13 @@ void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page) 
     rect.left_um += left_um;
     rect.top_um += top_um;
     page.rects.push_back(rect);
+  }
+  for (render::ImageShape& shape : image.images) {
+    shape.frame_left_um += left_um;
+    shape.frame_top_um += top_um;
+    shape.left_um += left_um;
+    shape.top_um += top_um;
+    page.images.push_back(std::move(shape));
   }
   for (render::LineShape line : image.lines) {
     line.x1_um += left_um;
@@ -236,6 +361,7 @@ void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page) 
     page.texts.push_back(std::move(run));
   }
   image.rects.clear();
+  image.images.clear();
   image.lines.clear();
   image.texts.clear();
 }

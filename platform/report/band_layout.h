@@ -4,6 +4,7 @@
 // to the layout engine, which flows them across pages.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,12 @@ class ValueSource {
   virtual std::string RawFieldValue(const std::string& pipeline, const std::string& field) {
     return FieldValue(pipeline, field, "");
   }
+  // A field image component's picture in the current row; null when the
+  // field is empty or its bytes are not an image that can be shown (the
+  // source logs why).
+  virtual std::shared_ptr<const render::Image> ComponentImage(const Component& /*component*/) {
+    return nullptr;
+  }
 };
 
 // Whether a component prints, by its visible_when condition.
@@ -42,6 +49,7 @@ bool ComponentVisible(const Component& component, ValueSource& values);
 struct BandImage {
   int height_um = 0;
   std::vector<render::RectShape> rects;
+  std::vector<render::ImageShape> images;
   std::vector<render::LineShape> lines;
   std::vector<render::TextRun> texts;
 };

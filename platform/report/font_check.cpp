@@ -8,7 +8,7 @@ namespace {
 bool HasText(ComponentKind kind) {
   return kind == ComponentKind::Label || kind == ComponentKind::Field ||
          kind == ComponentKind::Memo || kind == ComponentKind::SystemVariable ||
-         kind == ComponentKind::Aggregate;
+         kind == ComponentKind::Aggregate || kind == ComponentKind::Barcode;
 }
 
 void CheckBand(const Band* band, const std::string& where, std::vector<std::string>& problems) {

@@ -70,6 +70,12 @@ std::string LayoutPass::ComponentFieldValue(const Component& component) {
   return FieldValueAt(field.pipeline, field.index, component.display_format);
 }
 
+// A field image's bytes are the field's value as it stands (a blob has no
+// display format).
+std::shared_ptr<const render::Image> LayoutPass::ComponentImage(const Component& component) {
+  return field_images_.Picture(component, ComponentFieldValue(component));
+}
+
 std::string LayoutPass::FieldValueAt(DBPipeline* pipeline, int index,
                                      const std::string& display_format) {
   if (index < 0) return "";

@@ -33,6 +33,7 @@ LayoutPass::Checkpoint LayoutPass::Mark() const {
   const render::Page& page = document_.pages.back();
   Checkpoint mark{document_.pages.size(),
                   page.rects.size(),
+                  page.images.size(),
                   page.lines.size(),
                   page.texts.size(),
                   page_number_,
@@ -57,6 +58,7 @@ void LayoutPass::Rollback(const Checkpoint& mark) {
   if (keep_pages_ || page_number_ == mark.page_number) {
     render::Page& page = document_.pages.back();
     Truncate(page.rects, mark.rects);
+    Truncate(page.images, mark.images);
     Truncate(page.lines, mark.lines);
     Truncate(page.texts, mark.texts);
   }

@@ -19,6 +19,7 @@
 #include "platform/report/aggregate.h"
 #include "platform/report/band_layout.h"
 #include "platform/report/decimal.h"
+#include "platform/report/field_images.h"
 #include "platform/report/layout_engine.h"
 #include "platform/report/layout_progress.h"
 
@@ -55,6 +56,7 @@ class LayoutPass final : public ValueSource {
   std::string AggregateValue(const Component& component) override;
   std::string NamedVariable(const std::string& name) override;
   std::string RawFieldValue(const std::string& pipeline_name, const std::string& field) override;
+  std::shared_ptr<const render::Image> ComponentImage(const Component& component) override;
 
  private:
   // A page count variable printed before the count is known.
@@ -81,7 +83,7 @@ class LayoutPass final : public ValueSource {
   // keep together broke, or a group footer would start a page alone.
   struct Checkpoint {
     std::size_t pages = 0;
-    std::size_t rects = 0, lines = 0, texts = 0;  // on the last page
+    std::size_t rects = 0, images = 0, lines = 0, texts = 0;  // on the last page
     int page_number = 0;
     int cursor_um = 0;
     int page_body_top_um = 0;
@@ -195,6 +197,7 @@ class LayoutPass final : public ValueSource {
   std::vector<DeferredText> deferred_;
   std::string deferred_mark_;
   bool count_in_memo_ = false;
+  FieldImages field_images_;
 };
 
 }  // namespace kavrelin::engine

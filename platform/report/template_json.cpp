@@ -5,9 +5,11 @@
 #include <initializer_list>
 #include <set>
 
+#include "platform/render/barcode.h"
 #include "platform/report/memo_text.h"
 #include "platform/report/name_match.h"
 #include "platform/report/template_error.h"
+#include "platform/sys/base64.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -205,10 +207,13 @@ class TreeReader {
   Component ReadComponent(const json& value, const std::string& where, int depth) {
     ObjectReader reader(value, where);
     Component component;
-    component.kind = static_cast<ComponentKind>(reader.Choice(
-        "kind",
-        {"label", "field", "memo", "variable", "line", "rectangle", "subreport", "aggregate"}, -1));
+    component.kind = static_cast<ComponentKind>(
+        reader.Choice("kind",
+                      {"label", "field", "memo", "variable", "line", "rectangle", "subreport",
+                       "aggregate", "image", "field_image", "barcode"},
+                      -1));
     if (!reader.Find("kind")) Fail(where, "\"kind\" is missing");
+    component.place = where;
     AllowKeys(reader, component.kind);
     component.name = reader.Text("name");
     component.left_um = reader.Length("left_um", 0);
@@ -221,7 +226,10 @@ class TreeReader {
         static_cast<render::Alignment>(reader.Choice("alignment", {"left", "center", "right"}, 0));
     component.word_wrap = reader.Flag("word_wrap", false);
     component.auto_height = reader.Flag("auto_height", false);
-    component.pen_width_um = reader.Length("pen_width_um", component.pen_width_um);
+    // An image's border is off unless asked for; a line or box always has a pen.
+    const bool image =
+        component.kind == ComponentKind::Image || component.kind == ComponentKind::FieldImage;
+    component.pen_width_um = reader.Length("pen_width_um", image ? 0 : component.pen_width_um);
     component.pen_color = ReadColor(reader, "pen_color", {});
     component.filled = reader.Flag("filled", false);
     component.fill_color = ReadColor(reader, "fill_color", component.fill_color);
@@ -309,6 +317,16 @@ class TreeReader {
         return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
                              "height_um", "font", "alignment", "function", "pipeline", "field",
                              "reset", "display_format"});
+      case ComponentKind::Image:
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "data", "fit", "pen_width_um", "pen_color"});
+      case ComponentKind::FieldImage:
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "pipeline", "field", "fit", "pen_width_um", "pen_color"});
+      case ComponentKind::Barcode:
+        return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
+                             "height_um", "symbology", "text", "pipeline", "field", "qr_level",
+                             "show_text", "font"});
     }
   }
 
@@ -353,9 +371,74 @@ class TreeReader {
       case ComponentKind::Aggregate:
         ReadAggregate(reader, component, where);
         break;
+      case ComponentKind::Image:
+        ReadImage(reader, component);
+        break;
+      case ComponentKind::FieldImage:
+        component.pipeline = reader.RequiredText("pipeline");
+        component.field = reader.RequiredText("field");
+        component.fit = ReadFit(reader);
+        break;
+      case ComponentKind::Barcode:
+        ReadBarcode(reader, component, where);
+        break;
       case ComponentKind::Line:
       case ComponentKind::Rectangle:
         break;
+    }
+  }
+
+  static ImageFit ReadFit(const ObjectReader& reader) {
+    return static_cast<ImageFit>(reader.Choice("fit", {"stretch", "keep", "original"}, 1));
+  }
+
+  // The picture is decoded now: one the library cannot show is a fault of
+  // the template, found before it is stored or printed.
+  static void ReadImage(const ObjectReader& reader, Component& component) {
+    component.fit = ReadFit(reader);
+    const json* data = reader.Find("data");
+    if (!data) Fail(component.place, "\"data\" is missing");
+    if (!data->is_string()) Fail(reader.Where("data"), "a string is expected");
+    const auto& text = data->get_ref<const std::string&>();
+    std::optional<std::string> bytes = sys::DecodeBase64(text);
+    if (!bytes) Fail(reader.Where("data"), "not base64 (RFC 4648, no line breaks)");
+    try {
+      component.image = render::DecodeImage(std::move(*bytes));
+    } catch (const render::ImageError& error) {
+      Fail(reader.Where("data"), error.what());
+    }
+  }
+
+  // A fixed value is encoded now, so a value the symbology cannot take is
+  // a fault of the template; a value with fields is checked as it prints.
+  static void ReadBarcode(const ObjectReader& reader, Component& component,
+                          const std::string& where) {
+    component.symbology =
+        static_cast<BarcodeSymbology>(reader.Choice("symbology", {"code128", "ean13", "qr"}, -1));
+    if (!reader.Find("symbology")) Fail(where, "\"symbology\" is missing");
+    const bool qr = component.symbology == BarcodeSymbology::Qr;
+    if (reader.Find("qr_level") && !qr)
+      Fail(reader.Where("qr_level"), "only a QR code has a level");
+    if (reader.Find("show_text") && qr) Fail(reader.Where("show_text"), "a QR code has no text");
+    component.qr_level =
+        static_cast<QrErrorLevel>(reader.Choice("qr_level", {"L", "M", "Q", "H"}, 1));
+    component.show_text = !qr && reader.Flag("show_text", true);
+    if (reader.Find("pipeline") || reader.Find("field")) {
+      if (reader.Find("text")) Fail(where, "a barcode takes \"text\" or a field, not both");
+      component.pipeline = reader.RequiredText("pipeline");
+      component.field = reader.RequiredText("field");
+      return;
+    }
+    component.text = reader.RequiredText("text");
+    std::vector<MemoPiece> pieces;
+    if (!ParseMemoText(component.text, pieces))
+      Fail(reader.Where("text"), "a brace reference is malformed");
+    if (pieces.size() == 1 && pieces[0].kind == MemoPiece::Kind::Literal) {
+      try {
+        render::EncodeBarcode(BarcodeRequest(component, pieces[0].text));
+      } catch (const render::BarcodeError& error) {
+        Fail(reader.Where("text"), error.what());
+      }
     }
   }
 
@@ -480,8 +563,12 @@ json FontToJson(const render::Font& font) {
 json BandToJson(const Band& band);
 
 json ComponentToJson(const Component& component) {
-  static const char* const kKinds[] = {"label", "field",     "memo",      "variable",
-                                       "line",  "rectangle", "subreport", "aggregate"};
+  static const char* const kKinds[] = {"label", "field",       "memo",      "variable",
+                                       "line",  "rectangle",   "subreport", "aggregate",
+                                       "image", "field_image", "barcode"};
+  static const char* const kFits[] = {"stretch", "keep", "original"};
+  static const char* const kSymbologies[] = {"code128", "ean13", "qr"};
+  static const char* const kQrLevels[] = {"L", "M", "Q", "H"};
   static const char* const kFunctions[] = {"count", "sum", "avg", "min", "max"};
   static const char* const kResets[] = {"group", "page", "report"};
   static const char* const kAlignments[] = {"left", "center", "right"};
@@ -514,6 +601,33 @@ json ComponentToJson(const Component& component) {
     case ComponentKind::Line:
       value["pen_width_um"] = component.pen_width_um;
       value["pen_color"] = ColorText(component.pen_color);
+      break;
+    case ComponentKind::Image:
+    case ComponentKind::FieldImage:
+      value["fit"] = kFits[static_cast<int>(component.fit)];
+      if (component.pen_width_um > 0) {
+        value["pen_width_um"] = component.pen_width_um;
+        value["pen_color"] = ColorText(component.pen_color);
+      }
+      if (component.image) value["data"] = sys::EncodeBase64(component.image->file);
+      if (component.kind == ComponentKind::FieldImage) {
+        value["pipeline"] = component.pipeline;
+        value["field"] = component.field;
+      }
+      break;
+    case ComponentKind::Barcode:
+      value["symbology"] = kSymbologies[static_cast<int>(component.symbology)];
+      value["font"] = FontToJson(component.font);
+      if (component.symbology == BarcodeSymbology::Qr)
+        value["qr_level"] = kQrLevels[static_cast<int>(component.qr_level)];
+      else
+        value["show_text"] = component.show_text;
+      if (component.field.empty()) {
+        value["text"] = component.text;
+      } else {
+        value["pipeline"] = component.pipeline;
+        value["field"] = component.field;
+      }
       break;
     case ComponentKind::SubReport:
       break;

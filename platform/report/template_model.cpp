@@ -16,9 +16,12 @@ void Use(const std::string& name, std::vector<std::string>& names) {
 void CollectBand(const Band* band, std::vector<std::string>& names) {
   if (!band) return;
   for (const Component& component : band->components) {
-    if (component.kind == ComponentKind::Field || component.kind == ComponentKind::Aggregate)
+    if (component.kind == ComponentKind::Field || component.kind == ComponentKind::Aggregate ||
+        component.kind == ComponentKind::FieldImage ||
+        (component.kind == ComponentKind::Barcode && !component.field.empty()))
       Use(component.pipeline, names);
-    if (component.kind == ComponentKind::Memo) {
+    if (component.kind == ComponentKind::Memo ||
+        (component.kind == ComponentKind::Barcode && component.field.empty())) {
       for (const std::string* text : MemoTexts(component)) {
         std::vector<MemoPiece> pieces;
         if (ParseMemoText(*text, pieces))
@@ -44,6 +47,15 @@ std::vector<const std::string*> MemoTexts(const Component& component) {
   if (component.parts.empty()) texts.push_back(&component.text);
   for (const std::string& part : component.parts) texts.push_back(&part);
   return texts;
+}
+
+render::BarcodeRequest BarcodeRequest(const Component& component, std::string value) {
+  render::BarcodeRequest request;
+  request.symbology = component.symbology;
+  request.qr_level = component.qr_level;
+  request.value = std::move(value);
+  request.show_text = component.show_text;
+  return request;
 }
 
 std::vector<std::string> UsedPipelines(const Template& report_template) {

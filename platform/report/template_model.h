@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/barcode.h"
+#include "platform/render/image.h"
 #include "platform/render/page.h"
 
 namespace kavrelin::engine {
@@ -32,8 +34,19 @@ enum class ComponentKind {
   Line,
   Rectangle,
   SubReport,
-  Aggregate
+  Aggregate,
+  Image,
+  FieldImage,
+  Barcode
 };
+
+// How an image fills its box: stretched to the box, as large as fits with
+// its proportions kept (centred), or at its own size and resolution from
+// the box's top left corner (cut at the box).
+enum class ImageFit { Stretch, Keep, Original };
+
+using render::BarcodeSymbology;
+using render::QrErrorLevel;
 
 // An aggregate's function over the values of a field (null values left out;
 // a count without a field counts rows), and when it starts again from
@@ -108,6 +121,18 @@ struct Component {
   render::Color fill_color{255, 255, 255};
   std::unique_ptr<SubReport> sub_report;    // SubReport
   std::optional<VisibleWhen> visible_when;  // none: always printed
+  // Image: the picture embedded in the template, decoded when it loads;
+  // FieldImage reads its picture from pipeline.field of each row.
+  std::shared_ptr<const render::Image> image;
+  ImageFit fit = ImageFit::Keep;  // Image, FieldImage
+  // Barcode: the value is text (a memo text: fixed, or with field
+  // references), or pipeline.field when a field is named.
+  BarcodeSymbology symbology = BarcodeSymbology::Code128;
+  QrErrorLevel qr_level = QrErrorLevel::M;
+  bool show_text = true;  // the human-readable text under linear codes
+  // Where the component stands in its template
+  // ("template.detail.components[2]"), for errors found while it prints.
+  std::string place;
 };
 
 struct Band {
@@ -160,6 +185,8 @@ struct Template {
 
 // A memo's texts: its parts, or its one text.
 std::vector<const std::string*> MemoTexts(const Component& component);
+// What a barcode component asks the encoder for, with its value.
+render::BarcodeRequest BarcodeRequest(const Component& component, std::string value);
 
 // Every pipeline name the template uses (main pipeline, fields, memo
 // references, sub-reports), each once, in order of first use.

@@ -9,6 +9,35 @@
 
 namespace kavrelin::testing {
 
+PngPixels ReadPngPixels(const std::string& path) {
+  const render::CairoSurfaceOwner file(cairo_image_surface_create_from_png(path.c_str()));
+  PngPixels pixels;
+  if (cairo_surface_status(file.get()) != CAIRO_STATUS_SUCCESS) return pixels;
+  const int width = cairo_image_surface_get_width(file.get());
+  const int height = cairo_image_surface_get_height(file.get());
+  // Drawn over white, so transparent pixels read as the page does.
+  const render::CairoSurfaceOwner flat(
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height));
+  const render::CairoOwner cairo(cairo_create(flat.get()));
+  cairo_set_source_rgb(cairo.get(), 1, 1, 1);
+  cairo_paint(cairo.get());
+  cairo_set_source_surface(cairo.get(), file.get(), 0, 0);
+  cairo_paint(cairo.get());
+  cairo_surface_flush(flat.get());
+  const int stride = cairo_image_surface_get_stride(flat.get());
+  const unsigned char* data = cairo_image_surface_get_data(flat.get());
+  pixels.width = width;
+  pixels.height = height;
+  pixels.rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      const unsigned char* pixel = data + row * stride + column * 4;  // B G R x
+      pixels.rgb.insert(pixels.rgb.end(), {pixel[2], pixel[1], pixel[0]});
+    }
+  }
+  return pixels;
+}
+
 PngDifference ComparePngFiles(const std::string& actual_path, const std::string& golden_path,
                               int channel_tolerance) {
   const render::CairoSurfaceOwner actual_surface(

@@ -2,7 +2,9 @@
 // output do (native only; read through cairo).
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kavrelin::testing {
 
@@ -28,6 +30,23 @@ struct PngDifference {
            (static_cast<double>(actual_width) * static_cast<double>(actual_height));
   }
 };
+
+// A PNG file's pixels as red, green, blue (alpha composed over white), top
+// row first; width 0 when the file cannot be read.
+struct PngPixels {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  struct Rgb {
+    int red, green, blue;
+  };
+  Rgb At(int x, int y) const {
+    const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(x)) *
+                    3;
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+};
+PngPixels ReadPngPixels(const std::string& path);
 
 PngDifference ComparePngFiles(const std::string& actual_path, const std::string& golden_path,
                               int channel_tolerance);

@@ -75,6 +75,18 @@ class FieldChecker {
         Field(piece.pipeline, piece.field, where, where);
     }
   }
+  // A field image reads bytes: a BLOB column (BLOB, LONG RAW or RAW on
+  // Oracle, bytea on PostgreSQL, BLOB on SQLite).
+  void BlobField(const std::string& pipeline, const std::string& field, const std::string& where) {
+    const PipelineFields* found = Pipeline(pipeline, where + ".pipeline");
+    if (found == nullptr) return;
+    const auto kind = found->fields.find(sys::LowerAscii(field));
+    if (kind == found->fields.end())
+      Problem(where + ".field: pipeline " + pipeline + " has no field " + field);
+    else if (kind->second != engine::ValueKind::Blob)
+      Problem(where + ".field: field image of " + pipeline + "." + field +
+              ": the field does not hold bytes (a BLOB column)");
+  }
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
@@ -96,6 +108,15 @@ class FieldChecker {
         if (component.parts.empty()) Memo(component.text, where + ".text");
         for (std::size_t index = 0; index < component.parts.size(); ++index)
           Memo(component.parts[index], where + ".parts[" + std::to_string(index) + "]");
+        break;
+      case engine::ComponentKind::FieldImage:
+        BlobField(component.pipeline, component.field, where);
+        break;
+      case engine::ComponentKind::Barcode:
+        if (!component.field.empty())
+          Field(component.pipeline, component.field, where + ".pipeline", where + ".field");
+        else
+          Memo(component.text, where + ".text");
         break;
       case engine::ComponentKind::SubReport:
         SubReport(*component.sub_report, master, where);

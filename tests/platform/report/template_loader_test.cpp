@@ -6,6 +6,8 @@
 
 #include "platform/report/template_cbor.h"
 #include "platform/report/template_error.h"
+#include "platform/sys/base64.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin::engine {
 namespace {
@@ -153,6 +155,74 @@ TEST(TemplateLoaderTest, ASyntaxErrorSaysWhereAndWhatWasExpected) {
       ADD_FAILURE() << bad.what << ": loaded";
     } catch (const TemplateFormatError& error) {
       EXPECT_EQ(error.Detail(), bad.detail) << bad.what;
+    }
+  }
+}
+
+std::string GreyPngBase64() {
+  return sys::EncodeBase64(
+      testing::ReadFileOrEmpty(std::string(KAVRELIN_TEST_IMAGE_DIR) + "/grey.png"));
+}
+
+TEST(TemplateLoaderTest, ImagesAndBarcodesLoadDecodedAndRoundTrip) {
+  const Template loaded = LoadTemplate(WithDetail(
+      R"({"kind": "image", "data": ")" + GreyPngBase64() +
+      R"(", "fit": "original", "pen_width_um": 300, "width_um": 20000, "height_um": 20000},
+         {"kind": "field_image", "pipeline": "Pip_Rapor", "field": "LOGO"},
+         {"kind": "barcode", "symbology": "qr", "qr_level": "H", "text": "No {Pip_Rapor.SAYI}"},
+         {"kind": "barcode", "symbology": "code128", "pipeline": "uyeler", "field": "SICILNO",
+          "show_text": false})"));
+  const std::vector<Component>& components = loaded.detail->components;
+  ASSERT_TRUE(components[0].image);
+  EXPECT_EQ(components[0].image->width_px, 16);
+  EXPECT_EQ(components[0].fit, ImageFit::Original);
+  EXPECT_EQ(components[0].pen_width_um, 300);
+  EXPECT_EQ(components[0].place, "template.detail.components[0]");
+  EXPECT_EQ(components[1].fit, ImageFit::Keep) << "the default fit";
+  EXPECT_EQ(components[1].pen_width_um, 0) << "an image has no border unless asked";
+  EXPECT_EQ(components[2].qr_level, QrErrorLevel::H);
+  EXPECT_FALSE(components[3].show_text);
+  EXPECT_EQ(UsedPipelines(loaded), (std::vector<std::string>{"Pip_Rapor", "uyeler"}));
+  const std::string text = SaveTemplateText(loaded);
+  EXPECT_EQ(SaveTemplateText(LoadTemplate(text)), text);
+  EXPECT_EQ(SaveTemplateText(LoadTemplate(SaveTemplateBinary(loaded))), text);
+}
+
+TEST(TemplateLoaderTest, RefusesBadImagesAndBarcodesAtTheirPlace) {
+  const std::string damaged = sys::EncodeBase64(
+      testing::ReadFileOrEmpty(std::string(KAVRELIN_TEST_IMAGE_DIR) + "/damaged.png"));
+  const struct {
+    std::string component;
+    const char* detail;
+  } cases[] = {
+      {R"({"kind": "image"})", "template.detail.components[0]: \"data\" is missing"},
+      {R"({"kind": "image", "data": "not base64!"})",
+       "template.detail.components[0].data: not base64 (RFC 4648, no line breaks)"},
+      {R"({"kind": "image", "data": "R0lGODlh"})",
+       "template.detail.components[0].data: not a PNG or JPEG image"},
+      {R"({"kind": "image", "data": ")" + damaged + R"("})",
+       "template.detail.components[0].data: the PNG data is damaged (end of stream)"},
+      {R"({"kind": "image", "data": ")" + GreyPngBase64() + R"(", "fit": "zoom"})",
+       "template.detail.components[0].fit: unknown value \"zoom\""},
+      {R"({"kind": "field_image", "pipeline": "Pip_Rapor"})",
+       "template.detail.components[0]: \"field\" is missing"},
+      {R"({"kind": "barcode", "text": "1"})",
+       "template.detail.components[0]: \"symbology\" is missing"},
+      {R"({"kind": "barcode", "symbology": "ean13", "text": "86900000ABCD"})",
+       "template.detail.components[0].text: EAN-13 takes 12 digits, or 13 with the check digit"},
+      {R"({"kind": "barcode", "symbology": "code128", "text": "Ağaç"})",
+       "template.detail.components[0].text: Invalid character in input data (ISO/IEC 8859-1 only)"},
+      {R"({"kind": "barcode", "symbology": "code128", "qr_level": "H", "text": "1"})",
+       "template.detail.components[0].qr_level: only a QR code has a level"},
+      {R"({"kind": "barcode", "symbology": "qr", "text": "1", "pipeline": "a", "field": "b"})",
+       "template.detail.components[0]: a barcode takes \"text\" or a field, not both"},
+  };
+  for (const auto& bad : cases) {
+    try {
+      LoadTemplate(WithDetail(bad.component));
+      ADD_FAILURE() << bad.component << ": loaded";
+    } catch (const TemplateFormatError& error) {
+      EXPECT_EQ(error.Detail(), bad.detail);
     }
   }
 }

@@ -1,0 +1,58 @@
+// Barcodes and QR codes: a value encoded by zint (the same library and
+// version in both builds) as a symbol of bars or modules and the
+// human-readable text, in the symbol's own units (one unit: the narrowest
+// bar, a QR module). The layout scales it into its box; every writer then
+// draws the bars as filled rectangles, so they stay sharp at any size.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace kavrelin::render {
+
+enum class BarcodeSymbology { Code128, Ean13, Qr };
+// A QR code's error correction: about 7, 15, 25 or 30 % of it may be lost.
+enum class QrErrorLevel { L, M, Q, H };
+
+struct BarcodeRequest {
+  BarcodeSymbology symbology = BarcodeSymbology::Code128;
+  QrErrorLevel qr_level = QrErrorLevel::M;
+  std::string value;  // UTF-8
+  bool show_text = true;
+  // The height of the bars in units (linear codes); a QR code is square.
+  double bar_height = 50;
+};
+
+struct BarcodeBar {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+// A piece of the human-readable text: centred on x, or starting or ending
+// there; its baseline at baseline_y, size_units high (the font size zint
+// suggests).
+struct BarcodeText {
+  enum class Anchor { Centre, Start, End };
+  double x = 0, baseline_y = 0, size_units = 0;
+  Anchor anchor = Anchor::Centre;
+  std::string text;
+};
+
+struct BarcodeSymbol {
+  double width = 0, height = 0;  // the whole symbol, quiet zones and text included
+  std::vector<BarcodeBar> bars;
+  std::vector<BarcodeText> texts;
+};
+
+// Why a value cannot be encoded, in zint's words: "Invalid character in
+// data (digits only)", "EAN-13 takes 12 or 13 digits", ...
+class BarcodeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Encodes request.value; throws BarcodeError when the symbology cannot
+// take it (an empty value included).
+BarcodeSymbol EncodeBarcode(const BarcodeRequest& request);
+
+}  // namespace kavrelin::render

@@ -1,0 +1,41 @@
+#include "platform/render/image.h"
+
+#include <cmath>
+
+namespace kavrelin::render {
+namespace {
+
+constexpr double kMicrometresPerInch = 25400;
+
+bool StartsWith(const std::string& file, const char* magic, std::size_t size) {
+  return file.size() >= size && file.compare(0, size, magic, size) == 0;
+}
+
+int NaturalUm(int pixels, double dpi) {
+  const double used = dpi > 0 ? dpi : kDefaultImageDpi;
+  return static_cast<int>(std::lround(pixels / used * kMicrometresPerInch));
+}
+
+}  // namespace
+
+int Image::NaturalWidthUm() const { return NaturalUm(width_px, dpi_x); }
+int Image::NaturalHeightUm() const { return NaturalUm(height_px, dpi_y); }
+
+std::shared_ptr<const Image> DecodeImage(std::string file) {
+  if (file.empty()) throw ImageError("the image is empty");
+  if (file.size() > kMaxImageFileBytes) throw ImageError("the image file is larger than 16 MiB");
+  auto image = std::make_shared<Image>();
+  image->file = std::move(file);
+  if (StartsWith(image->file, "\x89PNG\r\n\x1a\n", 8)) {
+    image->format = ImageFormat::Png;
+    DecodePng(*image);
+  } else if (StartsWith(image->file, "\xFF\xD8\xFF", 3)) {
+    image->format = ImageFormat::Jpeg;
+    DecodeJpeg(*image);
+  } else {
+    throw ImageError("not a PNG or JPEG image");
+  }
+  return image;
+}
+
+}  // namespace kavrelin::render
