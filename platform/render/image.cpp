@@ -21,6 +21,20 @@ int NaturalUm(int pixels, double dpi) {
 int Image::NaturalWidthUm() const { return NaturalUm(width_px, dpi_x); }
 int Image::NaturalHeightUm() const { return NaturalUm(height_px, dpi_y); }
 
+std::vector<std::uint32_t> PremultipliedArgb(const Image& image) {
+  const std::size_t count = image.rgb.size() / 3;
+  std::vector<std::uint32_t> pixels(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::uint32_t alpha = image.alpha.empty() ? 0xFFU : image.alpha[index];
+    const auto channel = [&](std::size_t offset) {
+      // Rounded, as (value * alpha + 127) / 255.
+      return (static_cast<std::uint32_t>(image.rgb[index * 3 + offset]) * alpha + 127U) / 255U;
+    };
+    pixels[index] = alpha << 24U | channel(0) << 16U | channel(1) << 8U | channel(2);
+  }
+  return pixels;
+}
+
 std::shared_ptr<const Image> DecodeImage(std::string file) {
   if (file.empty()) throw ImageError("the image is empty");
   if (file.size() > kMaxImageFileBytes) throw ImageError("the image file is larger than 16 MiB");

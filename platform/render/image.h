@@ -47,6 +47,11 @@ class ImageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The pixels as 32-bit words 0xAARRGGBB with the colour premultiplied by
+// alpha, top row first: the form cairo (CAIRO_FORMAT_ARGB32) and GDI+
+// (PixelFormat32bppPARGB) draw from.
+std::vector<std::uint32_t> PremultipliedArgb(const Image& image);
+
 // Checks and decodes file. Throws ImageError with the reason when the file
 // is not a PNG or JPEG image this library can show; never crashes or hangs
 // on a damaged file.

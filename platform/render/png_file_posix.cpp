@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/render/font_service.h"
+#include "platform/render/image.h"
 #include "platform/render/png_file.h"
 #include "platform/render/png_page.h"
 #include "platform/sys/utf8.h"
@@ -57,6 +58,7 @@ class PlacedPage {
                         static_cast<double>(rect.width_um), static_cast<double>(rect.height_um),
                         static_cast<double>(rect.pen_width_um), ColorOf(rect.pen_color),
                         ColorOf(rect.fill_color), rect.filled ? 1 : 0});
+    for (const ImageShape& image : page.images) images_.push_back(ImageOf(image));
     for (const LineShape& line : page.lines)
       lines_.push_back({static_cast<double>(line.x1_um), static_cast<double>(line.y1_um),
                         static_cast<double>(line.x2_um), static_cast<double>(line.y2_um),
@@ -76,6 +78,8 @@ class PlacedPage {
              0,
              rects_.data(),
              rects_.size(),
+             images_.data(),
+             images_.size(),
              lines_.data(),
              lines_.size(),
              bars_.data(),
@@ -90,6 +94,29 @@ class PlacedPage {
   }
 
  private:
+  // A picture with its pixels in the module's form, converted once per page.
+  KvPngImage ImageOf(const ImageShape& shape) {
+    const std::uint32_t* pixels = nullptr;
+    if (shape.image) {
+      std::vector<std::uint32_t>& converted = pixels_[shape.image.get()];
+      if (converted.empty()) converted = PremultipliedArgb(*shape.image);
+      pixels = converted.data();
+    }
+    return {static_cast<double>(shape.frame_left_um),
+            static_cast<double>(shape.frame_top_um),
+            static_cast<double>(shape.frame_width_um),
+            static_cast<double>(shape.frame_height_um),
+            static_cast<double>(shape.left_um),
+            static_cast<double>(shape.top_um),
+            static_cast<double>(shape.width_um),
+            static_cast<double>(shape.height_um),
+            reinterpret_cast<const unsigned char*>(pixels),
+            shape.image ? shape.image->width_px : 0,
+            shape.image ? shape.image->height_px : 0,
+            static_cast<double>(shape.pen_width_um),
+            ColorOf(shape.pen_color)};
+  }
+
   // A run's glyphs into their groups, its underline into the bars; in points.
   void Place(const TextRun& run) {
     if (run.text.empty()) return;
@@ -126,6 +153,8 @@ class PlacedPage {
 
   FontService& fonts_ = FontService::Instance();
   std::vector<KvPngRect> rects_;
+  std::vector<KvPngImage> images_;
+  std::map<const Image*, std::vector<std::uint32_t>> pixels_;
   std::vector<KvPngLine> lines_;
   std::vector<KvPngBar> bars_;
   std::map<GroupKey, Group> groups_;

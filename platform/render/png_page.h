@@ -51,11 +51,26 @@ struct KvPngGroup {
   std::size_t text_size;
 };
 
+// A picture: its pixels in cairo's ARGB32 form (premultiplied alpha,
+// native-endian 32-bit words, width_px words a row), drawn into its box
+// clipped to its frame, then a border round the frame (pen_width_um 0:
+// none). Null pixels: the frame is left empty.
+struct KvPngImage {
+  double frame_left_um, frame_top_um, frame_width_um, frame_height_um;
+  double left_um, top_um, width_um, height_um;
+  const unsigned char* pixels;
+  int width_px, height_px;
+  double pen_width_um;
+  KvPngColor pen;
+};
+
 struct KvPngPage {
   double width_um, height_um;
   int dpi;
   const KvPngRect* rects;
   std::size_t rect_count;
+  const KvPngImage* images;  // drawn after the rectangles
+  std::size_t image_count;
   const KvPngLine* lines;
   std::size_t line_count;
   const KvPngBar* bars;
@@ -72,6 +87,6 @@ using KvPngWrite = int (*)(const KvPngPage* page, const char* path, char* error,
 
 namespace kavrelin::render {
 
-inline constexpr const char* kKvPngWriteSymbol = "kavrelin_png_write_1";
+inline constexpr const char* kKvPngWriteSymbol = "kavrelin_png_write_2";
 
 }  // namespace kavrelin::render

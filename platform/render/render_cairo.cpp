@@ -97,6 +97,33 @@ void PaintRect(cairo_t* cairo, const KvPngRect& rect) {
   }
 }
 
+void PaintImage(cairo_t* cairo, const KvPngImage& image) {
+  if (image.pixels != nullptr && image.width_px > 0 && image.height_px > 0 && image.width_um > 0 &&
+      image.height_um > 0) {
+    // cairo reads the pixels only; it wants a mutable pointer all the same.
+    const CairoSurfaceOwner picture(cairo_image_surface_create_for_data(
+        const_cast<unsigned char*>(image.pixels), CAIRO_FORMAT_ARGB32, image.width_px,
+        image.height_px, image.width_px * 4));
+    cairo_save(cairo);
+    cairo_rectangle(cairo, image.frame_left_um, image.frame_top_um, image.frame_width_um,
+                    image.frame_height_um);
+    cairo_clip(cairo);
+    cairo_translate(cairo, image.left_um, image.top_um);
+    cairo_scale(cairo, image.width_um / image.width_px, image.height_um / image.height_px);
+    cairo_set_source_surface(cairo, picture.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+    cairo_paint(cairo);
+    cairo_restore(cairo);
+  }
+  if (image.pen_width_um > 0) {
+    cairo_rectangle(cairo, image.frame_left_um, image.frame_top_um, image.frame_width_um,
+                    image.frame_height_um);
+    SetColor(cairo, image.pen);
+    cairo_set_line_width(cairo, image.pen_width_um);
+    cairo_stroke(cairo);
+  }
+}
+
 void PaintLine(cairo_t* cairo, const KvPngLine& line) {
   cairo_move_to(cairo, line.x1_um, line.y1_um);
   cairo_line_to(cairo, line.x2_um, line.y2_um);
@@ -157,6 +184,8 @@ void Write(const KvPngPage& page, const std::string& path) {
     cairo_scale(cairo.get(), scale, scale);
     for (std::size_t index = 0; index < page.rect_count; ++index)
       PaintRect(cairo.get(), page.rects[index]);
+    for (std::size_t index = 0; index < page.image_count; ++index)
+      PaintImage(cairo.get(), page.images[index]);
     for (std::size_t index = 0; index < page.line_count; ++index)
       PaintLine(cairo.get(), page.lines[index]);
     PaintText(cairo.get(), page);
@@ -168,7 +197,7 @@ void Write(const KvPngPage& page, const std::string& path) {
 }  // namespace kavrelin::render
 
 // The module's entry point (png_page.h): no exception crosses it.
-extern "C" __attribute__((visibility("default"))) int kavrelin_png_write_1(const KvPngPage* page,
+extern "C" __attribute__((visibility("default"))) int kavrelin_png_write_2(const KvPngPage* page,
                                                                            const char* path,
                                                                            char* error,
                                                                            std::size_t error_size) {

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/render/gdi_object_win32.h"
+#include "platform/render/image.h"
 #include "platform/render/shipped_fonts.h"
 #include "platform/sys/wide_text_win32.h"
 
@@ -152,6 +155,64 @@ void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
   Rectangle(dc, left, top, right, bottom);
 }
 
+// A picture's pixels in a 32-bit DIB section, laid into its box through
+// GdiAlphaBlend (its alpha kept), clipped to the frame. A printer whose
+// driver cannot blend gets the picture over white through StretchDIBits.
+void DrawPicture(HDC dc, const ImageShape& shape, const GdiTarget& target) {
+  const Image& image = *shape.image;
+  const int left = target.origin_x_px + GdiPixelsX(target, shape.left_um);
+  const int top = target.origin_y_px + GdiPixelsY(target, shape.top_um);
+  const int width = std::max(1, GdiPixelsX(target, shape.width_um));
+  const int height = std::max(1, GdiPixelsY(target, shape.height_um));
+  const int saved = SaveDC(dc);
+  const int frame_left = target.origin_x_px + GdiPixelsX(target, shape.frame_left_um);
+  const int frame_top = target.origin_y_px + GdiPixelsY(target, shape.frame_top_um);
+  IntersectClipRect(dc, frame_left, frame_top,
+                    frame_left + GdiPixelsX(target, shape.frame_width_um),
+                    frame_top + GdiPixelsY(target, shape.frame_height_um));
+  SetStretchBltMode(dc, HALFTONE);
+  SetBrushOrgEx(dc, 0, 0, nullptr);
+  std::vector<std::uint32_t> pixels = PremultipliedArgb(image);
+  BITMAPINFO info{};
+  info.bmiHeader = {
+      sizeof(BITMAPINFOHEADER), image.width_px, -image.height_px, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const MemoryDc source(dc);
+  void* bits = nullptr;
+  const GdiObject<HBITMAP> bitmap(
+      CreateDIBSection(source.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  bool drawn = false;
+  if (source.Get() != nullptr && bitmap.Get() != nullptr && bits != nullptr) {
+    std::memcpy(bits, pixels.data(), pixels.size() * sizeof pixels[0]);
+    const SelectedObject selection(source.Get(), bitmap.Get());
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    drawn = GdiAlphaBlend(dc, left, top, width, height, source.Get(), 0, 0, image.width_px,
+                          image.height_px, blend) != FALSE;
+  }
+  if (!drawn) {
+    for (std::uint32_t& pixel : pixels) {
+      const std::uint32_t clear = 0xFFU - (pixel >> 24U);  // what white shows through
+      const auto over_white = [&](unsigned shift) {
+        return std::min(0xFFU, ((pixel >> shift) & 0xFFU) + clear) << shift;
+      };
+      pixel = over_white(16U) | over_white(8U) | over_white(0U);
+    }
+    StretchDIBits(dc, left, top, width, height, 0, 0, image.width_px, image.height_px,
+                  pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+  }
+  RestoreDC(dc, saved);
+}
+
+// A picture in its frame, then the frame's border.
+void DrawImage(HDC dc, const ImageShape& shape, const GdiTarget& target) {
+  if (shape.image && shape.image->width_px > 0 && shape.width_um > 0 && shape.height_um > 0)
+    DrawPicture(dc, shape, target);
+  if (shape.pen_width_um <= 0) return;
+  DrawRect(dc,
+           RectShape{shape.frame_left_um, shape.frame_top_um, shape.frame_width_um,
+                     shape.frame_height_um, shape.pen_width_um, shape.pen_color, false, Color{}},
+           target);
+}
+
 void DrawLine(HDC dc, const LineShape& line, const GdiTarget& target) {
   const GdiObject<HPEN> pen(
       CreatePen(PS_SOLID, std::max(1, GdiPixelsX(target, line.width_um)), ColorOf(line.color)));
@@ -202,6 +263,7 @@ void DrawPageGdi(HDC dc, const Page& page, const GdiTarget& target) {
   int saved = SaveDC(dc);
   SetBkMode(dc, TRANSPARENT);
   for (const RectShape& rect : page.rects) DrawRect(dc, rect, target);
+  for (const ImageShape& image : page.images) DrawImage(dc, image, target);
   for (const LineShape& line : page.lines) DrawLine(dc, line, target);
   for (const TextRun& run : page.texts) DrawRun(dc, run, target);
   RestoreDC(dc, saved);

@@ -19,7 +19,7 @@ struct GdiTarget {
 int GdiPixelsX(const GdiTarget& target, int micrometres);
 int GdiPixelsY(const GdiTarget& target, int micrometres);
 
-// Draws the page's rectangles, then lines, then texts; the page's paper is
+// Draws the page's rectangles, then pictures, lines and texts; the page's paper is
 // not painted (the caller decides its background). Leaves the DC's state
 // as it found it.
 void DrawPageGdi(HDC dc, const Page& page, const GdiTarget& target);

@@ -1,7 +1,6 @@
 // The text renderer: a laid-out document as plain text, for terminals, tests
 // and .txt files. Each page is its text grid (text_grid.h), so columns stay
-// columns; pages are separated by a form feed on a line of its own. Each
-// picture shows as kImagePlaceholder where its box starts.
+// columns; pages are separated by a form feed on a line of its own.
 #pragma once
 
 #include <string>
@@ -9,8 +8,6 @@
 #include "platform/render/page.h"
 
 namespace kavrelin::render {
-
-inline constexpr const char* kImagePlaceholder = "[image]";
 
 std::string RenderText(const Document& document);
 

@@ -51,9 +51,42 @@ long long WantedColumn(const TextRun& run, long long length) {
 // A run's box, which its column is known by.
 std::pair<int, int> ColumnOf(const TextRun& run) { return {run.left_um, run.width_um}; }
 
+// The placeholders stand on one line at the frame's top, as a line of
+// 10-point text would.
+constexpr int kPlaceholderLineUm = 4000;
+constexpr int kPlaceholderBaselineUm = 3000;
+
+// The page with a placeholder run after its texts for each picture.
+Page WithImagePlaceholders(const Page& page) {
+  Page text_page;
+  text_page.texts = page.texts;
+  for (const ImageShape& image : page.images) {
+    TextRun run;
+    run.left_um = image.frame_left_um;
+    run.top_um = image.frame_top_um;
+    run.width_um = image.frame_width_um;
+    run.height_um = kPlaceholderLineUm;
+    run.baseline_um = kPlaceholderBaselineUm;
+    run.text = kImagePlaceholder;
+    text_page.texts.push_back(std::move(run));
+  }
+  return text_page;
+}
+
+TextGrid LayOutRuns(const Page& page);
+
 }  // namespace
 
 TextGrid LayOutTextGrid(const Page& page) {
+  if (page.images.empty()) return LayOutRuns(page);
+  TextGrid grid = LayOutRuns(WithImagePlaceholders(page));
+  grid.places.resize(page.texts.size());  // the placeholders' places are nobody's
+  return grid;
+}
+
+namespace {
+
+TextGrid LayOutRuns(const Page& page) {
   TextGrid grid;
   grid.places.resize(page.texts.size());
   std::vector<std::u32string> texts;
@@ -131,6 +164,8 @@ TextGrid LayOutTextGrid(const Page& page) {
   }
   return grid;
 }
+
+}  // namespace
 
 std::string GridText(const TextGrid& grid) {
   std::string text;

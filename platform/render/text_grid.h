@@ -1,7 +1,8 @@
 // The text grid: a page's runs placed on a grid of character cells, one row
 // per line of text (runs whose baselines meet) and columns by x position,
 // so that a table's columns stay columns in a terminal and in a .txt file.
-// The terminal preview draws it; the text renderer writes it.
+// The terminal preview draws it; the text renderer writes it. A picture has
+// no text: it shows as kImagePlaceholder where its frame starts.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,8 @@ namespace kavrelin::render {
 // One character cell is 2 mm wide, about the advance of a 10-point sans
 // letter, so a line of body text takes about as many cells as letters.
 constexpr int kGridCellWidthUm = 2000;
+
+inline constexpr const char* kImagePlaceholder = "[image]";
 
 // Where a run landed, in cells from the top-left of the grid.
 struct GridPlace {

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "platform/render/image.h"
 #include "platform/render/shipped_fonts.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin::render {
 namespace {
@@ -54,6 +56,18 @@ class Canvas {
       }
     }
     return ink;
+  }
+  // The pixel's red, green and blue.
+  struct Rgb {
+    int red, green, blue;
+  };
+  Rgb At(int x, int y) const {
+    GdiFlush();
+    const auto* pixel = static_cast<const std::uint8_t*>(bits_) +
+                        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                         static_cast<std::size_t>(x)) *
+                            4;
+    return {pixel[2], pixel[1], pixel[0]};
   }
   // Dark pixels in [left, right) x [top, bottom).
   int DarkIn(int left, int top, int right, int bottom) const {
@@ -170,6 +184,40 @@ TEST(RenderGdiTest, TheDotOfCapitalIIsDrawnAtEveryZoom) {
       }
     }
   }
+}
+
+// quadrants.png (40 x 20 px: red left, blue right, its bottom right
+// quarter clear) stretched into a 40 x 40 mm box at 96 dpi, 100 %: about
+// 151 pixels a side from (37, 37); the clear quarter shows what is below
+// (white); the border is drawn round the frame. An empty picture leaves
+// only the border.
+TEST(RenderGdiTest, PicturesFillTheirBoxWithTheirAlphaAndABorder) {
+  const auto quadrants = DecodeImage(
+      testing::ReadFileOrEmpty(std::string(KAVRELIN_TEST_IMAGE_DIR) + "/quadrants.png"));
+  Page page;
+  ImageShape shape;
+  shape.frame_left_um = shape.left_um = 10000;
+  shape.frame_top_um = shape.top_um = 10000;
+  shape.frame_width_um = shape.width_um = 40000;
+  shape.frame_height_um = shape.height_um = 40000;
+  shape.image = quadrants;
+  shape.pen_width_um = 500;
+  page.images.push_back(shape);
+  ImageShape empty = shape;
+  empty.frame_left_um = empty.left_um = 60000;
+  empty.image = nullptr;
+  page.images.push_back(empty);
+  Canvas canvas(400, 250);
+  DrawPageGdi(canvas.Dc(), page, GdiTarget{});
+  const auto red = canvas.At(60, 60);
+  EXPECT_TRUE(red.red > 180 && red.green < 60 && red.blue < 60) << red.red << " " << red.blue;
+  const auto blue = canvas.At(170, 60);
+  EXPECT_TRUE(blue.blue > 180 && blue.red < 60) << blue.red << " " << blue.blue;
+  const auto clear = canvas.At(170, 170);
+  EXPECT_TRUE(clear.red > 240 && clear.green > 240 && clear.blue > 240) << clear.red;
+  EXPECT_TRUE(canvas.IsDark(37, 100)) << "the border";
+  EXPECT_EQ(canvas.DarkIn(232, 45, 376, 180), 0) << "the empty frame's inside";
+  EXPECT_TRUE(canvas.IsDark(226, 100)) << "the empty frame's border";
 }
 
 }  // namespace

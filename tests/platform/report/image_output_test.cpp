@@ -13,6 +13,7 @@
 
 #include "platform/render/document_writer.h"
 #include "platform/render/render_text.h"
+#include "platform/render/text_grid.h"
 #include "platform/report/report.h"
 #include "platform/sys/base64.h"
 #include "tests/platform/report/in_memory_data_view_fake.h"
@@ -90,10 +91,11 @@ struct ImageOutputFixture : ::testing::Test {
   }
 };
 
-// A pixel of a page rendered at 100 dpi, at a point in millimetres.
+// A pixel of a rendered A4 page, at a point in millimetres.
 kavrelin::testing::PngPixels::Rgb PixelAtMm(const kavrelin::testing::PngPixels& page, double x_mm,
                                             double y_mm) {
-  return page.At(static_cast<int>(x_mm / 0.254), static_cast<int>(y_mm / 0.254));
+  const double mm_per_pixel = 210.0 / page.width;  // an A4 page
+  return page.At(static_cast<int>(x_mm / mm_per_pixel), static_cast<int>(y_mm / mm_per_pixel));
 }
 
 bool Red(kavrelin::testing::PngPixels::Rgb pixel) {
@@ -105,6 +107,8 @@ bool Blue(kavrelin::testing::PngPixels::Rgb pixel) {
 bool White(kavrelin::testing::PngPixels::Rgb pixel) {
   return pixel.red > 240 && pixel.green > 240 && pixel.blue > 240;
 }
+
+void ExpectPicturesInTheirBoxes(const kavrelin::testing::PngPixels& page);
 
 TEST_F(ImageOutputFixture, PdfHoldsEachPictureOnceAndDrawsItInItsBoxByItsFit) {
   ::testing::internal::CaptureStderr();
@@ -143,7 +147,29 @@ TEST_F(ImageOutputFixture, PdfHoldsEachPictureOnceAndDrawsItInItsBoxByItsFit) {
     EXPECT_NE(objects[index].find(kinds[index]), std::string::npos) << objects[index];
 
   RunCommand("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + (folder / "page").string() + "'");
-  const auto page = kavrelin::testing::ReadPngPixels((folder / "page-1.png").string());
+  ExpectPicturesInTheirBoxes(kavrelin::testing::ReadPngPixels((folder / "page-1.png").string()));
+
+  // The text writer has a placeholder where each picture's box starts (one
+  // cell is 2 mm): the four of the title, 45 mm apart, and one before each
+  // row's name, the damaged row's too.
+  const std::string text = render::RenderText(document);
+  EXPECT_EQ(text.substr(0, text.find("Birinci")),
+            "[image]                [image]               [image]                [image]\n"
+            "[image]             ")
+      << text;
+  EXPECT_NE(text.find("\n[image]             İkinci\n"), std::string::npos) << text;
+}
+
+// The PNG writer draws the same pictures in the same boxes.
+TEST_F(ImageOutputFixture, PngDrawsEachPictureInItsBoxByItsFit) {
+  ::testing::internal::CaptureStderr();
+  const render::Document document = report.Generate();
+  ::testing::internal::GetCapturedStderr();
+  render::WriteDocument(document, (folder / "belge.png").string());
+  ExpectPicturesInTheirBoxes(kavrelin::testing::ReadPngPixels((folder / "belge.png").string()));
+}
+
+void ExpectPicturesInTheirBoxes(const kavrelin::testing::PngPixels& page) {
   ASSERT_GT(page.width, 0);
   // Stretch: the 40 x 40 mm box at (10, 10) mm is the picture, its clear
   // quarter showing the page.
@@ -171,16 +197,7 @@ TEST_F(ImageOutputFixture, PdfHoldsEachPictureOnceAndDrawsItInItsBoxByItsFit) {
   EXPECT_GT(PixelAtMm(page, 38, 62).green, 200);
   // The damaged row's box is empty inside its border.
   EXPECT_TRUE(White(PixelAtMm(page, 25, 82)));
-
-  // The text writer has a placeholder where each picture's box starts (one
-  // cell is 2 mm): the four of the title, 45 mm apart, and one before each
-  // row's name, the damaged row's too.
-  const std::string text = render::RenderText(document);
-  EXPECT_EQ(text.substr(0, text.find("Birinci")),
-            "[image]                [image]               [image]                [image]\n"
-            "[image]             ")
-      << text;
-  EXPECT_NE(text.find("\n[image]             İkinci\n"), std::string::npos) << text;
+  EXPECT_FALSE(White(PixelAtMm(page, 10.1, 82))) << "the border";
 }
 
 TEST_F(ImageOutputFixture, BarcodesScanAsTheirValues) {
