@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/pdf_archive.h"
+
 namespace kavrelin::render {
 
 struct Color {
@@ -79,7 +81,8 @@ struct Page {
 };
 
 struct Document {
-  std::string title;  // the report's name, for outlines and window titles
+  std::string title;                           // the report's name, for outlines and window titles
+  PdfProfile pdf_profile = PdfProfile::Plain;  // how a PDF of it is written
   std::vector<Page> pages;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/render/font_service.h"
 #include "platform/render/image.h"
 #include "platform/render/outline.h"
+#include "platform/render/pdf_archive.h"
 #include "platform/render/text_metrics.h"
 #include "platform/render/truetype_subset.h"
 #include "platform/sys/utf8.h"
@@ -28,6 +29,7 @@ namespace kavrelin::render {
 namespace {
 
 constexpr double kPointsPerMicrometre = 1.0 / kMicrometresPerPoint;
+constexpr const char* kProducer = "Kavrelin " KAVRELIN_VERSION;
 // libdeflate's fastest level for every stream: content streams are large
 // and simple, and the font subsets small (level 6 made a 1k-row list 115
 // bytes smaller, for a second compressor to set up and 2 % of its time).
@@ -191,8 +193,20 @@ class PdfFile {
     FlushWhenFull();
   }
 
-  void Finish(int info_object) {
+  // Ends the file: the cross-reference table and the trailer, with a file
+  // identifier made from the bytes written when with_id is set.
+  void Finish(int info_object, bool with_id) {
     const std::size_t xref = Position();
+    std::string id;
+    if (with_id) {
+      Hash(out_);
+      char text[80];
+      std::snprintf(
+          text, sizeof text, " /ID [<%016llX%016llX> <%016llX%016llX>]",
+          static_cast<unsigned long long>(hash_[0]), static_cast<unsigned long long>(hash_[1]),
+          static_cast<unsigned long long>(hash_[0]), static_cast<unsigned long long>(hash_[1]));
+      id = text;
+    }
     out_ += "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f \n";
     char line[32];
     for (std::size_t offset : offsets_) {
@@ -200,7 +214,7 @@ class PdfFile {
       out_ += line;
     }
     out_ += "trailer\n<</Size " + std::to_string(offsets_.size() + 1) + " /Root 1 0 R /Info " +
-            std::to_string(info_object) + " 0 R>>\nstartxref\n" + std::to_string(xref) +
+            std::to_string(info_object) + " 0 R" + id + ">>\nstartxref\n" + std::to_string(xref) +
             "\n%%EOF\n";
     Flush();
     file_.close();
@@ -214,7 +228,17 @@ class PdfFile {
   void FlushWhenFull() {
     if (out_.size() >= kBufferSize) Flush();
   }
+  // Two 64-bit FNV-1a sums of everything written, for the file identifier:
+  // the same document gives the same identifier, another one another.
+  void Hash(const std::string& bytes) {
+    constexpr std::uint64_t kPrime = 1099511628211ULL;
+    for (const char byte : bytes) {
+      hash_[0] = (hash_[0] ^ static_cast<unsigned char>(byte)) * kPrime;
+      hash_[1] = (hash_[1] ^ static_cast<unsigned char>(byte) ^ 0x5AU) * kPrime;
+    }
+  }
   void Flush() {
+    Hash(out_);
     file_.write(out_.data(), static_cast<std::streamsize>(out_.size()));
     if (!file_) throw std::runtime_error("Cannot write the file " + path_);
     written_ += out_.size();
@@ -226,6 +250,7 @@ class PdfFile {
   std::size_t written_ = 0;
   std::string out_;
   std::vector<std::size_t> offsets_;
+  std::uint64_t hash_[2] = {14695981039346656037ULL, 1469598103934665603ULL};
 };
 
 // When the document was made: SOURCE_DATE_EPOCH (seconds since 1970, UTC)
@@ -240,38 +265,8 @@ std::int64_t CreationTime() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
-// A PDF date in UTC, "(D:20260519120000Z)". The civil date is worked out
-// from the day count (Howard Hinnant's days-to-civil), which needs no time
-// zone and no thread-unsafe library call.
-std::string PdfDate(std::int64_t seconds) {
-  constexpr std::int64_t kSecondsPerDay = 86400;
-  const std::int64_t days = seconds / kSecondsPerDay;
-  const std::int64_t of_day = seconds % kSecondsPerDay;
-  const std::int64_t shifted = days + 719468;
-  const std::int64_t era = shifted / 146097;
-  const std::int64_t day_of_era = shifted - era * 146097;
-  const std::int64_t year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const std::int64_t day_of_year =
-      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const std::int64_t month_index = (5 * day_of_year + 2) / 153;
-  const std::int64_t day = day_of_year - (153 * month_index + 2) / 5 + 1;
-  const std::int64_t month = month_index < 10 ? month_index + 3 : month_index - 9;
-  const std::int64_t year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
-  std::string text = "(D:";
-  const auto two = [&text](std::int64_t value) {
-    text += static_cast<char>('0' + value / 10 % 10);
-    text += static_cast<char>('0' + value % 10);
-  };
-  two(year / 100);
-  two(year % 100);
-  two(month);
-  two(day);
-  two(of_day / 3600);
-  two(of_day / 60 % 60);
-  two(of_day % 60);
-  return text + "Z)";
-}
+// A PDF date in UTC, "(D:20260519120000Z)".
+std::string PdfDate(std::int64_t seconds) { return "(" + PdfDateText(CivilTimeOf(seconds)) + ")"; }
 
 class PdfWriter {
  public:
@@ -286,15 +281,17 @@ class PdfWriter {
     file_.Object(2, "<</Type /Pages /Kids [" + kids + "] /Count " +
                         std::to_string(page_objects.size()) + ">>");
     const int outlines = WriteOutlines(DocumentOutline(document), page_objects);
-    file_.Object(1,
-                 "<</Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outlines) + " 0 R>>");
+    const std::int64_t created = CreationTime();
+    const bool archive = document.pdf_profile == PdfProfile::PdfA2b;
+    file_.Object(1, "<</Type /Catalog /Pages 2 0 R /Outlines " + std::to_string(outlines) + " 0 R" +
+                        (archive ? ArchiveEntries(document, created) : "") + ">>");
     WriteFonts();
     const int info = file_.Reserve();
-    const std::string date = PdfDate(CreationTime());
-    file_.Object(info, "<</Producer (Kavrelin " KAVRELIN_VERSION ") /Title " +
+    const std::string date = PdfDate(created);
+    file_.Object(info, "<</Producer (" + std::string(kProducer) + ") /Title " +
                            PdfTextString(document.title) + " /CreationDate " + date + " /ModDate " +
                            date + ">>");
-    file_.Finish(info);
+    file_.Finish(info, archive);
   }
 
  private:
@@ -336,6 +333,26 @@ class PdfWriter {
   }
 
   static std::string Reference(int number) { return std::to_string(number) + " 0 R"; }
+
+  // PDF/A-2b's entries of the catalog: the metadata (XMP, not compressed,
+  // as the profile wants it readable) saying what the document information
+  // says, and the sRGB output intent with its ICC profile, which every
+  // DeviceRGB and DeviceGray colour of the pages is then read in.
+  std::string ArchiveEntries(const Document& document, std::int64_t created) {
+    const int metadata = file_.Reserve();
+    file_.Stream(metadata, "/Type /Metadata /Subtype /XML",
+                 XmpPacket(document.title, kProducer, CivilTimeOf(created)));
+    const int profile = file_.Reserve();
+    const std::string_view icc = SrgbIccProfile();
+    file_.Stream(profile, "/N 3 /Filter /FlateDecode",
+                 Deflate(std::string(icc), kImageCompression));
+    const std::string condition = kSrgbOutputCondition;
+    return " /Metadata " + Reference(metadata) +
+           " /OutputIntents [<</Type /OutputIntent /S /GTS_PDFA1 /OutputConditionIdentifier (" +
+           condition + ") /Info (" + condition +
+           ") /RegistryName (http://www.color.org) /DestOutputProfile " + Reference(profile) +
+           ">>]";
+  }
 
   int WritePage(const Page& page) {
     page_height_pt_ = page.height_um * kPointsPerMicrometre;

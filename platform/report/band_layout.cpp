@@ -1,6 +1,7 @@
 #include "platform/report/band_layout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -176,8 +177,8 @@ render::ImageShape PlaceFittedImage(const Component& component,
     } else if (component.fit == ImageFit::Keep) {
       const double scale = std::min(static_cast<double>(component.width_um) / natural_width,
                                     static_cast<double>(component.height_um) / natural_height);
-      shape.width_um = static_cast<int>(natural_width * scale + 0.5);
-      shape.height_um = static_cast<int>(natural_height * scale + 0.5);
+      shape.width_um = static_cast<int>(std::lround(natural_width * scale));
+      shape.height_um = static_cast<int>(std::lround(natural_height * scale));
       shape.left_um += (component.width_um - shape.width_um) / 2;
       shape.top_um += (component.height_um - shape.height_um) / 2;
     }
@@ -218,7 +219,7 @@ void PlaceBarcode(const Component& component, const render::BarcodeSymbol& symbo
     const double bars_units = std::max(1e-6, bars_bottom - bars_top);
     scale_y = std::max(0, component.height_um - text_height_um) / bars_units;
   }
-  const auto um = [](double value) { return static_cast<int>(value + 0.5); };
+  const auto um = [](double value) { return static_cast<int>(std::lround(value)); };
   for (const render::BarcodeBar& bar : symbol.bars) {
     const int bar_left = um(left + bar.left * scale_x);
     const int bar_top = um(top + (bar.top - bars_top) * scale_y);

@@ -49,6 +49,7 @@ render::Document LayoutPass::Run() {
   }
   FinishPage();
   document_.title = request_.title;
+  document_.pdf_profile = template_.pdf_profile;
   return std::move(document_);
 }
 

@@ -132,8 +132,8 @@ class TreeReader {
  public:
   Template Read(const json& document) {
     ObjectReader reader(document, "template");
-    reader.Allow({"kavrelin_template", "name", "main_pipeline", "page", "title", "page_header",
-                  "detail", "page_footer", "summary", "groups", "sort"});
+    reader.Allow({"kavrelin_template", "name", "main_pipeline", "pdf_profile", "page", "title",
+                  "page_header", "detail", "page_footer", "summary", "groups", "sort"});
     const json* version = reader.Find("kavrelin_template");
     if (!version || !version->is_number_integer() ||
         version->get<long long>() != kTemplateFormatVersion)
@@ -141,6 +141,11 @@ class TreeReader {
     Template result;
     result.name = reader.Text("name");
     result.main_pipeline = reader.Text("main_pipeline");
+    // Plain PDF unless an archive profile is named; PDF/A-2b is the one.
+    if (reader.Find("pdf_profile")) {
+      reader.Choice("pdf_profile", {"PDF/A-2b"}, 0);
+      result.pdf_profile = render::PdfProfile::PdfA2b;
+    }
     if (const json* page = reader.Find("page")) result.page = ReadPage(*page);
     result.title = OptionalBand(reader, "title", 0);
     result.page_header = OptionalBand(reader, "page_header", 0);
@@ -697,6 +702,8 @@ json TemplateToJson(const Template& report_template) {
   json document = {{"kavrelin_template", kTemplateFormatVersion}, {"name", report_template.name}};
   if (!report_template.main_pipeline.empty())
     document["main_pipeline"] = report_template.main_pipeline;
+  if (report_template.pdf_profile == render::PdfProfile::PdfA2b)
+    document["pdf_profile"] = "PDF/A-2b";
   document["page"] = {{"paper", page.paper_name},
                       {"width_um", page.width_um},
                       {"height_um", page.height_um},

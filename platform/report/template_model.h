@@ -169,6 +169,7 @@ struct SortKey {
 struct Template {
   std::string name;
   std::string main_pipeline;  // empty: the report's own main pipeline
+  render::PdfProfile pdf_profile = render::PdfProfile::Plain;  // how its PDF files are written
   PageSetup page;
   std::unique_ptr<Band> title;
   std::unique_ptr<Band> page_header;

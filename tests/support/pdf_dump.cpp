@@ -91,8 +91,11 @@ std::string ReadablePdf(const std::string& bytes) {
     }
     const std::size_t end = bytes.find("endstream", data);
     if (end == std::string::npos) throw std::runtime_error("a stream without endstream");
+    // One end of line before endstream belongs to the keyword; the data's
+    // own last bytes may be line ends too (deflated pixels can end so).
     std::size_t stop = end;
-    while (stop > data && (bytes[stop - 1] == '\n' || bytes[stop - 1] == '\r')) --stop;
+    if (stop > data && bytes[stop - 1] == '\n') --stop;
+    if (stop > data && bytes[stop - 1] == '\r') --stop;
     const std::string head = bytes.substr(position, data - position);
     const std::size_t dictionary = bytes.rfind("obj", keyword);
     const bool flate =

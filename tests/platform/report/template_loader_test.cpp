@@ -183,9 +183,21 @@ TEST(TemplateLoaderTest, ImagesAndBarcodesLoadDecodedAndRoundTrip) {
   EXPECT_EQ(components[2].qr_level, QrErrorLevel::H);
   EXPECT_FALSE(components[3].show_text);
   EXPECT_EQ(UsedPipelines(loaded), (std::vector<std::string>{"Pip_Rapor", "uyeler"}));
+  EXPECT_EQ(loaded.pdf_profile, render::PdfProfile::Plain) << "the default";
   const std::string text = SaveTemplateText(loaded);
   EXPECT_EQ(SaveTemplateText(LoadTemplate(text)), text);
   EXPECT_EQ(SaveTemplateText(LoadTemplate(SaveTemplateBinary(loaded))), text);
+}
+
+TEST(TemplateLoaderTest, OnlyPdfA2bIsAPdfProfile) {
+  try {
+    LoadTemplate(R"({"kavrelin_template": 1, "pdf_profile": "PDF/A-1b"})");
+    ADD_FAILURE() << "PDF/A-1b loaded";
+  } catch (const TemplateFormatError& error) {
+    EXPECT_EQ(error.Detail(), "template.pdf_profile: unknown value \"PDF/A-1b\"");
+  }
+  const Template archive = LoadTemplate(R"({"kavrelin_template": 1, "pdf_profile": "PDF/A-2b"})");
+  EXPECT_EQ(LoadTemplate(SaveTemplateText(archive)).pdf_profile, render::PdfProfile::PdfA2b);
 }
 
 TEST(TemplateLoaderTest, RefusesBadImagesAndBarcodesAtTheirPlace) {
