@@ -31,22 +31,10 @@ std::vector<std::string> LayoutPass::GroupValues() {
 
 LayoutPass::Checkpoint LayoutPass::Mark() const {
   const render::Page& page = document_.pages.back();
-  Checkpoint mark{document_.pages.size(),
-                  page.rects.size(),
-                  page.images.size(),
-                  page.lines.size(),
-                  page.texts.size(),
-                  page_number_,
-                  cursor_um_,
-                  page_body_top_um_,
-                  open_groups_,
-                  totals_,
-                  main_row_,
-                  first_row_,
-                  have_last_row_,
-                  previous_row_,
-                  previous_values_,
-                  std::nullopt};
+  Checkpoint mark{document_.pages.size(), page.rects.size(), page.images.size(), page.lines.size(),
+                  page.texts.size(),      page_number_,      cursor_um_,         page_body_top_um_,
+                  open_groups_,           totals_,           main_row_,          first_row_,
+                  have_last_row_,         previous_row_,     previous_values_,   std::nullopt};
   if (request_.band_places) mark.band_places = request_.band_places->size();
   return mark;
 }
