@@ -6,7 +6,7 @@
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/ui/toolkit_scripted.h"
-#include "tests/support/sqlite_store.h"
+#include "tests/support/dialog_store.h"
 
 namespace kavrelin {
 namespace {
@@ -14,34 +14,27 @@ namespace {
 using ui::ModalResult;
 namespace script = ui::script;
 
-class AdresSecTest : public ::testing::Test {
+class AdresSecTest : public testing::DialogStoreTest {
  protected:
   void SetUp() override {
-    store_.ExecuteFile("rapor", KAVRELIN_STORE_SCHEMA "/rapor.sql");
-    store_.ExecuteFile("adr", KAVRELIN_STORE_SCHEMA "/adr.sql");
-    store_.Execute(
-        "adr",
-        "INSERT INTO il VALUES (34, 'İstanbul');"
-        "INSERT INTO ilce VALUES (3401, 34, 'Kadıköy');"
-        "INSERT INTO adrestipi VALUES (1, 'İş');"
-        "INSERT INTO adrestipi VALUES (2, 'Ev');"
-        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ADRESSATIRI2, ILKODU, "
-        "ILCEKODU) "
-        "VALUES (7, 5, 1, 'Moda Cad. 1', 'Kat 2', 34, 3401);"
-        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ILKODU, ILCEKODU) VALUES (12, 5, 2, "
-        "34, 3401);"
-        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
-        "VALUES (15, 5, 1, 'Bahariye', 34, 3401);"
-        "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
-        "VALUES (99, 6, 1, 'Başka üye', 34, 3401)");
-    dm_.euOracleSession.SetLogonDatabase(store_.DataSourceName());
-    dm_.euOracleSession.LogOn();
+    SetUpStore(
+        KAVRELIN_STORE_SCHEMA,
+        {{"adr",
+          "INSERT INTO il VALUES (34, 'İstanbul');"
+          "INSERT INTO ilce VALUES (3401, 34, 'Kadıköy');"
+          "INSERT INTO adrestipi VALUES (1, 'İş');"
+          "INSERT INTO adrestipi VALUES (2, 'Ev');"
+          "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ADRESSATIRI2, ILKODU, "
+          "ILCEKODU) "
+          "VALUES (7, 5, 1, 'Moda Cad. 1', 'Kat 2', 34, 3401);"
+          "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ILKODU, ILCEKODU) VALUES (12, 5, 2, "
+          "34, 3401);"
+          "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
+          "VALUES (15, 5, 1, 'Bahariye', 34, 3401);"
+          "INSERT INTO adres (ADRESNO, KURUMNO, ADRESTIPIKODU, ADRESSATIRI1, ILKODU, ILCEKODU) "
+          "VALUES (99, 6, 1, 'Başka üye', 34, 3401)"}});
     fixed_sql_ = dm_.ora_adresler.SQL().Text();
-    auto toolkit = std::make_unique<ui::ScriptedToolkit>();
-    toolkit_ = toolkit.get();
-    ui::InstallToolkit(std::move(toolkit));
   }
-  void TearDown() override { ui::InstallToolkit(nullptr); }
 
   void OpenAddresses() {
     oracle::OracleDataSet& addresses = dm_.ora_adresler;
@@ -70,10 +63,7 @@ class AdresSecTest : public ::testing::Test {
     return numbers;
   }
 
-  testing::SqliteStore store_;
-  Tdm_DLLRapor dm_;
   std::string fixed_sql_;
-  ui::ScriptedToolkit* toolkit_ = nullptr;
 };
 
 TEST_F(AdresSecTest, ListsOneItemPerAddressAndLeavesTheDatasetPastItsEnd) {

@@ -7,7 +7,7 @@
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/sys/utf8.h"
 #include "platform/ui/toolkit_scripted.h"
-#include "tests/support/sqlite_store.h"
+#include "tests/support/dialog_store.h"
 
 namespace kavrelin {
 namespace {
@@ -15,27 +15,20 @@ namespace {
 using ui::ModalResult;
 namespace script = ui::script;
 
-class Form1Test : public ::testing::Test {
+class Form1Test : public testing::DialogStoreTest {
  protected:
   void SetUp() override {
-    store_.ExecuteFile("rapor", KAVRELIN_STORE_SCHEMA "/rapor.sql");
-    store_.ExecuteFile("adr", KAVRELIN_STORE_SCHEMA "/adr.sql");
-    store_.Execute("adr", "INSERT INTO kurum (KURUMNO, KURUMUNVANI) VALUES (1, 'Birinci')");
-    store_.Execute(
-        "rapor",
-        "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE3) VALUES (10, 'Unvan', 'Tarih');"
-        "INSERT INTO parametre (ITEMID, PARAMETRE6, PARAMETRE7, PARAMETRE8, PARAMETRE9, "
-        "PARAMETRE10) "
-        "VALUES (20, 'a', 'b', 'c', 'd', 'e');"
-        "INSERT INTO parametre (ITEMID) VALUES (30);"
-        "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE6) VALUES (40, 'Bir', 'Altı')");
-    dm_.euOracleSession.SetLogonDatabase(store_.DataSourceName());
-    dm_.euOracleSession.LogOn();
-    auto toolkit = std::make_unique<ui::ScriptedToolkit>();
-    toolkit_ = toolkit.get();
-    ui::InstallToolkit(std::move(toolkit));
+    SetUpStore(
+        KAVRELIN_STORE_SCHEMA,
+        {{"adr", "INSERT INTO kurum (KURUMNO, KURUMUNVANI) VALUES (1, 'Birinci')"},
+         {"rapor",
+          "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE3) VALUES (10, 'Unvan', 'Tarih');"
+          "INSERT INTO parametre (ITEMID, PARAMETRE6, PARAMETRE7, PARAMETRE8, PARAMETRE9, "
+          "PARAMETRE10) "
+          "VALUES (20, 'a', 'b', 'c', 'd', 'e');"
+          "INSERT INTO parametre (ITEMID) VALUES (30);"
+          "INSERT INTO parametre (ITEMID, PARAMETRE1, PARAMETRE6) VALUES (40, 'Bir', 'Altı')"}});
   }
-  void TearDown() override { ui::InstallToolkit(nullptr); }
 
   // Shows the dialog for an item as the report run does.
   void Run(int item_id, std::vector<ui::ScriptAction> actions) {
@@ -50,10 +43,7 @@ class Form1Test : public ::testing::Test {
     return parameters.FieldByName(field).AsString();
   }
 
-  testing::SqliteStore store_;
-  Tdm_DLLRapor dm_;
   TForm1 form_{dm_};
-  ui::ScriptedToolkit* toolkit_ = nullptr;
 };
 
 TEST_F(Form1Test, ShowsEditsForTheLabelsTheItemDefinesInTabOrder) {

@@ -19,6 +19,7 @@
 #include "platform/ui/preview_win32.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/win32_util.h"
+#include "tests/support/test_files.h"
 #include "tests/wine/control_ids.h"
 #include "tests/wine/window_driver.h"
 
@@ -340,18 +341,6 @@ TEST(UiWin32Test, PreviewShowsTheDotOfCapitalIAtOneHundredPercent) {
       << "no dot above the stem of İ";
 }
 
-std::string ReadWholeFile(const std::wstring& path) {
-  std::string bytes;
-  HANDLE file =
-      CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  char chunk[65536];
-  DWORD read = 0;
-  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
-  CloseHandle(file);
-  return bytes;
-}
-
 bool FileExists(const std::wstring& path) {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -439,17 +428,17 @@ TEST(UiWin32Test, PreviewSavesPdfTextAndPngThroughTheSaveAsDialog) {
   EXPECT_TRUE(seen.by_keys) << "Ctrl+S";
   EXPECT_TRUE(seen.per_page) << "one PNG per page";
   EXPECT_TRUE(seen.pdf) << "PDF is the default type";
-  const std::string pdf = ReadWholeFile(folder + L"belge.pdf");
+  const std::string pdf = testing::ReadFileOrEmpty(folder + L"belge.pdf");
   EXPECT_EQ(pdf.compare(0, 8, "%PDF-1.7"), 0);
   EXPECT_NE(pdf.find("/FontFile2"), std::string::npos) << "fonts embedded";
-  EXPECT_EQ(ReadWholeFile(folder + L"sayfa.txt"), render::RenderText(document));
-  EXPECT_EQ(ReadWholeFile(folder + L"kisayol.txt"), render::RenderText(document));
-  const auto size = PngSize(ReadWholeFile(folder + L"sayfa.png"));
+  EXPECT_EQ(testing::ReadFileOrEmpty(folder + L"sayfa.txt"), render::RenderText(document));
+  EXPECT_EQ(testing::ReadFileOrEmpty(folder + L"kisayol.txt"), render::RenderText(document));
+  const auto size = PngSize(testing::ReadFileOrEmpty(folder + L"sayfa.png"));
   EXPECT_EQ(size.first, 794u) << "A4 at 96 dots per inch";
   EXPECT_EQ(size.second, 1123u);
   EXPECT_FALSE(FileExists(folder + L"sayfa-2.png")) << "only the page on display";
-  EXPECT_EQ(PngSize(ReadWholeFile(folder + L"tum-2.png")).first, 794u);
-  EXPECT_EQ(PngSize(ReadWholeFile(folder + L"tum.png")).first, 794u);
+  EXPECT_EQ(PngSize(testing::ReadFileOrEmpty(folder + L"tum-2.png")).first, 794u);
+  EXPECT_EQ(PngSize(testing::ReadFileOrEmpty(folder + L"tum.png")).first, 794u);
   for (const wchar_t* name :
        {L"sayfa.txt", L"sayfa.png", L"kisayol.txt", L"tum.png", L"tum-2.png", L"belge.pdf"})
     DeleteFileW((folder + name).c_str());
