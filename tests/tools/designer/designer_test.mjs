@@ -385,3 +385,26 @@ test('the rows\' order and a component\'s condition are set in the panel', async
   assert.deepEqual(await faults(), []);
   assert.deepEqual(await memberNumbers(), ['1002']);
 });
+
+test('the page is paged through, zoomed, and laid out for another member', async () => {
+  await page.locator('#bands li[data-band="template.detail"]').click();
+  await page.locator('#panel input[data-key="height_um"]').fill('80');
+  await page.locator('#panel input[data-key="height_um"]').press('Enter');
+  await settle();
+  assert.match(await page.locator('#page-label').textContent(), /^page 1 \/ [2-9]$/);
+  await page.locator('#page-next').click();
+  await settle();
+  assert.match(await page.locator('#page-label').textContent(), /^page 2 \//);
+  const width = (await page.locator('#sheet').boundingBox()).width;
+  await page.locator('#zoom-in').click();
+  assert.ok((await page.locator('#sheet').boundingBox()).width > width * 1.2, 'zoom in did not grow the page');
+  await page.locator('#zoom-out').click();
+  await page.locator('#member').fill('1003');
+  await page.locator('#use-data').click();
+  await settle();
+  await page.locator('#page-previous').click();
+  await settle();
+  const texts = await page.$$eval('#paper svg text', (items) => items.map((item) => item.textContent));
+  assert.ok(!texts.includes('Karadeniz Tekstil Sanayi ve Ticaret A.Ş.'), 'member 1001 is still listed from 1003 on');
+  assert.ok(texts.includes('Anadolu Makine İmalat A.Ş.'), `1003 is not listed: ${texts.join(' | ')}`);
+});
