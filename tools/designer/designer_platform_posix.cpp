@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "tools/designer/designer_platform.h"
@@ -49,7 +50,10 @@ bool OpenBrowser(const std::string& url) {
   pid_t child = 0;
   const int failed = posix_spawnp(&child, "xdg-open", &actions, nullptr, arguments.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  return failed == 0;
+  if (failed != 0) return false;
+  // xdg-open hands the address on and ends; it is reaped, not left a zombie.
+  std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+  return true;
 }
 
 }  // namespace kavrelin::tools

@@ -69,6 +69,20 @@ else
 fi
 [ -n "$address" ] || fail "no address printed: $(cat "$folder/designer-list.out.err")"
 
+if [ "$mode" != wine ]; then
+  # --open hands the address, token included, to the system's browser
+  # (xdg-open, here one that writes down what it was given).
+  mkdir -p "$folder/bin"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$1" > "%s/opened"\n' "$folder" >"$folder/bin/xdg-open"
+  chmod +x "$folder/bin/xdg-open"
+  list_pid=$designer_pid
+  opened=$(PATH="$folder/bin:$PATH" start_designer open "$folder/open.json" --sql 3 --open)
+  for _ in $(seq 1 50); do [ -s "$folder/opened" ] && break; sleep 0.1; done
+  [ "$(cat "$folder/opened" 2>/dev/null)" = "$opened" ] || fail "--open gave the browser '$(cat "$folder/opened" 2>/dev/null)', not $opened"
+  stop
+  designer_pid=$list_pid
+fi
+
 export DESIGNER_ADDRESS="$address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"
 export DESIGNER_MODULES="$modules/node_modules"
 node --test --test-concurrency=1 "$here/designer_test.mjs"
