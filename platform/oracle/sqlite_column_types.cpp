@@ -6,10 +6,12 @@ namespace kavrelin::oracle {
 namespace {
 
 // SQLite's date functions write "YYYY-MM-DD" and "YYYY-MM-DD HH:MM:SS"; the
-// DATE columns of the store hold the same forms ("T" before the time too).
+// DATE columns of the store hold the same forms ("T" before the time too,
+// and a fraction after the seconds). A text without the seconds is not
+// taken for a date: TO_CHAR(d, 'YYYY-MM-DD HH24:MI') stays text.
 constexpr char kDateOnly[] = "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'";
 constexpr char kDateAndTime[] =
-    "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][ T][0-9][0-9]:[0-9][0-9]*'";
+    "'[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9][ T][0-9][0-9]:[0-9][0-9]:[0-9][0-9]*'";
 
 std::string ProbeColumn(int column) { return std::string("kv").append(std::to_string(column + 1)); }
 

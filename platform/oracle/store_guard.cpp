@@ -1,5 +1,6 @@
 #include "platform/oracle/store_guard.h"
 
+#include "platform/oracle/oracle_functions.h"
 #include "platform/oracle/outer_join_rewriter.h"
 #include "platform/oracle/postgres_store_guard.h"
 #include "platform/oracle/sql_lexer.h"
@@ -21,7 +22,10 @@ std::string RewriteRowid(const std::string& sql, Dialect dialect) {
 
 PositionalStatement AdaptStatement(const std::string& sql, Dialect dialect) {
   if (dialect == Dialect::Oracle) return ToPositionalMarkers(Lex(sql, dialect), MarkerOptions{});
-  std::string adapted = RewriteOuterJoins(sql, dialect);
+  // Functions first: a (+) inside a call (NVL(B.X(+), 0)) is then read by
+  // the outer-join rewrite like any other, and no form a rewrite makes
+  // can pass as one.
+  std::string adapted = RewriteOuterJoins(RewriteOracleFunctions(sql, dialect), dialect);
   if (dialect == Dialect::PostgreSQL) adapted = RewriteRowid(adapted, dialect);
   std::vector<Token> tokens = Lex(adapted, dialect);
   if (dialect == Dialect::SQLite) CheckSqliteStoreText(tokens);

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <set>
 
 #include "platform/oracle/oracle_error.h"
 #include "platform/oracle/oracle_session.h"
+#include "tests/platform/oracle/oracle_function_cases.h"
 #include "tests/support/sqlite_store.h"
 
 namespace kavrelin::oracle {
@@ -133,6 +135,36 @@ TEST_F(OracleDataSetTest, AComputedColumnIsTypedByAllOfItsValuesNotByItsFirstRow
     EXPECT_EQ(Column(dataset, "TARIH"), (std::vector<std::string>{"", "2024-03-02", "2024-03-01"}))
         << mode.name;
   }
+}
+
+// Oracle's functions as authors write them, run on SQLite with Oracle's
+// results (tests/platform/oracle/oracle_function_cases.h).
+TEST_F(OracleDataSetTest, OracleFunctionsGiveOraclesResults) {
+  store_.Execute("adr",
+                 "create table fn_ornek (k NUMBER(9), n NUMBER, s VARCHAR2(50), e VARCHAR2(10),"
+                 " d DATE);"
+                 "insert into fn_ornek values (1, -12.75, 'Şişli İstanbul', null,"
+                 " '2024-03-09 14:05:07')");
+  session_.LogOn();
+  for (const cases::OracleFunctionCase& test : cases::kOracleFunctionCases) {
+    OracleDataSet dataset(session_, "fn");
+    dataset.SQL().SetText(std::string("SELECT ") + test.expression + " AS R FROM ADR.FN_ORNEK");
+    try {
+      dataset.Open();
+      EXPECT_EQ(dataset.FieldByName("R").AsString(), test.value) << test.expression;
+    } catch (const OracleError& error) {
+      ADD_FAILURE() << test.expression << ": " << error.what();
+    }
+  }
+  // SYSDATE is now, in the local time; FROM DUAL is left out.
+  OracleDataSet now(session_, "now");
+  now.SQL().SetText("SELECT TO_CHAR(SYSDATE, 'YYYY') AS Y, TRUNC(SYSDATE) AS T FROM DUAL");
+  now.Open();
+  const std::time_t clock = std::time(nullptr);
+  char year[8];
+  std::strftime(year, sizeof year, "%Y", std::localtime(&clock));
+  EXPECT_EQ(now.FieldByName("Y").AsString(), year);
+  EXPECT_EQ(now.FieldByName("T").DataType(), FieldType::DateTime);
 }
 
 TEST_F(OracleDataSetTest, TrimStringFieldsCanBeTurnedOff) {

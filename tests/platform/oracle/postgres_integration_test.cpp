@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/oracle/oracle_session.h"
 #include "platform/oracle/postgres_store_guard.h"
 #include "tests/platform/oracle/fetch_paths.h"
+#include "tests/platform/oracle/oracle_function_cases.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/sqlite_store.h"
 
@@ -157,6 +159,41 @@ TEST_F(PostgresSessionTest, PartnerQueryKeepsEveryKindOfPartner) {
 
 // A statement the server refuses spoils nothing for the next ones, also
 // while another dataset keeps its rows coming from an open cursor.
+// Oracle's functions as authors write them, run on PostgreSQL with
+// Oracle's results (tests/platform/oracle/oracle_function_cases.h).
+TEST_F(PostgresSessionTest, OracleFunctionsGiveOraclesResults) {
+  store_->Execute(
+      "CREATE TABLE rapor.fn_ornek (k NUMERIC(9), n NUMERIC, s VARCHAR(50), e VARCHAR(10),"
+      " d TIMESTAMP(0));"
+      "INSERT INTO rapor.fn_ornek VALUES (1, -12.75, 'Şişli İstanbul', null,"
+      " '2024-03-09 14:05:07');"
+      "GRANT SELECT ON rapor.fn_ornek TO \"Rapor\";");
+  session_.LogOn();
+  for (const cases::OracleFunctionCase& test : cases::kOracleFunctionCases) {
+    OracleDataSet dataset(session_, "fn");
+    dataset.SQL().SetText(std::string("SELECT ") + test.expression + " AS R FROM RAPOR.FN_ORNEK");
+    try {
+      dataset.Open();
+      EXPECT_EQ(test.postgres_error, nullptr) << test.expression << " ran";
+      EXPECT_EQ(dataset.FieldByName("R").AsString(), test.value) << test.expression;
+    } catch (const OracleError& error) {
+      if (test.postgres_error == nullptr) {
+        ADD_FAILURE() << test.expression << ": " << error.what();
+      } else {
+        EXPECT_EQ(std::string(error.what()).rfind(test.postgres_error, 0), 0u) << error.what();
+      }
+    }
+  }
+  OracleDataSet now(session_, "now");
+  now.SQL().SetText("SELECT TO_CHAR(SYSDATE, 'YYYY') AS Y, TRUNC(SYSDATE) AS T FROM DUAL");
+  now.Open();
+  const std::time_t clock = std::time(nullptr);
+  char year[8];
+  std::strftime(year, sizeof year, "%Y", std::localtime(&clock));
+  EXPECT_EQ(now.FieldByName("Y").AsString(), year);
+  EXPECT_EQ(now.FieldByName("T").DataType(), FieldType::DateTime);
+}
+
 TEST_F(PostgresSessionTest, AFailedStatementLeavesTheSessionUsable) {
   session_.LogOn();
   OracleDataSet on_demand(session_, "Ora_SqlListesi");
