@@ -40,21 +40,29 @@ printf 'ReportUserName=Rapor\n' > "$folder/settings"
 umask 022
 export KAVRELIN_SETTINGS="$folder/settings"
 
-designer_pid=
-stop() { [ -z "$designer_pid" ] || kill "$designer_pid" 2>/dev/null || true; }
+# Every designer this script starts is ended when it ends, however it ends.
+designer_pids=
+stop() { for pid in $designer_pids; do kill "$pid" 2>/dev/null || true; done; }
 trap stop EXIT
-# Prints the address line, then serves until killed.
+trap 'exit 1' INT TERM
+# Starts a designer (in this shell, not a subshell, so its pid is kept), with
+# the variables of $designer_env, and sets $address to the address it
+# prints; it serves until stopped.
+designer_env=
 start_designer() {
   out="$folder/designer-$1.out"
   shift
-  $runner "$kavrelin" designer "$@" >"$out" 2>"$out.err" &
+  # shellcheck disable=SC2086 # $designer_env is words: NAME=VALUE ...
+  env $designer_env $runner "$kavrelin" designer "$@" >"$out" 2>"$out.err" &
   designer_pid=$!
+  designer_pids="$designer_pids $designer_pid"
   for _ in $(seq 1 600); do
     grep -q 'http://127.0.0.1:' "$out" 2>/dev/null && break
     kill -0 "$designer_pid" 2>/dev/null || fail "the designer ended: $(cat "$out.err")"
     sleep 0.1
   done
-  sed -n 's/^kavrelin designer: //p' "$out"
+  address=$(sed -n 's/^kavrelin designer: //p' "$out")
+  [ -n "$address" ] || fail "no address printed: $(cat "$out.err")"
 }
 if [ "$mode" = wine ]; then
   # kavrelin.exe reaches the same store through Wine's ODBC, which hands it
@@ -62,12 +70,14 @@ if [ "$mode" = wine ]; then
   mkdir -p "$folder/odbc-wine"
   printf '[SQLite3]\nDriver=/usr/lib/i386-linux-gnu/odbc/libsqlite3odbc.so\n' >"$folder/odbc-wine/odbcinst.ini"
   cp "$folder/odbc/odbc.ini" "$folder/odbc-wine/odbc.ini"
-  address=$(ODBCSYSINI="$folder/odbc-wine" ODBCINI="$folder/odbc-wine/odbc.ini" start_designer list \
-    "$(winepath -w "$folder/list.json")" --dsn DesignerCheck --sql 3 --item 5 --member 1001)
+  list_file=$(winepath -w "$folder/list.json")
+  designer_env="ODBCSYSINI=$folder/odbc-wine ODBCINI=$folder/odbc-wine/odbc.ini"
+  start_designer list "$list_file" --dsn DesignerCheck --sql 3 --item 5 --member 1001
+  designer_env=
 else
-  address=$(start_designer list "$folder/list.json" --sql 3 --item 5 --member 1001)
+  start_designer list "$folder/list.json" --sql 3 --item 5 --member 1001
 fi
-[ -n "$address" ] || fail "no address printed: $(cat "$folder/designer-list.out.err")"
+list_address=$address
 
 if [ "$mode" != wine ]; then
   # --open hands the address, token included, to the system's browser
@@ -75,14 +85,21 @@ if [ "$mode" != wine ]; then
   mkdir -p "$folder/bin"
   printf '#!/bin/sh\nprintf "%%s\\n" "$1" > "%s/opened"\n' "$folder" >"$folder/bin/xdg-open"
   chmod +x "$folder/bin/xdg-open"
-  list_pid=$designer_pid
-  opened=$(PATH="$folder/bin:$PATH" start_designer open "$folder/open.json" --sql 3 --open)
+  designer_env="PATH=$folder/bin:$PATH"
+  start_designer open "$folder/open.json" --sql 3 --open
+  designer_env=
   for _ in $(seq 1 50); do [ -s "$folder/opened" ] && break; sleep 0.1; done
-  [ "$(cat "$folder/opened" 2>/dev/null)" = "$opened" ] || fail "--open gave the browser '$(cat "$folder/opened" 2>/dev/null)', not $opened"
-  stop
-  designer_pid=$list_pid
+  [ "$(cat "$folder/opened" 2>/dev/null)" = "$address" ] || fail "--open gave the browser '$(cat "$folder/opened" 2>/dev/null)', not $address"
 fi
 
-export DESIGNER_ADDRESS="$address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"
+export DESIGNER_ADDRESS="$list_address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"
 export DESIGNER_MODULES="$modules/node_modules"
-node --test --test-concurrency=1 "$here/designer_test.mjs"
+status=0
+node --test --test-concurrency=1 "$here/designer_test.mjs" || status=$?
+stop
+# Each designer has ended (a Wine one may take a moment to go).
+for pid in $designer_pids; do
+  for _ in $(seq 1 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then fail "the designer $pid did not end when told to"; fi
+done
+exit $status
