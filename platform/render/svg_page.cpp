@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/render/image.h"
+#include "platform/sys/base64.h"
+
 namespace kavrelin::render {
 namespace {
 
@@ -69,6 +72,38 @@ void AppendLine(std::string& out, const LineShape& line) {
   out += "/>\n";
 }
 
+// The picture at its place, cut at its frame (a nested viewport), from the
+// file's own bytes as a data address: the page loads nothing from elsewhere.
+void AppendImage(std::string& out, const ImageShape& shape) {
+  if (shape.image) {
+    out += "<svg";
+    AppendAttribute(out, "x", shape.frame_left_um);
+    AppendAttribute(out, "y", shape.frame_top_um);
+    AppendAttribute(out, "width", shape.frame_width_um);
+    AppendAttribute(out, "height", shape.frame_height_um);
+    out += " overflow=\"hidden\"><image";
+    AppendAttribute(out, "x", shape.left_um - shape.frame_left_um);
+    AppendAttribute(out, "y", shape.top_um - shape.frame_top_um);
+    AppendAttribute(out, "width", shape.width_um);
+    AppendAttribute(out, "height", shape.height_um);
+    out.append(" preserveAspectRatio=\"none\" href=\"data:image/")
+        .append(shape.image->format == ImageFormat::Jpeg ? "jpeg" : "png")
+        .append(";base64,")
+        .append(sys::EncodeBase64(shape.image->file))
+        .append("\"/></svg>\n");
+  }
+  if (shape.pen_width_um > 0) {
+    AppendRect(out, {shape.frame_left_um,
+                     shape.frame_top_um,
+                     shape.frame_width_um,
+                     shape.frame_height_um,
+                     shape.pen_width_um,
+                     shape.pen_color,
+                     false,
+                     {}});
+  }
+}
+
 void AppendText(std::string& out, const TextRun& run, TextMetrics& metrics) {
   if (run.text.empty()) return;
   const double width_um = metrics.TextWidthUm(run.font, run.text);
@@ -120,6 +155,7 @@ std::string PageSvg(const Page& page, TextMetrics& metrics) {
       .append(std::to_string(page.height_um))
       .append("\" fill=\"#FFFFFF\"/>\n");
   for (const RectShape& rect : page.rects) AppendRect(out, rect);
+  for (const ImageShape& image : page.images) AppendImage(out, image);
   for (const LineShape& line : page.lines) AppendLine(out, line);
   for (const TextRun& run : page.texts) AppendText(out, run, metrics);
   out += "</svg>\n";

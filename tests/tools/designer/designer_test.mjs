@@ -408,3 +408,24 @@ test('the page is paged through, zoomed, and laid out for another member', async
   assert.ok(!texts.includes('Karadeniz Tekstil Sanayi ve Ticaret A.Ş.'), 'member 1001 is still listed from 1003 on');
   assert.ok(texts.includes('Anadolu Makine İmalat A.Ş.'), `1003 is not listed: ${texts.join(' | ')}`);
 });
+
+test('a barcode and a picture from a file the author picks print on the page', async () => {
+  await page.locator('#bands li[data-band="template.summary"]').click();
+  await page.getByRole('button', { name: 'Barcode' }).click();
+  await settle();
+  assert.deepEqual(await faults(), []);
+  const logo = path.join(folder, 'logo.png');
+  execFileSync('/usr/bin/python3', ['-c', `from PIL import Image; Image.new('RGB', (40, 20), (200, 30, 30)).save(${JSON.stringify(logo)})`]);
+  await page.locator('#bands li[data-band="template.summary"]').click();
+  await page.getByRole('button', { name: 'Picture', exact: true }).click();
+  await settle();
+  await page.locator('#panel input[data-key="data"]').setInputFiles(logo);
+  await settle();
+  assert.deepEqual(await faults(), []);
+  const stored = await page.evaluate(() => document.querySelector('#panel .sample')?.textContent);
+  assert.equal(stored, `${readFileSync(logo).length} bytes`);
+  const picture = await page.$eval('#paper svg image', (image) => image.getAttribute('href'));
+  assert.equal(picture, `data:image/png;base64,${readFileSync(logo).toString('base64')}`);
+  // The QR code's modules are filled boxes on the page.
+  assert.ok(await page.$$eval('#paper svg rect[fill="#000000"]', (rects) => rects.length) > 20);
+});

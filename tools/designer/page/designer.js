@@ -272,6 +272,9 @@ function describe(component) {
     case 'aggregate': return `${component.function} ${component.field ? component.pipeline + '.' + component.field : component.pipeline}`;
     case 'variable': return `variable ${component.variable}`;
     case 'subreport': return `sub-report ${component.pipeline}`;
+    case 'barcode': return `${component.symbology} ${component.field ? component.pipeline + '.' + component.field : component.text || ''}`;
+    case 'field_image': return `picture ${component.pipeline}.${component.field}`;
+    case 'image': return 'picture';
     case 'memo': return `memo "${(component.text || '').slice(0, 30)}"`;
     default: return component.kind || 'component';
   }
@@ -768,11 +771,33 @@ function editor(path, value, spec, setter) {
       return row(spec.label, input);
     }
     case 'bool': {
+      // A key is written only when it differs from its default.
+      const fallback = spec.defaultValue === true;
       const input = name(document.createElement('input'));
       input.type = 'checkbox';
-      input.checked = Boolean(current);
-      input.addEventListener('change', () => set(input.checked ? true : undefined));
+      input.checked = current === undefined ? fallback : Boolean(current);
+      input.addEventListener('change', () => set(input.checked === fallback ? undefined : input.checked));
       return row(spec.label, input);
+    }
+    case 'picture': {
+      // The browser reads the file the author picks; only its bytes (base64)
+      // go into the template, never a path.
+      const input = name(document.createElement('input'));
+      input.type = 'file';
+      input.accept = 'image/png,image/jpeg';
+      input.addEventListener('change', () => {
+        const file = input.files[0];
+        if (!file) return;
+        const reader = new FileReader();
+        reader.addEventListener('load', () => set(String(reader.result).replace(/^data:[^,]*,/, '')));
+        reader.readAsDataURL(file);
+      });
+      const label = row(spec.label, input);
+      const size = document.createElement('span');
+      size.className = 'sample';
+      size.textContent = current ? `${Math.round(current.length * 3 / 4)} bytes` : 'none';
+      label.append(size);
+      return label;
     }
     case 'choice':
     case 'pipeline':

@@ -55,6 +55,26 @@ export const componentKeys = {
     { key: 'display_format', type: 'format', label: 'Format' },
     ...place, font, alignment,
   ],
+  image: [
+    { key: 'data', type: 'picture', label: 'Picture (PNG, JPEG)' },
+    { key: 'fit', type: 'choice', label: 'Fit', values: ['keep', 'stretch', 'original'] },
+    ...place, ...pen,
+  ],
+  field_image: [
+    { key: 'pipeline', type: 'pipeline', label: 'Pipeline' },
+    { key: 'field', type: 'field', label: 'Field (a picture)', of: 'pipeline' },
+    { key: 'fit', type: 'choice', label: 'Fit', values: ['keep', 'stretch', 'original'] },
+    ...place, ...pen,
+  ],
+  barcode: [
+    { key: 'symbology', type: 'choice', label: 'Code', required: true, values: ['qr', 'code128', 'ean13'] },
+    { key: 'text', type: 'textarea', label: 'Value ({pipeline.FIELD})' },
+    { key: 'pipeline', type: 'pipeline', label: 'Or the field of', optional: true },
+    { key: 'field', type: 'field', label: 'Field', of: 'pipeline' },
+    { key: 'qr_level', type: 'choice', label: 'QR correction', values: ['L', 'M', 'Q', 'H'] },
+    { key: 'show_text', type: 'bool', label: 'Text under the bars', defaultValue: true },
+    ...place, font,
+  ],
   subreport: [
     { key: 'pipeline', type: 'pipeline', label: 'Pipeline' },
     { key: 'master', type: 'pipeline', label: 'Master', optional: true },
@@ -89,6 +109,7 @@ export const templateKeys = [
   { key: 'name', type: 'text', label: 'Report name' },
   { key: 'main_pipeline', type: 'pipeline', label: 'Main pipeline', optional: true },
   { key: 'sort', type: 'sort', label: 'Rows ordered by' },
+  { key: 'pdf_profile', type: 'choice', label: 'PDF for archives', values: ['PDF/A-2b'] },
 ];
 
 export const pageKeys = [
@@ -102,6 +123,10 @@ export const marginKeys = ['left', 'top', 'right', 'bottom'];
 
 export const fontFamilies = ['DejaVu Sans', 'DejaVu Serif', 'DejaVu Sans Mono'];
 
+// A grey picture of one pixel (PNG) that a new picture shows until its file
+// is chosen.
+const placeholderPicture = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAAAAAA6fptVAAAACklEQVR4nGM4AQAAygDJmcpdfgAAAABJRU5ErkJggg==';
+
 // What a new component of each kind starts as (the band and place are added).
 export function newComponent(kind, mainPipeline) {
   const text = { width_um: 30000, height_um: 5000 };
@@ -114,6 +139,9 @@ export function newComponent(kind, mainPipeline) {
     case 'rectangle': return { kind, width_um: 30000, height_um: 10000 };
     case 'aggregate': return { kind, function: 'count', pipeline: mainPipeline, ...text, alignment: 'right' };
     case 'subreport': return { kind, pipeline: 'adresler', detail: { height_um: 5000, components: [] } };
+    case 'image': return { kind, data: placeholderPicture, width_um: 30000, height_um: 20000 };
+    case 'field_image': return { kind, pipeline: mainPipeline, field: '', width_um: 30000, height_um: 20000 };
+    case 'barcode': return { kind, symbology: 'qr', text: 'Kavrelin', width_um: 25000, height_um: 25000 };
   }
   throw new Error(`no kind ${kind}`);
 }
