@@ -36,8 +36,8 @@ else()
   install(TARGETS kavrelin_tool RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   # The demo store's sources, which `kavrelin store init` reads.
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/store/schema" "${PROJECT_SOURCE_DIR}/store/seed"
-                    "${PROJECT_SOURCE_DIR}/store/templates"
-          DESTINATION "${CMAKE_INSTALL_DATADIR}/kavrelin/store")
+                    "${PROJECT_SOURCE_DIR}/store/templates" "${PROJECT_SOURCE_DIR}/store/images"
+          DESTINATION "${CMAKE_INSTALL_DATADIR}/kavrelin/store" PATTERN "*.py" EXCLUDE)
   set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/kavrelin")
   install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt"
                 "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION "${doc_dir}")

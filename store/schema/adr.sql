@@ -11,6 +11,13 @@ CREATE TABLE kurum (
   EMAIL          VARCHAR2(70)
 );
 
+-- A member's logo, a PNG or JPEG file (kavrelin store init loads the demo's
+-- from store/images/<KURUMNO>.png or .jpg).
+CREATE TABLE kurumlogo (
+  KURUMNO NUMBER(9) NOT NULL PRIMARY KEY,
+  LOGO    BLOB
+);
+
 CREATE TABLE kisi (
   KISINO      NUMBER(9) NOT NULL PRIMARY KEY,
   ADI         VARCHAR2(50),

@@ -138,10 +138,8 @@ bool IsWordCharacter(char character) {
 // words in any case. DATE is Oracle's date and time of day.
 std::string PostgresDdl(const std::string& ddl) {
   static const std::pair<const char*, const char*> kTypes[] = {
-      {"VARCHAR2", "VARCHAR"},
-      {"NUMBER", "NUMERIC"},
-      {"CLOB", "TEXT"},
-      {"DATE", "TIMESTAMP(0)"},
+      {"VARCHAR2", "VARCHAR"}, {"NUMBER", "NUMERIC"},    {"CLOB", "TEXT"},
+      {"BLOB", "BYTEA"},       {"DATE", "TIMESTAMP(0)"},
   };
   std::string out;
   std::size_t index = 0;

@@ -34,7 +34,7 @@ constexpr const char* kDataSource = "KavrelinDemo";
 std::string Help() {
   return "usage: kavrelin store init DIR [--scripts STORE_SOURCE]\n\n"
          "Builds the demo report store in DIR (rapor.db, adr.db, uye.db) from the\n"
-         "schema, seed and template files of STORE_SOURCE (default: " +
+         "schema, seed, template and image files of STORE_SOURCE (default: " +
          DefaultStoreSource() + ")\nand prints the ODBC data source entry to put into odbc.ini.\n";
 }
 
@@ -54,6 +54,24 @@ std::vector<std::pair<int, fs::path>> TemplateFiles(const fs::path& folder) {
   return files;
 }
 
+// The members' logos of store/images, named <KURUMNO>.png or .jpg, by
+// member number; the folder may be missing.
+std::vector<std::pair<int, fs::path>> MemberLogoFiles(const fs::path& folder) {
+  std::vector<std::pair<int, fs::path>> files;
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string stem = entry.path().stem().string();
+    const std::string extension = entry.path().extension().string();
+    if ((extension != ".png" && extension != ".jpg") || stem.empty() || stem.size() > 9 ||
+        stem.find_first_not_of("0123456789") != std::string::npos)
+      continue;
+    files.emplace_back(std::stoi(stem), entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 void Build(const fs::path& target, const fs::path& source) {
   for (const char* schema : kSchemas) {
     StoreDatabase database((target / (std::string(schema) + ".db")).string(), true);
@@ -64,6 +82,9 @@ void Build(const fs::path& target, const fs::path& source) {
     database.Execute(ReadWholeFile((source / "schema" / (std::string(schema) + ".sql")).string()));
     database.Execute(ReadWholeFile((source / "seed" / (std::string(schema) + ".sql")).string()));
   }
+  StoreDatabase adr((target / "adr.db").string(), false);
+  for (const auto& [member, path] : MemberLogoFiles(source / "images"))
+    adr.WriteMemberLogo(member, ReadWholeFile(path.string()));
   StoreDatabase rapor((target / "rapor.db").string(), false);
   for (const auto& [item_id, path] : TemplateFiles(source / "templates")) {
     const std::string text = ReadWholeFile(path.string());

@@ -70,6 +70,14 @@ void StoreDatabase::WriteTemplate(int item_id, const std::string& text) {
     throw StoreError("rb_item has no item " + std::to_string(item_id));
 }
 
+void StoreDatabase::WriteMemberLogo(int member, const std::string& file) {
+  Statement statement(database_, "INSERT INTO kurumlogo (KURUMNO, LOGO) VALUES (?, ?)");
+  sqlite3_bind_int(statement.Get(), 1, member);
+  sqlite3_bind_blob(statement.Get(), 2, file.data(), static_cast<int>(file.size()),
+                    SQLITE_TRANSIENT);
+  if (sqlite3_step(statement.Get()) != SQLITE_DONE) throw StoreError(sqlite3_errmsg(database_));
+}
+
 std::string ReadWholeFile(const std::string& path) {
   try {
     return sys::ReadFileText(path);

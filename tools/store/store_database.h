@@ -30,6 +30,8 @@ class StoreDatabase {
   // Stores the template and its size in row item_id; throws when there is
   // no such row.
   void WriteTemplate(int item_id, const std::string& text);
+  // Adds member's logo (a picture file's bytes) to kurumlogo (schema adr).
+  void WriteMemberLogo(int member, const std::string& file);
 
  private:
   sqlite3* database_ = nullptr;

@@ -18,6 +18,7 @@
 #include "tests/platform/oracle/oracle_function_cases.h"
 #include "tests/support/postgres_server.h"
 #include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
 
 namespace kavrelin::oracle {
 namespace {
@@ -686,6 +687,35 @@ TEST_F(PostgresSessionTest, ABoundQueryStreamsOnDemand) {
   EXPECT_GT(heap_after_open(whole_result), kResultBytes / 2);  // the measure sees a whole read
 }
 #endif
+
+// A member's logo in a bytea column (the store's BLOB) reads back as its
+// bytes, as a Blob field, through the certificate's own outer join; a
+// member without one reads as null.
+TEST_F(PostgresSessionTest, ABlobColumnGivesItsBytesThroughTheCertificatesJoin) {
+  const std::string logo =
+      testing::ReadFileOrEmpty(std::string(KAVRELIN_STORE_DIR) + "/images/1003.jpg");
+  ASSERT_FALSE(logo.empty());
+  static const char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (const char byte : logo) {
+    hex += kHex[(static_cast<unsigned char>(byte) >> 4U) & 0xFU];
+    hex += kHex[static_cast<unsigned char>(byte) & 0xFU];
+  }
+  store_->Execute("INSERT INTO adr.kurumlogo VALUES (1003, decode('" + hex + "', 'hex'))");
+  session_.LogOn();
+  for (const auto& [member, expected] :
+       {std::pair<const char*, std::string>{"1003", logo}, {"1004", std::string()}}) {
+    OracleDataSet certificate(session_, "Certificate");
+    certificate.SQL().Add(
+        "SELECT KURUM.KURUMNO, LOGO.LOGO FROM ADR.KURUM KURUM LEFT JOIN ADR.KURUMLOGO LOGO "
+        "ON LOGO.KURUMNO = KURUM.KURUMNO WHERE KURUM.KURUMNO = " +
+        std::string(member));
+    certificate.Open();
+    EXPECT_EQ(certificate.FieldByName("LOGO").DataType(), FieldType::Blob) << member;
+    EXPECT_EQ(certificate.FieldByName("LOGO").AsString(), expected) << member;
+    EXPECT_EQ(certificate.FieldByName("LOGO").IsNull(), expected.empty()) << member;
+  }
+}
 
 }  // namespace
 }  // namespace kavrelin::oracle

@@ -1,0 +1,95 @@
+// The demo's activity certificate as a user prints it: the real program and
+// library over a SQLite store through the real ODBC driver, the store's own
+// certificate template and query, the manual fields answered. The PDF holds
+// the chamber's logo (the template's) and the member's (a BLOB of
+// ADR.KURUMLOGO, JPEG passed through), each once, and a QR code that
+// zbarimg reads as the verification address with the certificate's number;
+// a member without a logo gets the chamber's only.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "tests/platform/sys/registry_writer.h"
+#include "tests/support/sqlite_store.h"
+#include "tests/support/test_files.h"
+
+namespace kavrelin {
+namespace {
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::size_t size = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, size);
+  pclose(pipe);
+  return out;
+}
+
+std::string HexOf(const std::string& bytes) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (const char byte : bytes) {
+    hex += kHex[(static_cast<unsigned char>(byte) >> 4U) & 0xFU];
+    hex += kHex[static_cast<unsigned char>(byte) & 0xFU];
+  }
+  return hex;
+}
+
+class CertificateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_.LoadDemo();
+    const std::string store = KAVRELIN_STORE_DIR;
+    store_.SetTemplate(testing::ReadFileOrEmpty(store + "/templates/2-faaliyet-belgesi.json"));
+    store_.Execute("adr", "INSERT INTO kurumlogo VALUES (1003, X'" +
+                              HexOf(testing::ReadFileOrEmpty(store + "/images/1003.jpg")) + "')");
+    registry_.Set("ServerName", testing::RegistryType::String, store_.DataSourceName());
+    answers_ = store_.Folder() + "/answers.json";
+    std::ofstream(answers_) << R"({"showings": [{"form": "Form1", "actions": [
+      {"type": "2026/1187", "into": "Edit1"}, {"click": "Tamam"}]}]})";
+  }
+
+  // The certificate of member as a PDF; its path.
+  std::string Certificate(const std::string& member) {
+    const std::string pdf = store_.Folder() + "/belge-" + member + ".pdf";
+    EXPECT_EQ(testing::RunProgram(store_.Folder(), KAVRELIN_TOOL,
+                                  "report --member " + member + " --sql 2 --item 2 --answers '" +
+                                      answers_ + "' --out '" + pdf + "' --library '" +
+                                      KAVRELIN_LIBRARY + "'",
+                                  "KAVRELIN_SETTINGS=/nonexistent"),
+              0)
+        << testing::ReadFileOrEmpty(store_.Folder() + "/stderr");
+    return pdf;
+  }
+
+  // pdfimages -list's type, size, colour and encoding of each image object.
+  static std::string Images(const std::string& pdf) {
+    return RunCommand("pdfimages -list '" + pdf +
+                      "' | tail -n +3 | awk '{print $3, $4 \"x\" $5, $6, $9}'");
+  }
+
+  testing::SqliteStore store_;
+  testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};
+  std::string answers_;
+};
+
+TEST_F(CertificateTest, TheCertificateShowsBothLogosAndAQrCodeThatScans) {
+  const std::string pdf = Certificate("1003");
+  EXPECT_EQ(Images(pdf),
+            "image 400x180 rgb image\nsmask 400x180 gray image\nimage 240x120 rgb jpeg\n");
+  RunCommand("pdftoppm -r 200 -png '" + pdf + "' '" + store_.Folder() + "/sayfa'");
+  const std::string scanned = RunCommand("zbarimg -q '" + store_.Folder() + "/sayfa-1.png'");
+  EXPECT_EQ(scanned, "QR-Code:https://dogrula.velmoratso.org.tr/belge?sayi=2026/1187&uye=1003\n");
+  EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").find("Metadata Stream: yes"), std::string::npos)
+      << "the certificate is an archive PDF";
+}
+
+TEST_F(CertificateTest, AMemberWithoutALogoGetsTheChambersOnly) {
+  EXPECT_EQ(Images(Certificate("1004")), "image 400x180 rgb image\nsmask 400x180 gray image\n");
+}
+
+}  // namespace
+}  // namespace kavrelin
