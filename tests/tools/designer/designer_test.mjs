@@ -420,10 +420,11 @@ test('a barcode and a picture from a file the author picks print on the page', a
   await page.getByRole('button', { name: 'Picture', exact: true }).click();
   await settle();
   await page.locator('#panel input[data-key="data"]').setInputFiles(logo);
+  // The browser reads the file first, then the edit goes to the server.
+  await page.waitForFunction((bytes) => document.querySelector('#panel .sample')?.textContent === `${bytes} bytes`,
+    readFileSync(logo).length);
   await settle();
   assert.deepEqual(await faults(), []);
-  const stored = await page.evaluate(() => document.querySelector('#panel .sample')?.textContent);
-  assert.equal(stored, `${readFileSync(logo).length} bytes`);
   const picture = await page.$eval('#paper svg image', (image) => image.getAttribute('href'));
   assert.equal(picture, `data:image/png;base64,${readFileSync(logo).toString('base64')}`);
   // The QR code's modules are filled boxes on the page.

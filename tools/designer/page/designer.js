@@ -1149,8 +1149,12 @@ async function importIntoStore(replace, item) {
 }
 
 async function useData() {
+  document.body.dataset.pending = '1';
   const { status, answer } = await post('/api/data', { member: $('#member').value, sql: $('#sql').value });
-  if (status !== 200) return say(answer.error, true);
+  if (status !== 200) {
+    document.body.dataset.pending = '0';
+    return say(answer.error, true);
+  }
   state.opening = { ...state.opening, ...answer };
   drawDataTree();
   check();
