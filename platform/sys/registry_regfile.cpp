@@ -5,10 +5,13 @@
 // type and its bytes) and read back the way the Win32 back end reads them.
 #include "platform/sys/registry_regfile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -262,12 +265,27 @@ std::string RegistryFilePath() {
   return path != nullptr && *path != '\0' ? path : kDefaultRegistryFile;
 }
 
+// O_NONBLOCK, then fstat: a FIFO named as the registry file is refused at
+// once rather than holding the logon until something writes to it.
 std::string ReadRegistryFile() {
-  std::ifstream file(RegistryFilePath(), std::ios::binary);
-  if (!file) Fail(errno == EACCES ? kErrorAccessDenied : kErrorFileNotFound);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
+  const std::string path = RegistryFilePath();
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (file < 0) Fail(errno == EACCES ? kErrorAccessDenied : kErrorFileNotFound);
+  struct stat status {};
+  if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(file);
+    throw RegistryError(
+        SystemErrorMessage(kErrorCantRead) + " (" + path + " is not a regular file)",
+        kErrorCantRead);
+  }
+  std::string content;
+  char chunk[65536];
+  ssize_t count = 0;
+  while ((count = ::read(file, chunk, sizeof chunk)) > 0)
+    content.append(chunk, static_cast<size_t>(count));
+  ::close(file);
+  if (count < 0) Fail(kErrorCantRead);
+  return content;
 }
 
 class RegFileRegistry final : public Registry {

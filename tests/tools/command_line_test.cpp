@@ -2,13 +2,18 @@
 // in one line with a hint and the usage exit code, --version and help, and
 // the report account settings changed step by step as the README's
 // installation does.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kavrelin_version.h"
@@ -191,6 +196,56 @@ TEST_F(CommandLineTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
   }));
   EXPECT_EQ(code, 2);
   EXPECT_NE(Stderr().find("not a regular file"), std::string::npos) << Stderr();
+}
+
+// The other files a command opens are no different: a FIFO named as the
+// member list or as the registry file is refused at once, and a FIFO named
+// as the log file (nothing reads it) costs the log line, not the run.
+TEST_F(CommandLineTest, AFifoAsTheMemberListRegistryOrLogFileIsRefusedAtOnce) {
+  int code = -1;
+  const std::string members = (folder_ / "members.txt").string();
+  EXPECT_FALSE(testing::BlocksOnFifo(
+      members, [&] { code = Run("render --members '" + members + "' --sql 1 --item 1"); }));
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(Stderr().find("cannot read the member list " + members + ": not a regular file"),
+            std::string::npos)
+      << Stderr();
+
+  const std::string registry = (folder_ / "registry.reg").string();
+  EXPECT_FALSE(testing::BlocksOnFifo(registry, [&] {
+    code = Run("render --member 1001 --sql 1 --item 1", "", "KAVRELIN_REGISTRY='" + registry + "'");
+  }));
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(Stderr().find(registry + " is not a regular file"), std::string::npos) << Stderr();
+
+  // The log file: a writer's open() waits for a reader, so the watch here
+  // reads, and the run is let go if it was holding the FIFO.
+  const std::string log = (folder_ / "kavrelin.log").string();
+  ASSERT_EQ(Run("config --user Rapor --log-file '" + log + "'"), 0) << Stderr();
+  ASSERT_EQ(mkfifo(log.c_str(), 0600), 0);
+  std::atomic<bool> done{false};
+  std::atomic<bool> blocked{false};
+  std::thread watch([&] {
+    for (int waited = 0; waited < 60 && !done; ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!done) {
+      blocked = true;
+      const int reader = open(log.c_str(), O_RDONLY | O_NONBLOCK);
+      char drained[4096];
+      while (reader >= 0 && !done && read(reader, drained, sizeof drained) >= 0) {
+      }
+      if (reader >= 0) close(reader);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  code = Run("render --member 1001 --sql 1 --item 1", "",
+             "KAVRELIN_REGISTRY='" + (folder_ / "absent.reg").string() + "'");
+  done = true;
+  watch.join();
+  EXPECT_FALSE(blocked);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(Stderr().find("the log file " + log + " cannot be written"), std::string::npos)
+      << Stderr();
 }
 
 }  // namespace
