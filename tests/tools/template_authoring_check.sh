@@ -31,6 +31,19 @@ done
 "$kavrelin" template import "$folder/store" 1 "$folder/new.json"
 "$kavrelin" template check "$folder/store" 1 --member 1001 >/dev/null || fail "new: does not fit"
 
+# new over the certificate's query: its BLOB column (the member's logo)
+# becomes a picture of that field, which fits the store and shows the
+# member's logo in the PDF (a JPEG, passed through).
+"$kavrelin" template new --sql 2 --member 1003 --out "$folder/logo.json" 2>/dev/null
+python3 - "$folder/logo.json" <<'PY' || fail "new: the BLOB column LOGO is not a field image"
+import json, sys
+components = json.load(open(sys.argv[1]))["detail"]["components"]
+logo = [c for c in components if c.get("field") == "LOGO"]
+assert len(logo) == 1 and logo[0]["kind"] == "field_image", logo
+PY
+"$kavrelin" template preview "$folder/logo.json" --member 1003 --sql 2 --out "$folder/logo.pdf" 2>/dev/null
+pdfimages -list "$folder/logo.pdf" | grep -q " jpeg " || fail "new: the logo is not in the PDF"
+
 # new over a query with dates, a long text, and a computed amount whose first
 # row (member 1004, no partners) is empty: the amount is a number (right
 # aligned), every column is as wide as its caption or widest value, a text

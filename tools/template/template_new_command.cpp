@@ -36,6 +36,10 @@ constexpr const char* kWidestDate = "00.00.0000";
 constexpr int kCaptionUm = 6000;
 constexpr int kTitleUm = 12000;
 constexpr int kFooterUm = 6000;
+// A BLOB column is a picture (a logo, a signature): a box this wide and
+// high, the picture kept in proportion inside it.
+constexpr int kPictureWidthUm = 25000;
+constexpr int kPictureHeightUm = 15000;
 
 constexpr const char* kHelp =
     R"(usage: kavrelin template new --sql ID [--member N] [--out FILE [--force]]
@@ -45,9 +49,8 @@ returns on the store the library is configured for (run with member number N,
 default 0, bound to its bind variable): a title band with the query's name
 and the column captions, one detail line with every column, each as wide as
 its caption or its widest value among the first 200 rows, landscape when
-portrait is too narrow (numbers right aligned, dates as dd.mm.yyyy) and a
-page footer with
-"Sayfa N / M". It goes to FILE, or to standard output. An existing FILE
+portrait is too narrow (numbers right aligned, dates as dd.mm.yyyy, a BLOB
+column as its picture) and a page footer with "Sayfa N / M". It goes to FILE, or to standard output. An existing FILE
 (perhaps already edited) is kept unless --force is given. Preview it with
 "kavrelin template preview FILE --member N --sql ID".
 )";
@@ -116,6 +119,8 @@ ColumnNeeds MeasureColumns(engine::DataView& columns) {
     int widest = metrics->TextWidthUm(caption_font, columns.FieldName(index));
     if (columns.FieldKind(index) == engine::ValueKind::DateTime)
       widest = std::max(widest, metrics->TextWidthUm(field_font, kWidestDate));
+    if (columns.FieldKind(index) == engine::ValueKind::Blob)
+      widest = std::max(widest, kPictureWidthUm - kGapUm);
     needs[static_cast<std::size_t>(index)] = widest;
     words[static_cast<std::size_t>(index)] = widest;
   }
@@ -258,6 +263,14 @@ engine::Template Scaffold(const std::string& name, engine::DataView& columns,
     }
     result.title->components.push_back(std::move(caption));
     if (kind == engine::ValueKind::DateTime) field.display_format = kDateFormat;
+    if (kind == engine::ValueKind::Blob) {
+      field.kind = engine::ComponentKind::FieldImage;
+      field.height_um = kPictureHeightUm;
+      field.fit = engine::ImageFit::Keep;
+      field.pen_width_um = 0;
+      field.word_wrap = field.auto_height = false;
+      result.detail->height_um = std::max(result.detail->height_um, kPictureHeightUm);
+    }
     result.detail->components.push_back(std::move(field));
     left_um += widths[static_cast<std::size_t>(index)];
   }
