@@ -110,16 +110,17 @@ void OdbcConnection::MakeReadOnly() {
 // the client is gone; the statement runs while auto-commit is still on (a
 // new connection's state), so it is the session's setting and a rollback
 // does not undo it. Oracle's driver honours SQL_ATTR_QUERY_TIMEOUT (set on
-// each statement); the SQLite driver takes the attribute and ignores it, so
-// a watchdog cancels there.
+// each statement). Both bound one statement, and a stream of rows read
+// through a cursor is many (psqlODBC's "fetch 100" each), so the watchdog,
+// which counts an execution's whole time in the driver, stands beside them;
+// it is the only limit where the driver ignores the attribute (SQLite).
 void OdbcConnection::LimitQueries(std::chrono::seconds time_limit) {
   time_limit_ = time_limit;
   if (time_limit.count() <= 0) return;
   if (dialect_ == Dialect::PostgreSQL) {
     Run("SET statement_timeout = " + std::to_string(time_limit.count() * 1000));
-  } else if (dialect_ != Dialect::Oracle) {
-    watchdog_ = std::make_unique<QueryWatchdog>();
   }
+  watchdog_ = std::make_unique<QueryWatchdog>();
 }
 
 void OdbcConnection::BeginReadOnlyTransaction() {

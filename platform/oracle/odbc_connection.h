@@ -28,9 +28,10 @@ class OdbcConnection {
   // Throws OracleError with the driver's message; the password never
   // appears in it, and no copy of it is left in our memory once this
   // returns. The caller owns the connection; destroying it disconnects.
-  // `time_limit` (zero: none) bounds every query of the connection: on
-  // PostgreSQL the server's statement_timeout, set for the session; on
-  // Oracle the driver's query timeout; elsewhere a QueryWatchdog.
+  // `time_limit` (zero: none) bounds every query of the connection: a
+  // QueryWatchdog, and besides it on PostgreSQL the server's
+  // statement_timeout, set for the session, on Oracle the driver's query
+  // timeout.
   static std::unique_ptr<OdbcConnection> Connect(const std::string& dsn, const std::string& user,
                                                  std::string_view password,
                                                  Access access = Access::ReadOnly,
@@ -62,7 +63,7 @@ class OdbcConnection {
       const std::string& sql, const std::vector<std::optional<std::string>>& parameters = {});
 
   // The time limit of each query, zero for none; and the watchdog that
-  // keeps it where neither the server nor the driver does (else nullptr).
+  // keeps it over a whole execution (nullptr without a limit).
   std::chrono::seconds TimeLimit() const { return time_limit_; }
   QueryWatchdog* Watchdog() { return watchdog_.get(); }
 

@@ -1,9 +1,11 @@
-// QueryWatchdog: the time limit of queries where the server has none of its
-// own. While a call into the driver runs for a statement, the watchdog holds
-// its deadline; a call still running then is stopped with SQLCancel from the
-// watchdog's thread (the SQLite driver interrupts the statement's work, so
-// nothing of it goes on). One watchdog per connection; its thread starts
-// with the first armed call and ends with the watchdog.
+// QueryWatchdog: the time limit of a query's whole execution, which the
+// servers' own limits (one statement each) do not keep for a cursor's
+// stream of rows, and which is the only limit on SQLite. While a call into
+// the driver runs for a statement, the watchdog holds its deadline; a call
+// still running then is stopped with SQLCancel from the watchdog's thread
+// (the SQLite driver interrupts the statement's work, psqlODBC asks the
+// server to cancel it). One watchdog per connection; its thread starts with
+// the first armed call and ends with the watchdog.
 #pragma once
 
 #include <chrono>

@@ -412,13 +412,20 @@ TEST_F(PostgresSessionTest, AQueryStopsAtTheTimeLimitAndTheServerStopsToo) {
   pid.Open();
   EXPECT_EQ(pid.FieldByName("LIMIT").AsString(), "1s");
   const std::string backend = pid.FieldByName("PID").AsString();
-  OracleDataSet endless(session_, "DsRapor");
-  endless.SQL().Add("select count(*) as n from generate_series(1, 100000000000) as g");
-  try {
-    endless.Open();
-    ADD_FAILURE() << "the query ran to its end";
-  } catch (const OracleError& error) {
-    EXPECT_STREQ(error.what(), "The query was stopped at its time limit of 1 s (QueryTimeout)");
+  // One endless statement, and an endless stream of rows read through the
+  // cursor (each "fetch" a statement of its own to the server).
+  for (const char* text :
+       {"select count(*) as n from generate_series(1, 100000000000) as g",
+        "with recursive r(n) as (select 1 union all select n + 1 from r) select n from r"}) {
+    OracleDataSet endless(session_, "DsRapor");
+    endless.SQL().Add(text);
+    try {
+      endless.Open();
+      ADD_FAILURE() << "the query ran to its end: " << text;
+    } catch (const OracleError& error) {
+      EXPECT_STREQ(error.what(), "The query was stopped at its time limit of 1 s (QueryTimeout)")
+          << text;
+    }
   }
   std::unique_ptr<OdbcConnection> observer =
       OdbcConnection::Connect(store_->DataSourceName(), server_->ReportUser(),
