@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,19 @@ using sys::Wide;
 
 constexpr int kMicrometresPerInch = 25400;
 constexpr int kTenthsOfPointPerInch = 720;
+
+// The DC's state saved on construction and restored on every way out.
+class SavedDcState {
+ public:
+  explicit SavedDcState(HDC dc) : dc_(dc), saved_(SaveDC(dc)) {}
+  ~SavedDcState() { RestoreDC(dc_, saved_); }
+  SavedDcState(const SavedDcState&) = delete;
+  SavedDcState& operator=(const SavedDcState&) = delete;
+
+ private:
+  HDC dc_;
+  int saved_;
+};
 
 COLORREF ColorOf(const Color& color) { return RGB(color.red, color.green, color.blue); }
 
@@ -56,10 +70,28 @@ double TextStartX(const TextRun& run, const GdiTarget& target, double width_px) 
   return left;
 }
 
+// Whether small runs may go through a blended bitmap (DrawRunSmoothed): only
+// on a screen or a bitmap. A printer rasterises the outlines itself at its
+// own resolution, keeps the text as text in the job, and often cannot blend
+// at all (AlphaBlend fails there and would leave the run out). The device's
+// SHADEBLENDCAPS cannot decide alone: Wine reports SB_NONE for screens and
+// bitmaps that do blend. Where a blend fails all the same, the run is drawn
+// plainly.
+bool CanSmooth(HDC dc) { return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY; }
+
+// A drawing call that failed: the run or shape is missing from the page, so
+// the caller hears of it.
+[[noreturn]] void ThrowDrawingFailed(const std::string& what) {
+  throw std::runtime_error(what + " could not be drawn (Win32 error " +
+                           std::to_string(GetLastError()) + ")");
+}
+
 // A small run drawn scale times larger in white on black into a bitmap of
 // its own, averaged down to coverage, and laid onto dc in the run's colour
 // through AlphaBlend; every part of every glyph keeps its share of ink.
-void DrawRunSmoothed(HDC dc, const TextRun& run, const GdiTarget& target, int scale) {
+// False when a step failed and nothing was drawn (the caller draws the run
+// plainly instead).
+bool DrawRunSmoothed(HDC dc, const TextRun& run, const GdiTarget& target, int scale) {
   const MemoryDc big(dc);
   const GdiObject<HFONT> font(CreateRunFont(run.font, target, scale));
   const std::wstring text = Wide(run.text);
@@ -86,7 +118,7 @@ void DrawRunSmoothed(HDC dc, const TextRun& run, const GdiTarget& target, int sc
   void* big_bits = nullptr;
   const GdiObject<HBITMAP> big_bitmap(
       CreateDIBSection(big.Get(), &info, DIB_RGB_COLORS, &big_bits, nullptr, 0));
-  if (big_bitmap.Get() == nullptr) return;
+  if (big_bitmap.Get() == nullptr) return false;
   {
     const SelectedObject bitmap_selection(big.Get(), big_bitmap.Get());
     const SelectedObject font_selection(big.Get(), font.Get());
@@ -105,7 +137,7 @@ void DrawRunSmoothed(HDC dc, const TextRun& run, const GdiTarget& target, int sc
   void* small_bits = nullptr;
   const GdiObject<HBITMAP> small_bitmap(
       CreateDIBSection(small.Get(), &info, DIB_RGB_COLORS, &small_bits, nullptr, 0));
-  if (small_bitmap.Get() == nullptr) return;
+  if (small_bitmap.Get() == nullptr) return false;
   const auto* source = static_cast<const std::uint8_t*>(big_bits);
   auto* target_pixels = static_cast<std::uint8_t*>(small_bits);
   const auto big_width = static_cast<std::size_t>(columns) * static_cast<std::size_t>(scale);
@@ -132,8 +164,8 @@ void DrawRunSmoothed(HDC dc, const TextRun& run, const GdiTarget& target, int sc
   const SelectedObject selection(small.Get(), small_bitmap.Get());
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
   // GdiAlphaBlend is gdi32's own (msimg32's AlphaBlend forwards to it).
-  GdiAlphaBlend(dc, left, baseline_y - above, columns, rows, small.Get(), 0, 0, columns, rows,
-                blend);
+  return GdiAlphaBlend(dc, left, baseline_y - above, columns, rows, small.Get(), 0, 0, columns,
+                       rows, blend) != FALSE;
 }
 
 void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
@@ -152,7 +184,7 @@ void DrawRect(HDC dc, const RectShape& rect, const GdiTarget& target) {
                                 rect.filled);
   const SelectedObject pen_selection(dc, pen.Get());
   const SelectedObject brush_selection(dc, brush.Get());
-  Rectangle(dc, left, top, right, bottom);
+  if (!Rectangle(dc, left, top, right, bottom)) ThrowDrawingFailed("a rectangle");
 }
 
 // A picture's pixels in a 32-bit DIB section, laid into its box through
@@ -164,7 +196,7 @@ void DrawPicture(HDC dc, const ImageShape& shape, const GdiTarget& target) {
   const int top = target.origin_y_px + GdiPixelsY(target, shape.top_um);
   const int width = std::max(1, GdiPixelsX(target, shape.width_um));
   const int height = std::max(1, GdiPixelsY(target, shape.height_um));
-  const int saved = SaveDC(dc);
+  const SavedDcState saved(dc);
   const int frame_left = target.origin_x_px + GdiPixelsX(target, shape.frame_left_um);
   const int frame_top = target.origin_y_px + GdiPixelsY(target, shape.frame_top_um);
   IntersectClipRect(dc, frame_left, frame_top,
@@ -196,10 +228,10 @@ void DrawPicture(HDC dc, const ImageShape& shape, const GdiTarget& target) {
       };
       pixel = over_white(16U) | over_white(8U) | over_white(0U);
     }
-    StretchDIBits(dc, left, top, width, height, 0, 0, image.width_px, image.height_px,
-                  pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    if (StretchDIBits(dc, left, top, width, height, 0, 0, image.width_px, image.height_px,
+                      pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY) == 0)
+      ThrowDrawingFailed("a picture");
   }
-  RestoreDC(dc, saved);
 }
 
 // A picture in its frame, then the frame's border.
@@ -219,15 +251,17 @@ void DrawLine(HDC dc, const LineShape& line, const GdiTarget& target) {
   const SelectedObject selection(dc, pen.Get());
   MoveToEx(dc, target.origin_x_px + GdiPixelsX(target, line.x1_um),
            target.origin_y_px + GdiPixelsY(target, line.y1_um), nullptr);
-  LineTo(dc, target.origin_x_px + GdiPixelsX(target, line.x2_um),
-         target.origin_y_px + GdiPixelsY(target, line.y2_um));
+  if (!LineTo(dc, target.origin_x_px + GdiPixelsX(target, line.x2_um),
+              target.origin_y_px + GdiPixelsY(target, line.y2_um)))
+    ThrowDrawingFailed("a line");
 }
 
 void DrawRun(HDC dc, const TextRun& run, const GdiTarget& target) {
+  if (run.text.empty()) return;
   const int em_px = EmPixels(run.font, target, 1);
-  if (em_px > 0 && em_px < kSmoothBelowEmPx && !run.text.empty()) {
+  if (em_px > 0 && em_px < kSmoothBelowEmPx && CanSmooth(dc)) {
     const int scale = std::min(kMostSupersampling, (kSmoothBelowEmPx + em_px - 1) / em_px);
-    return DrawRunSmoothed(dc, run, target, scale);
+    if (DrawRunSmoothed(dc, run, target, scale)) return;
   }
   const GdiObject<HFONT> font(CreateRunFont(run.font, target));
   const SelectedObject selection(dc, font.Get());
@@ -246,7 +280,8 @@ void DrawRun(HDC dc, const TextRun& run, const GdiTarget& target) {
   SetTextAlign(dc, align);
   int y = target.origin_y_px + GdiPixelsY(target, run.top_um + run.baseline_um);
   std::wstring text = Wide(run.text);
-  TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
+  if (!TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size())))
+    ThrowDrawingFailed("the text \"" + run.text + "\"");
 }
 
 }  // namespace
@@ -260,13 +295,12 @@ int GdiPixelsY(const GdiTarget& target, int micrometres) {
 
 void DrawPageGdi(HDC dc, const Page& page, const GdiTarget& target) {
   EnsureShippedFonts();
-  int saved = SaveDC(dc);
+  const SavedDcState saved(dc);
   SetBkMode(dc, TRANSPARENT);
   for (const RectShape& rect : page.rects) DrawRect(dc, rect, target);
   for (const ImageShape& image : page.images) DrawImage(dc, image, target);
   for (const LineShape& line : page.lines) DrawLine(dc, line, target);
   for (const TextRun& run : page.texts) DrawRun(dc, run, target);
-  RestoreDC(dc, saved);
 }
 
 }  // namespace kavrelin::render

@@ -21,7 +21,8 @@ int GdiPixelsY(const GdiTarget& target, int micrometres);
 
 // Draws the page's rectangles, then pictures, lines and texts; the page's paper is
 // not painted (the caller decides its background). Leaves the DC's state
-// as it found it.
+// as it found it. Throws std::runtime_error naming the run or shape when a
+// drawing call fails, so nothing goes missing from a page unreported.
 void DrawPageGdi(HDC dc, const Page& page, const GdiTarget& target);
 
 }  // namespace kavrelin::render

@@ -17,6 +17,7 @@
 #include "platform/render/png_file.h"
 #include "platform/render/render_gdi.h"
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/diagnostic_log.h"
 #include "platform/ui/preview_model.h"
 #include "platform/ui/win32_util.h"
 #include "platform/ui/window_base_win32.h"
@@ -313,7 +314,16 @@ class PreviewWindow final : public win32::WindowBase {
     FillRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     FrameRect(dc, &paper, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     const render::Page& page = *model_.CurrentPage();
-    render::DrawPageGdi(dc, page, target);
+    try {
+      render::DrawPageGdi(dc, page, target);
+    } catch (const std::exception& error) {
+      // Logged once per fault, not at every repaint.
+      if (paint_error_ != error.what()) {
+        paint_error_ = error.what();
+        sys::Diagnostic("the preview could not draw page " +
+                        std::to_string(model_.PageIndex() + 1) + ": " + paint_error_);
+      }
+    }
     const render::TextMatch* match = model_.MatchOnPage();
     if (match != nullptr && match->run_index < page.texts.size()) {
       const render::TextRun& run = page.texts[match->run_index];
@@ -631,6 +641,7 @@ class PreviewWindow final : public win32::WindowBase {
   HWND zoom_label_ = nullptr;
   HACCEL accelerators_ = nullptr;
   std::vector<HTREEITEM> page_nodes_;
+  std::string paint_error_;  // the last drawing fault logged
 };
 
 }  // namespace
