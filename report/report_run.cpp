@@ -57,6 +57,8 @@ void OpenDetails(Tdm_DLLRapor& data_module, const std::string& kurumno, AddressD
 // message.
 void PrintToScreen(Tdm_DLLRapor& data_module, const PreparedReport& prepared, RunSteps& steps) {
   steps.Take("Rb_Explorer", [&] {
+    // A printed form is found in the printer's queue by report and member.
+    data_module.Rb_Rapor.JobName = prepared.item_name + " - " + data_module.KurumNo;
     if (data_module.DsRapor.RecordCount() > 0)
       data_module.Rb_Explorer.PrintToScreen(prepared.item_name, kPrintableFolderId);
     else

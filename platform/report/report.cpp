@@ -161,6 +161,7 @@ void Report::Print() {
   options.outline_visible = Outline.visible_at_open;
   options.text_search_enabled = Preview.text_search_enabled;
   options.default_search_text = Preview.default_search_text;
+  options.print_job_name = JobName.empty() ? document.title : JobName;
   const sys::UserWaitScope waiting;
   ui::CurrentToolkit().ShowPreview(document, options);
 }

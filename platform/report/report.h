@@ -130,6 +130,7 @@ class Report {
   DBPipeline* FindPipeline(const std::string& name) const;
 
   std::string OutputFile;                 // for DeviceType::File
+  std::string JobName;                    // the print job's name; empty: the report's title
   std::optional<std::tm> FixedPrintTime;  // the print date and time; unset: now
 
  private:

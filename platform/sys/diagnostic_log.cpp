@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <mutex>
+#include <vector>
 
 #include "platform/sys/diagnostic_log_platform.h"
 
@@ -36,6 +37,16 @@ std::string& Context() {
   return context;
 }
 
+int& EchoHolds() {
+  static int holds = 0;
+  return holds;
+}
+
+std::vector<std::string>& HeldLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
 // "2026-12-23T23:30:01Z": UTC, so lines from hosts in other zones sort.
 std::string Timestamp() {
   const std::time_t now = std::time(nullptr);
@@ -51,7 +62,11 @@ void Diagnostic(const std::string& text) {
   try {
     std::lock_guard<std::mutex> guard(Lock());
     const std::string line = "Kavrelin: " + (Context().empty() ? "" : Context() + ": ") + text;
-    WriteDiagnosticToPlatform(line);
+    if (EchoHolds() > 0) {
+      HeldLines().push_back(line);
+    } else {
+      WriteDiagnosticToPlatform(line);
+    }
     if (FilePath().empty()) return;
     errno = 0;
     std::ofstream file = OpenDiagnosticFile(FilePath());
@@ -95,6 +110,21 @@ DiagnosticContext::~DiagnosticContext() {
   try {
     std::lock_guard<std::mutex> guard(Lock());
     Context() = std::move(previous_);
+  } catch (...) {
+  }
+}
+
+HeldDiagnosticEcho::HeldDiagnosticEcho() {
+  std::lock_guard<std::mutex> guard(Lock());
+  ++EchoHolds();
+}
+
+HeldDiagnosticEcho::~HeldDiagnosticEcho() {
+  try {
+    std::lock_guard<std::mutex> guard(Lock());
+    if (--EchoHolds() > 0) return;
+    for (const std::string& line : HeldLines()) WriteDiagnosticToPlatform(line);
+    HeldLines().clear();
   } catch (...) {
   }
 }

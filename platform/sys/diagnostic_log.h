@@ -31,4 +31,16 @@ class DiagnosticContext {
   std::string previous_;
 };
 
+// While one lives, the lines meant for stderr or the debugger wait and are
+// written, in order, when the last one ends; the log file gets each line at
+// once. A full-screen terminal that shares stderr's terminal holds one, so
+// that no line is written over its screen.
+class HeldDiagnosticEcho {
+ public:
+  HeldDiagnosticEcho();
+  ~HeldDiagnosticEcho();
+  HeldDiagnosticEcho(const HeldDiagnosticEcho&) = delete;
+  HeldDiagnosticEcho& operator=(const HeldDiagnosticEcho&) = delete;
+};
+
 }  // namespace kavrelin::sys

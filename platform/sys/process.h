@@ -17,4 +17,15 @@ bool CommandExists(const std::string& name);
 // normally.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments);
 
+struct ProgramOutput {
+  int status = -1;     // as RunProgram's
+  std::string output;  // what it wrote to stdout and stderr, in order
+};
+
+// RunProgram with the program's stdout and stderr collected instead of
+// reaching this process's terminal (a full-screen terminal must not be
+// written over), and its stdin empty.
+ProgramOutput RunProgramCapturingOutput(const std::string& program,
+                                        const std::vector<std::string>& arguments);
+
 }  // namespace kavrelin::sys

@@ -1,5 +1,7 @@
 #include "platform/ui/console_screen.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -66,6 +68,7 @@ ScreenSession::ScreenSession() {
                       ") cannot show a full screen");
   }
   ++Depth();
+  if (isatty(STDERR_FILENO) != 0) held_echo_.emplace();
   cbreak();
   noecho();
   nonl();

@@ -9,19 +9,24 @@
 #include <string>
 #include <vector>
 
+#include "platform/sys/diagnostic_log.h"
 #include "platform/ui/line_edit.h"
 
 namespace kavrelin::ui::console {
 
 // The screen is ours from the outermost session to its end; nested message
 // boxes and forms draw over it. Throws WindowError when the terminal cannot
-// be used.
+// be used. While it lives, diagnostic lines for a stderr that is a terminal
+// wait until the screen is given back (the log file has them at once).
 class ScreenSession {
  public:
   ScreenSession();
   ~ScreenSession();
   ScreenSession(const ScreenSession&) = delete;
   ScreenSession& operator=(const ScreenSession&) = delete;
+
+ private:
+  std::optional<sys::HeldDiagnosticEcho> held_echo_;
 };
 
 struct Key {

@@ -1,7 +1,5 @@
 #include "platform/ui/preview_console.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -10,7 +8,9 @@
 
 #include "platform/render/document_writer.h"
 #include "platform/render/text_grid.h"
-#include "platform/sys/process.h"
+#include "platform/sys/diagnostic_log.h"
+#include "platform/sys/print_queue.h"
+#include "platform/sys/temporary_folder.h"
 #include "platform/sys/utf8.h"
 #include "platform/ui/console_screen.h"
 #include "platform/ui/preview_model.h"
@@ -140,27 +140,63 @@ class PreviewScreen {
     }
   }
 
+  // The queue (the default proposed), the pages and the copies are asked
+  // on the prompt line; the report goes to lp as our own PDF, and the
+  // queue's answer is shown on the status line and logged. lp never writes
+  // to the screen.
   void Print() {
-    if (!sys::CommandExists("lp")) {
-      status_ = "No lp command here: save a PDF with s and print it.";
+    sys::PrintRequest request;
+    request.printer = sys::DefaultPrinter();
+    std::string pages, copies = "1";
+    if (!console::Prompt("Print to printer (empty: the default): ", request.printer) ||
+        !console::Prompt(
+            "Pages (e.g. 1-2,4; empty: all " + std::to_string(model_.PageCount()) + "): ", pages) ||
+        !console::Prompt("Copies: ", copies)) {
+      status_ = "Not printed.";
       return;
     }
-    char path[] = "/tmp/kavrelin-print-XXXXXX.pdf";
-    const int file = mkstemps(path, 4);
-    if (file < 0) {
-      status_ = "Cannot create a file to print.";
+    const std::string wrong_pages = sys::CheckPageRanges(pages, model_.PageCount());
+    const int copy_count = CopyCount(copies);
+    if (!wrong_pages.empty() || copy_count == 0) {
+      status_ = "Not printed: " +
+                (wrong_pages.empty()
+                     ? "copies must be a number from 1 to " + std::to_string(sys::kMostCopies)
+                     : wrong_pages) +
+                ".";
       return;
     }
-    close(file);
+    request.pages = pages;
+    request.copies = copy_count;
+    request.title = model_.Options().print_job_name;
+    if (const render::Page* page = model_.CurrentPage())
+      request.media = sys::MediaName(page->width_um, page->height_um);
+    status_ = PrintDocument(request);
+  }
+
+  // 1 to kMostCopies, or 0 when text is not such a number.
+  static int CopyCount(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+      return 0;
+    const int count = std::stoi(text);
+    return count <= sys::kMostCopies ? count : 0;
+  }
+
+  std::string PrintDocument(const sys::PrintRequest& request) {
+    const std::string queue = request.printer.empty() ? "the default printer" : request.printer;
     try {
+      const sys::TemporaryFolder folder("print");
+      const std::string path = (folder.Path() / "report.pdf").string();
       render::WriteDocument(model_.Document(), path);
-      const int status = sys::RunProgram("lp", {"--", path});
-      status_ = status == 0 ? "Sent to the printer."
-                            : "lp failed with status " + std::to_string(status) + ".";
+      const sys::PrintAnswer answer = sys::SendToPrinter(path, request);
+      const std::string line =
+          (answer.sent ? "Sent to " : "Not printed on ") + queue + ": " + answer.text;
+      sys::Diagnostic("print of \"" + request.title + "\": " + line);
+      return line;
     } catch (const std::exception& error) {
-      status_ = error.what();
+      sys::Diagnostic("print of \"" + request.title + "\" failed: " + error.what());
+      return std::string("Not printed: ") + error.what();
     }
-    unlink(path);
   }
 
   // False when the preview closes.

@@ -20,6 +20,7 @@ struct PreviewOptions {
   bool outline_visible = false;
   bool text_search_enabled = true;
   std::string default_search_text = "<FindText>";
+  std::string print_job_name = "Report";  // the job's name in the printer's queue
 };
 
 // A form or preview window that could not be created: no desktop to show it
