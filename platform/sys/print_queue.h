@@ -13,7 +13,7 @@ struct PrintRequest {
   int copies = 1;       // 1 to kMostCopies
   std::string pages;    // "1-3,5" (CheckedPageRanges); empty for every page
   std::string title;    // the job's name in the queue
-  std::string media;    // the paper the pages are made for (MediaName); empty: the queue's
+  std::string media;    // the paper the pages are made for ("A4"); empty: the queue's
 };
 
 constexpr int kMostCopies = 999;
@@ -30,10 +30,6 @@ struct PrintAnswer {
 // each from 1 and in order within itself, none past page_count; else what is
 // wrong with it, for the person.
 std::string CheckPageRanges(const std::string& ranges, int page_count);
-
-// The paper for a page of that size, in either orientation, as CUPS names
-// it: "A4", "Letter", else "Custom.WxHmm" (portrait, whole millimetres).
-std::string MediaName(int width_um, int height_um);
 
 // Sends the file to the queue with lp (never through a shell; each value is
 // one argument). Never throws for the queue's refusal: that is the answer.

@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,19 +65,6 @@ std::string CheckPageRanges(const std::string& ranges, int page_count) {
     if (at < ranges.size()) ++at;
   }
   return "";
-}
-
-std::string MediaName(int width_um, int height_um) {
-  constexpr int kTolerance = 1000;  // a millimetre either way
-  const int narrow = std::min(width_um, height_um), wide = std::max(width_um, height_um);
-  const auto near = [&](int want_narrow, int want_wide) {
-    return std::abs(narrow - want_narrow) <= kTolerance && std::abs(wide - want_wide) <= kTolerance;
-  };
-  if (near(210000, 297000)) return "A4";
-  if (near(215900, 279400)) return "Letter";
-  constexpr int kMicrometresPerMillimetre = 1000;
-  return "Custom." + std::to_string((narrow + 500) / kMicrometresPerMillimetre) + "x" +
-         std::to_string((wide + 500) / kMicrometresPerMillimetre) + "mm";
 }
 
 std::string DefaultPrinter() {

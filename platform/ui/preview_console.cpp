@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/render/document_writer.h"
+#include "platform/render/print_fit.h"
 #include "platform/render/text_grid.h"
 #include "platform/sys/diagnostic_log.h"
 #include "platform/sys/print_queue.h"
@@ -169,7 +170,7 @@ class PreviewScreen {
     request.copies = copy_count;
     request.title = model_.Options().print_job_name;
     if (const render::Page* page = model_.CurrentPage())
-      request.media = sys::MediaName(page->width_um, page->height_um);
+      request.media = render::PaperName(page->width_um, page->height_um);
     status_ = PrintDocument(request);
   }
 

@@ -19,29 +19,12 @@
 #include "platform/sys/atomic_file.h"
 #include "platform/sys/diagnostic_log.h"
 #include "platform/ui/preview_model.h"
+#include "platform/ui/print_win32.h"
 #include "platform/ui/win32_util.h"
 #include "platform/ui/window_base_win32.h"
 
 namespace kavrelin::ui {
 namespace {
-
-// What the print dialog hands back (the printer's device context and the two
-// memory blocks of its settings), given back on every path out of a print,
-// an exception included.
-class PrintDialogHandles {
- public:
-  explicit PrintDialogHandles(PRINTDLGW& dialog) : dialog_(dialog) {}
-  ~PrintDialogHandles() {
-    if (dialog_.hDC != nullptr) DeleteDC(dialog_.hDC);
-    if (dialog_.hDevMode != nullptr) GlobalFree(dialog_.hDevMode);
-    if (dialog_.hDevNames != nullptr) GlobalFree(dialog_.hDevNames);
-  }
-  PrintDialogHandles(const PrintDialogHandles&) = delete;
-  PrintDialogHandles& operator=(const PrintDialogHandles&) = delete;
-
- private:
-  PRINTDLGW& dialog_;
-};
 
 using win32::Scale;
 using win32::Wide;
@@ -105,8 +88,9 @@ class PreviewWindow final : public win32::WindowBase {
     Layout();
     SetForegroundWindow(window_);
     SetFocus(page_view_);
-    ACCEL save{FCONTROL | FVIRTKEY, 'S', kPreviewSave};
-    accelerators_ = CreateAcceleratorTableW(&save, 1);
+    std::array<ACCEL, 2> keys{
+        {{FCONTROL | FVIRTKEY, 'S', kPreviewSave}, {FCONTROL | FVIRTKEY, 'P', kPreviewPrint}}};
+    accelerators_ = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
     win32::RunModalLoop(window_, closed_, true, accelerators_);
   }
 
@@ -428,52 +412,6 @@ class PreviewWindow final : public win32::WindowBase {
     }
   }
 
-  // Through the Windows print dialog, each page drawn by the GDI renderer at
-  // the printer's resolution.
-  void Print() {
-    PRINTDLGW dialog{};
-    dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = window_;
-    dialog.Flags = PD_RETURNDC | PD_NOSELECTION | PD_USEDEVMODECOPIESANDCOLLATE;
-    dialog.nFromPage = 1;
-    dialog.nToPage = static_cast<WORD>(std::max(1, PageCount()));
-    dialog.nMinPage = 1;
-    dialog.nMaxPage = dialog.nToPage;
-    const PrintDialogHandles handles(dialog);
-    if (!PrintDlgW(&dialog)) {
-      if (CommDlgExtendedError() != 0)
-        MessageBoxW(window_, L"No printer is available.", Wide(options_.caption).c_str(), MB_OK);
-      return;
-    }
-    int first = 0, last = PageCount() - 1;
-    if ((dialog.Flags & PD_PAGENUMS) != 0) {
-      first = dialog.nFromPage - 1;
-      last = std::min(last, dialog.nToPage - 1);
-    }
-    HDC printer = dialog.hDC;
-    std::wstring title = Wide(document_.title.empty() ? std::string("Report") : document_.title);
-    DOCINFOW info{sizeof(DOCINFOW), title.c_str(), nullptr, nullptr, 0};
-    bool ok = StartDocW(printer, &info) > 0;
-    render::GdiTarget target;
-    target.dpi_x = GetDeviceCaps(printer, LOGPIXELSX);
-    target.dpi_y = GetDeviceCaps(printer, LOGPIXELSY);
-    target.origin_x_px = -GetDeviceCaps(printer, PHYSICALOFFSETX);
-    target.origin_y_px = -GetDeviceCaps(printer, PHYSICALOFFSETY);
-    for (int index = first; ok && index <= last; ++index) {
-      ok = StartPage(printer) > 0;
-      if (ok)
-        render::DrawPageGdi(printer, document_.pages[static_cast<std::size_t>(index)], target);
-      ok = ok && EndPage(printer) > 0;
-    }
-    if (ok) {
-      EndDoc(printer);
-    } else {
-      AbortDoc(printer);
-      MessageBoxW(window_, L"Printing failed.", Wide(options_.caption).c_str(),
-                  MB_OK | MB_ICONERROR);
-    }
-  }
-
   void OnCommand(int id) {
     switch (id) {
       case kPreviewFirst:
@@ -509,7 +447,7 @@ class PreviewWindow final : public win32::WindowBase {
         Save();
         break;
       case kPreviewPrint:
-        Print();
+        PrintFromPreview(window_, document_, options_);
         break;
       case kPreviewClose:
       case IDCANCEL:

@@ -118,7 +118,7 @@ cups_end() {
   # What the server wrote is kept beside the test for a reader; the /tmp
   # folder goes.
   if [ -n "${cups_files:-}" ] && [ -d "$cups_files" ]; then
-    cp -r "$cups_files/log" "$cups_files/out" "$cups_root/" 2>/dev/null || true
+    cp -r "$cups_files/log" "$cups_files/out" "$cups_files/spool" "$cups_root/" 2>/dev/null || true
     rm -rf "$cups_files"
   fi
   cups_pid=""

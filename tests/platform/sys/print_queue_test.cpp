@@ -1,5 +1,5 @@
 // What the terminal preview and kavrelin report --print check before lp
-// runs: the page list a person typed, and the paper named for the pages.
+// runs: the page list a person typed.
 // Printing itself is tested through a real CUPS server
 // (tests/tools/report_print_tmux_test.sh).
 #include "platform/sys/print_queue.h"
@@ -32,24 +32,6 @@ TEST(PrintQueueTest, PageListsAreCheckedAgainstTheReport) {
   };
   for (const auto& entry : cases)
     EXPECT_EQ(CheckPageRanges(entry.ranges, 3), entry.problem) << entry.ranges;
-}
-
-TEST(PrintQueueTest, PapersAreNamedAsCupsNamesThemInEitherOrientation) {
-  const struct {
-    int width_um, height_um;
-    const char* media;
-  } cases[] = {
-      {210000, 297000, "A4"},
-      {297000, 210000, "A4"},
-      {209500, 297400, "A4"},
-      {215900, 279400, "Letter"},
-      {279400, 215900, "Letter"},
-      {148000, 210000, "Custom.148x210mm"},
-      {420000, 297000, "Custom.297x420mm"},
-  };
-  for (const auto& entry : cases)
-    EXPECT_EQ(MediaName(entry.width_um, entry.height_um), entry.media)
-        << entry.width_um << "x" << entry.height_um;
 }
 
 }  // namespace
