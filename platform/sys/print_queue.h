@@ -1,7 +1,8 @@
 // Printing a finished file through the CUPS command-line client: `lp` hands
 // the file (our own PDF, fonts embedded) to a queue as it is, with the
 // copies and pages asked for, and the queue's answer comes back as text for
-// the person and the log. Linux build.
+// the person and the log (print_queue_posix.cpp). Windows prints from the
+// preview instead; there SendToPrinter says so (print_queue_win32.cpp).
 #pragma once
 
 #include <string>

@@ -5,7 +5,9 @@
 # comes out of the queue with its pages and copies, what lp handed the
 # server holds the words of the preview's page, and the queue's answer is on
 # the status line and in the log with the screen intact; a stopped queue is
-# named as such, in the log too, and the preview stays usable.
+# named as such, in the log too, and the preview stays usable. Then
+# kavrelin report --print, with no preview: the copies asked for, and a
+# queue that does not exist named with lp's answer and exit code 4.
 #   report_print_tmux_test.sh KAVRELIN LIBRARY WORK_FOLDER
 set -euo pipefail
 support=$(cd "$(dirname "$0")/../support" && pwd)
@@ -79,4 +81,20 @@ words() { tr -s '[:space:]' '\n' | sed '/^$/d' | LC_ALL=C sort; }
 job=$(cups_job_files | head -1)
 diff <(pdftotext -enc UTF-8 "$job" - | words) <(words <"$work/page.txt") >&2 ||
   fail "what lp handed the server differs from the preview's page (< printed, > page)"
-echo "printing from the terminal preview: OK"
+
+# kavrelin report --print: no preview, the queue's answer on stderr.
+"$kavrelin" report --member 1001 --sql 1 --item 1 --print --printer KavrelinPDF --copies 3 \
+  --library "$library" >print.out 2>print.err || fail "report --print failed: $(cat print.err)"
+grep -q "^kavrelin report: member 1001, item 1: sent to KavrelinPDF: request id is KavrelinPDF-" print.err ||
+  fail "report --print said: $(cat print.err)"
+cups_wait_idle KavrelinPDF
+mapfile -t outputs < <(cups_output_files)
+[ "${#outputs[@]}" = 2 ] || fail "expected a second printed file, found: ${outputs[*]}"
+pages=$(pdfinfo "${outputs[1]}" | awk '/^Pages:/ {print $2}')
+[ "$pages" = 3 ] || fail "expected 1 page in 3 copies, the queue made $pages page(s)"
+status=0
+"$kavrelin" report --member 1001 --sql 1 --item 1 --print --printer KavrelinMissing \
+  --library "$library" >print.out 2>print.err || status=$?
+[ "$status" = 4 ] || fail "a missing queue ended with $status: $(cat print.err)"
+grep -q "not printed on KavrelinMissing: lp: " print.err || fail "report --print said: $(cat print.err)"
+echo "printing from the terminal preview and report --print: OK"

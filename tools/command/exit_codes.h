@@ -15,7 +15,8 @@ constexpr int kUsage = 2;
 // A report was not produced (no rows, an unknown query or item, an error of
 // the run); the messages say why.
 constexpr int kReportNotProduced = 3;
-// An output file could not be written; nothing is left at its path.
+// An output file could not be written (nothing is left at its path), or a
+// print queue refused a report.
 constexpr int kOutputNotWritten = 4;
 // A store, template or settings operation failed, or template check found
 // that a template does not fit the store.
@@ -28,7 +29,7 @@ inline constexpr const char* kExitCodeHelp =
     "  1  the library could not be loaded, or the logon failed\n"
     "  2  a wrong command line, or a file it names that cannot be used\n"
     "  3  a report was not produced\n"
-    "  4  an output file was not written\n"
+    "  4  an output file was not written, or a print queue refused a report\n"
     "  5  a store, template or settings operation failed\n";
 
 }  // namespace kavrelin::tools

@@ -14,6 +14,7 @@
 
 #include "platform/render/document_writer.h"
 #include "platform/sys/atomic_file.h"
+#include "platform/sys/print_queue.h"
 #include "platform/sys/temporary_folder.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tools/command/exit_codes.h"
@@ -28,6 +29,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHelp = R"(usage: kavrelin report --member N --sql S --item I [--item I ...]
                        [--answers FILE] [--out FILE] [--library PATH]
+                       [--print [--printer Q] [--copies N] [--pages 1-2,4]]
 
 Loads the report library (libkavrelin.so / Kavrelin.dll) at run time, as the
 membership host does, calls Connectrpr, then raporla(N, S, I) for each item,
@@ -49,6 +51,13 @@ then Kapat. Every option also takes the form --option=value.
                   terminal (--answers, or output to a pipe or a file), its
                   pages are written to standard output as text.
   --library PATH  the library to load (default: beside this program)
+  --print         prints each report instead of showing its preview: our
+                  own PDF handed to CUPS with lp (Linux; on Windows print
+                  from the preview), to the default queue or --printer Q,
+                  with --copies N and --pages (a list such as 1-2,4). The
+                  dialogs are answered from --answers, or closed unanswered.
+                  The queue's answer (its job id, or why it refused) is
+                  written to standard error; a refused job ends with 4.
 
 The library learns these choices from the environment, read when it first
 shows something: KAVRELIN_TOOLKIT (console or scripted), KAVRELIN_ANSWERS,
@@ -88,7 +97,9 @@ std::string PngPagePath(const std::string& path, size_t page) {
 
 void ChooseToolkit(const ReportOptions& options, const fs::path& folder,
                    const std::string& extension) {
-  if (!options.answers_file.empty()) {
+  if (options.print && options.answers_file.empty()) {
+    SetLibraryEnvironment("KAVRELIN_TOOLKIT", "scripted");
+  } else if (!options.answers_file.empty()) {
     SetLibraryEnvironment("KAVRELIN_TOOLKIT", "scripted");
     SetLibraryEnvironment("KAVRELIN_ANSWERS", options.answers_file);
   } else if (IsInteractiveTerminal()) {
@@ -114,6 +125,7 @@ class Outcome {
     bool made = false;
     while (fs::exists(Preview(next_preview_))) {
       made = true;
+      if (options_.print) Print(next_preview_, item_id);
       Deliver(next_preview_++);
     }
     if (!made) {
@@ -154,6 +166,21 @@ class Outcome {
     if (extension_ != ".png") return;
     for (size_t page = 2; fs::exists(PngPagePath(Preview(number).string(), page)); ++page)
       Copy(PngPagePath(Preview(number).string(), page), PngPagePath(target, page));
+  }
+
+  // The preview, our PDF, handed to the queue; its answer on stderr.
+  void Print(size_t number, int32_t item_id) {
+    sys::PrintRequest request;
+    request.printer = options_.printer;
+    request.copies = options_.copies;
+    request.pages = options_.pages;
+    request.title = "member " + options_.members.front() + ", item " + std::to_string(item_id);
+    const sys::PrintAnswer answer = sys::SendToPrinter(Preview(number).string(), request);
+    const std::string queue = options_.printer.empty() ? "the default printer" : options_.printer;
+    std::fprintf(stderr, "kavrelin report: member %s, item %d: %s %s: %s\n",
+                 options_.members.front().c_str(), item_id,
+                 answer.sent ? "sent to" : "not printed on", queue.c_str(), answer.text.c_str());
+    if (!answer.sent) unwritten_ = true;
   }
 
   void Copy(const std::string& from, const std::string& to) {
@@ -209,12 +236,14 @@ int RunReportCommand(const Arguments& arguments) {
     const sys::TemporaryFolder folder("report");
     // Without --out the previews are still written, as text, to know which
     // items made a report.
-    const std::string extension =
-        options.out_files.empty() ? ".txt" : render::FileExtension(options.out_files.front());
+    const std::string extension = options.print ? ".pdf"
+                                  : options.out_files.empty()
+                                      ? ".txt"
+                                      : render::FileExtension(options.out_files.front());
     ChooseToolkit(options, folder.Path(), extension);
     // Nobody would see the preview: its text goes to standard output.
-    const bool to_stdout =
-        options.out_files.empty() && (!options.answers_file.empty() || !IsInteractiveTerminal());
+    const bool to_stdout = options.out_files.empty() && !options.print &&
+                           (!options.answers_file.empty() || !IsInteractiveTerminal());
     Outcome outcome(options, folder.Path(), extension, to_stdout);
     auto library = LoadReportLibrary(options.library_path);
     return RunReports(*library, options, outcome);

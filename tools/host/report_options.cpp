@@ -9,6 +9,7 @@
 
 #include "platform/sys/ascii_case.h"
 #include "platform/sys/file_text.h"
+#include "platform/sys/print_queue.h"
 #include "tools/command/command_line.h"
 #include "tools/command/exit_codes.h"
 #include "tools/host/render_batch.h"
@@ -109,7 +110,34 @@ struct ReportCommandLine::Values {
   std::string jobs;
   std::string shard;
   bool resume = false;
+  bool print = false;
+  std::string printer;
+  std::string copies;
+  std::string pages;
 };
+
+// --print and its companions: each a usage error without --print or with a
+// value lp would refuse.
+void ReportCommandLine::TakePrintOptions(const Values& values, ReportOptions& options) {
+  options.print = values.print;
+  options.printer = values.printer;
+  options.pages = values.pages;
+  if (!options.print &&
+      (!values.printer.empty() || !values.copies.empty() || !values.pages.empty()))
+    throw UsageError("--printer, --copies and --pages go with --print");
+  if (!values.copies.empty()) {
+    options.copies = ParseInteger("--copies", values.copies);
+    if (options.copies < 1 || options.copies > sys::kMostCopies)
+      throw UsageError("--copies needs a number from 1 to " + std::to_string(sys::kMostCopies));
+  }
+  constexpr int kAnyPageCount = 999999;  // checked against the report by the queue
+  const std::string wrong_pages = sys::CheckPageRanges(options.pages, kAnyPageCount);
+  if (!wrong_pages.empty()) throw UsageError("--pages: " + wrong_pages);
+  for (const std::string& out_file : options.out_files) {
+    if (options.print && Extension(out_file) != ".pdf")
+      throw UsageError("--print sends the report as PDF: --out must name a .pdf file with it");
+  }
+}
 
 ReportCommandLine::ReportCommandLine(std::string command, bool batch)
     : command_(std::move(command)),
@@ -133,6 +161,10 @@ ReportCommandLine::ReportCommandLine(std::string command, bool batch)
   } else {
     app_->add_option("--out", values_->out_files)->expected(1)->allow_extra_args(false);
     app_->add_option("--library", values_->library_path);
+    app_->add_flag("--print", values_->print);
+    app_->add_option("--printer", values_->printer);
+    app_->add_option("--copies", values_->copies);
+    app_->add_option("--pages", values_->pages);
   }
 }
 
@@ -170,6 +202,7 @@ ReportOptions ReportCommandLine::Parse(const Arguments& arguments) {
     options.resume = true;
   }
   if (values_->resume) options.resume = true;
+  TakePrintOptions(*values_, options);
   Check(options, batch_, sql_given);
   return options;
 }

@@ -40,6 +40,10 @@ struct ReportOptions {
   int jobs = 1;                        // render: worker processes
   Shard shard;                         // render: this run's share of the members
   bool resume = false;                 // render: skip reports already written
+  bool print = false;                  // report: each report to a print queue, no preview
+  std::string printer;                 // report --print: the queue; empty: the default
+  int copies = 1;                      // report --print
+  std::string pages;                   // report --print: "1-2,4"; empty: every page
   bool help = false;
 };
 
@@ -68,6 +72,7 @@ class ReportCommandLine {
 
  private:
   struct Values;
+  static void TakePrintOptions(const Values& values, ReportOptions& options);
   std::string command_;
   bool batch_;
   std::unique_ptr<CLI::App> app_;
