@@ -23,7 +23,7 @@ int PageNumberAt(const std::string& ranges, std::size_t& at) {
 }  // namespace
 
 std::string CheckPageRanges(const std::string& ranges, int page_count) {
-  const std::string wrong = "the pages \"" + ranges + "\" are not a list such as 1-3,5";
+  std::string wrong = "the pages \"" + ranges + "\" are not a list such as 1-3,5";
   std::size_t at = 0;
   while (at < ranges.size()) {
     const int first = PageNumberAt(ranges, at);

@@ -190,7 +190,7 @@ class PreviewScreen {
       const std::string path = (folder.Path() / "report.pdf").string();
       render::WriteDocument(model_.Document(), path);
       const sys::PrintAnswer answer = sys::SendToPrinter(path, request);
-      const std::string line =
+      std::string line =
           (answer.sent ? "Sent to " : "Not printed on ") + queue + ": " + answer.text;
       sys::Diagnostic("print of \"" + request.title + "\": " + line);
       return line;

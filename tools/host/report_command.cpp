@@ -97,12 +97,10 @@ std::string PngPagePath(const std::string& path, size_t page) {
 
 void ChooseToolkit(const ReportOptions& options, const fs::path& folder,
                    const std::string& extension) {
-  if (options.print && options.answers_file.empty()) {
-    SetLibraryEnvironment("KAVRELIN_TOOLKIT", "scripted");
-  } else if (!options.answers_file.empty()) {
+  if (!options.answers_file.empty()) {
     SetLibraryEnvironment("KAVRELIN_TOOLKIT", "scripted");
     SetLibraryEnvironment("KAVRELIN_ANSWERS", options.answers_file);
-  } else if (IsInteractiveTerminal()) {
+  } else if (IsInteractiveTerminal() && !options.print) {  // --print shows no preview
     SetLibraryEnvironment("KAVRELIN_TOOLKIT", "console");
   } else {
     SetLibraryEnvironment("KAVRELIN_TOOLKIT", "scripted");
