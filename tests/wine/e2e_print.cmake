@@ -13,6 +13,6 @@ add_test(NAME wine_print_test
          COMMAND bash "${CMAKE_CURRENT_SOURCE_DIR}/print_wine_test.sh"
                  $<TARGET_FILE:wine_e2e_print_test> "${CMAKE_CURRENT_BINARY_DIR}/print-wine")
 set(kavrelin_print_ini "${CMAKE_BINARY_DIR}/test-stores/odbc-wine_e2e_print_test")
-set_tests_properties(wine_print_test PROPERTIES TIMEOUT 300 LABELS "wine;e2e" SKIP_RETURN_CODE 77
+set_tests_properties(wine_print_test PROPERTIES TIMEOUT 150 LABELS "wine;e2e" SKIP_RETURN_CODE 77
   RESOURCE_LOCK "wineprefix;velmora_app_registry"
   ENVIRONMENT "ODBCSYSINI=${kavrelin_print_ini};ODBCINI=${kavrelin_print_ini}/odbc.ini;LC_ALL=C.UTF-8")

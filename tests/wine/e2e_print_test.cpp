@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -89,13 +90,19 @@ class PrintingPerson {
 
  private:
   bool Answer(HWND window) {
+    // Let the window finish showing: a click posted before its modal loop
+    // runs can be lost.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     if (driver::ClassName(window) == L"#32770") {  // a message of the run itself
       Note("run message:" + Narrow(driver::MessageBoxText(window)));
       driver::PressOk(window);
       return true;
     }
     if (GetDlgItem(window, ids::kFieldsButton1) != nullptr) {  // the fields, left empty
-      ClickById(window, ids::kFieldsButton1);
+      for (int attempt = 0; attempt < 10 && IsWindowVisible(window); ++attempt) {
+        ClickById(window, ids::kFieldsButton1);
+        driver::WaitUntil([&] { return !IsWindowVisible(window); }, 1000);
+      }
       return true;
     }
     if (HWND page = GetDlgItem(window, ids::kPageView)) {
