@@ -21,8 +21,8 @@ struct Box {
   }
 };
 
-// What the page draws: its texts' boxes, rectangles and lines (with half
-// their width).
+// What the page draws: its texts' boxes, rectangles, pictures' frames and
+// lines (with half their width).
 Box InkBox(const Page& page) {
   Box box;
   for (const TextRun& run : page.texts)
@@ -30,6 +30,9 @@ Box InkBox(const Page& page) {
       box.Add(run.left_um, run.top_um, run.left_um + run.width_um, run.top_um + run.height_um);
   for (const RectShape& rect : page.rects)
     box.Add(rect.left_um, rect.top_um, rect.left_um + rect.width_um, rect.top_um + rect.height_um);
+  for (const ImageShape& image : page.images)
+    box.Add(image.frame_left_um, image.frame_top_um, image.frame_left_um + image.frame_width_um,
+            image.frame_top_um + image.frame_height_um);
   for (const LineShape& line : page.lines) {
     const int half = line.width_um / 2;
     box.Add(std::min(line.x1_um, line.x2_um) - half, std::min(line.y1_um, line.y2_um) - half,
