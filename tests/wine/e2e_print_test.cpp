@@ -285,11 +285,11 @@ TEST_F(WinePrintTest, ACancelledDialogPrintsNothing) {
   EXPECT_EQ(log.Text().find("print of"), std::string::npos) << log.Text();
 }
 
-TEST_F(WinePrintTest, SmallTextOnALandscapePagePrintsOnTheDefaultPrinter) {
+TEST_F(WinePrintTest, SmallTextOnALandscapePagePrintsWithCtrlP) {
   store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" +
                               std::string(kSmallTextLandscapeTemplate) + "' WHERE ITEM_ID = 2");
   LogFileSetting log(LogPath());
-  PrintingPerson person(PrintAnswer{}, false);
+  PrintingPerson person(PrintAnswer{}, true);
   PrintReport(person, 2, "small-landscape");
   EXPECT_EQ(person.Messages(), std::vector<std::string>{});
   EXPECT_NE(person.PageText().find("Beşpunto"), std::string::npos) << person.PageText();

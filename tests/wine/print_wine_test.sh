@@ -5,7 +5,7 @@
 # printed on the printer chosen in the dialog, pages 1-1 in 2 copies, comes
 # out as two A4 portrait pages holding the preview's words, in a job named
 # after the report and the member; a cancelled dialog spools nothing; 5 pt
-# text on a landscape page (the default printer) is on the printed
+# text on a landscape page (Ctrl+P, the default printer) is on the printed
 # landscape page; a queue that refuses jobs spools nothing.
 #   print_wine_test.sh E2E_PRINT_TEST.EXE WORK_FOLDER
 set -euo pipefail
@@ -71,7 +71,7 @@ before=$(job_count)
 run_case ACancelledDialogPrintsNothing
 [ "$(job_count)" = "$before" ] || fail "a cancelled dialog spooled a job"
 
-run_case SmallTextOnALandscapePagePrintsOnTheDefaultPrinter
+run_case SmallTextOnALandscapePagePrintsWithCtrlP
 cups_wait_idle KavrelinDefault
 small=$(output_of_job 2)
 [ "$(sheet_of "$small")" = "A4 landscape" ] || fail "not A4 landscape: $(sheet_of "$small")"
