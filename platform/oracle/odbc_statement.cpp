@@ -70,18 +70,20 @@ void OdbcStatement::StopAtTimeLimit() {
   throw OracleError(TimeLimitMessage(owner_.TimeLimit()));
 }
 
-SQLRETURN OdbcStatement::Limited(const std::function<SQLRETURN()>& call) {
+bool OdbcStatement::BeginLimited() {
   QueryWatchdog* watchdog = owner_.Watchdog();
-  if (watchdog == nullptr) return call();
+  if (watchdog == nullptr) return false;
   const std::chrono::steady_clock::duration limit = owner_.TimeLimit();
   if (spent_ >= limit) StopAtTimeLimit();
-  const auto start = std::chrono::steady_clock::now();
-  watchdog->Arm(statement_, start + (limit - spent_));
-  const SQLRETURN result = call();
-  const bool stopped = watchdog->Disarm();
-  spent_ += std::chrono::steady_clock::now() - start;
+  call_start_ = std::chrono::steady_clock::now();
+  watchdog->Arm(statement_, call_start_ + (limit - spent_));
+  return true;
+}
+
+void OdbcStatement::EndLimited() {
+  const bool stopped = owner_.Watchdog()->Disarm();
+  spent_ += std::chrono::steady_clock::now() - call_start_;
   if (stopped) StopAtTimeLimit();
-  return result;
 }
 
 void OdbcStatement::Prepare(const std::string& sql) {

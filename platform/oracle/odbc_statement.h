@@ -76,7 +76,13 @@ class OdbcStatement {
   // what is left of the connection's time limit for this execution, where
   // a watchdog keeps it (odbc_connection.h); throws OracleError naming the
   // limit when the call was stopped, or when nothing of the limit is left.
-  SQLRETURN Limited(const std::function<SQLRETURN()>& call);
+  template <typename Call>
+  SQLRETURN Limited(const Call& call) {
+    if (!BeginLimited()) return call();
+    const SQLRETURN result = call();
+    EndLimited();
+    return result;
+  }
 
   // SQL_GETDATA_EXTENSIONS of the driver (SQL_GD_BOUND, SQL_GD_BLOCK, ...).
   SQLUINTEGER GetDataExtensions();
@@ -105,12 +111,17 @@ class OdbcStatement {
   bool GetNarrowText(int column, std::string& value);
 
   [[noreturn]] void StopAtTimeLimit();
+  // Arms the watchdog with what is left of the limit; false without one.
+  bool BeginLimited();
+  // Disarms it, counts the call's time, and throws when it was stopped.
+  void EndLimited();
 
   OdbcConnection& owner_;
   SQLHDBC connection_ = SQL_NULL_HDBC;
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
   // The time this execution has spent in limited calls.
   std::chrono::steady_clock::duration spent_{};
+  std::chrono::steady_clock::time_point call_start_;  // of the limited call running
   std::deque<WideText> text_parameters_;
   std::deque<SQLINTEGER> integer_parameters_;
   std::deque<SQLLEN> indicators_;

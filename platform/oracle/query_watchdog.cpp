@@ -11,15 +11,23 @@ QueryWatchdog::~QueryWatchdog() {
   if (thread_.joinable()) thread_.join();
 }
 
+// The thread is woken only when it waits for no deadline or for a later
+// one than this call's: a statement's calls come with deadlines that never
+// go back, so reading rows one call after another wakes it at most once.
 void QueryWatchdog::Arm(SQLHSTMT statement, Clock::time_point deadline) {
+  bool wake = false;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     statement_ = statement;
     deadline_ = deadline;
     cancelled_ = false;
-    if (!thread_.joinable()) thread_ = std::thread([this] { Watch(); });
+    if (!thread_.joinable()) {
+      thread_ = std::thread([this] { Watch(); });
+    } else {
+      wake = idle_ || deadline < sleeping_until_;
+    }
   }
-  changed_.notify_all();
+  if (wake) changed_.notify_one();
 }
 
 bool QueryWatchdog::Disarm() {
@@ -34,9 +42,13 @@ void QueryWatchdog::Watch() {
   std::unique_lock<std::mutex> lock(mutex_);
   while (!stopping_) {
     if (statement_ == SQL_NULL_HSTMT || cancelled_) {
+      idle_ = true;
       changed_.wait(lock);
+      idle_ = false;
     } else if (Clock::now() < deadline_) {
-      changed_.wait_until(lock, deadline_);
+      sleeping_until_ = deadline_;
+      changed_.wait_until(lock, sleeping_until_);
+      sleeping_until_ = Clock::time_point::max();
     } else {
       SQLCancel(statement_);
       cancelled_ = true;

@@ -43,6 +43,8 @@ class QueryWatchdog {
   Clock::time_point deadline_;
   bool cancelled_ = false;
   bool stopping_ = false;
+  bool idle_ = false;  // the thread waits for an Arm
+  Clock::time_point sleeping_until_ = Clock::time_point::max();
 };
 
 }  // namespace kavrelin::oracle
