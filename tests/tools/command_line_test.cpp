@@ -207,17 +207,36 @@ TEST_F(CommandLineTest, AFifoInPlaceOfAFileIsRefusedAtOnce) {
   EXPECT_NE(Stderr().find("not a regular file"), std::string::npos) << Stderr();
 }
 
-// The other files a command opens are no different: a FIFO named as the
-// member list or as the registry file is refused at once, and a FIFO named
-// as the log file (nothing reads it) costs the log line, not the run.
-TEST_F(CommandLineTest, AFifoAsTheMemberListRegistryOrLogFileIsRefusedAtOnce) {
+// The files the library reads by itself are no different: a FIFO named as
+// the registry file is refused at once, and a FIFO named as the log file
+// (nothing reads it) costs the log line, not the run. A member list is the
+// user's own input and may come through a pipe (a list made by another
+// command): it is read as it comes.
+TEST_F(CommandLineTest, AFifoAsTheRegistryOrLogFileIsRefusedAtOnceAMemberListPipeIsRead) {
   int code = -1;
   const std::string members = (folder_ / "members.txt").string();
-  EXPECT_FALSE(testing::BlocksOnFifo(
-      members, [&] { code = Run("render --members '" + members + "' --sql 1 --item 1"); }));
-  EXPECT_EQ(code, 2);
-  EXPECT_NE(Stderr().find("cannot read the member list " + members + ": not a regular file"),
-            std::string::npos)
+  ASSERT_EQ(mkfifo(members.c_str(), 0600), 0);
+  // The writer waits for a reader for a few seconds only, so a command that
+  // refuses the pipe fails the test instead of leaving it hanging.
+  std::thread writer([&] {
+    for (int tries = 0; tries < 250; ++tries) {
+      const int end = open(members.c_str(), O_WRONLY | O_NONBLOCK);
+      if (end >= 0) {
+        fcntl(end, F_SETFL, 0);
+        const std::string list = "# from another command\n1001\n";
+        EXPECT_EQ(write(end, list.data(), list.size()), static_cast<ssize_t>(list.size()));
+        close(end);
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  code = Run("render --members '" + members + "' --sql 1 --item 1", "",
+             "KAVRELIN_REGISTRY='" + (folder_ / "absent.reg").string() + "'");
+  writer.join();
+  unlink(members.c_str());
+  EXPECT_EQ(code, 1) << Stderr();  // the list was read; the logon then fails
+  EXPECT_NE(Stderr().find("The system cannot find the file specified"), std::string::npos)
       << Stderr();
 
   const std::string registry = (folder_ / "registry.reg").string();

@@ -2,13 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
-#include <stdexcept>
+#include <cstring>
+#include <fstream>
 
 #include "platform/sys/ascii_case.h"
-#include "platform/sys/file_text.h"
 #include "platform/sys/print_queue.h"
 #include "tools/command/command_line.h"
 #include "tools/command/exit_codes.h"
@@ -27,20 +27,15 @@ int32_t ParseInteger(const std::string& option, const std::string& text) {
   return value;
 }
 
-// Read whole through sys::ReadFileText, which refuses a FIFO or a device at
-// once instead of waiting on it for ever.
+// A FIFO or a pipe here is the user's own input (a list made by another
+// command, --members <(...)), read as it comes, as any command reads a file
+// named on its command line.
 std::vector<std::string> ReadMemberList(const std::string& path) {
-  std::string text;
-  try {
-    text = sys::ReadFileText(path);
-  } catch (const std::runtime_error& error) {
-    // "cannot read PATH: why", said of the member list.
-    std::string message = error.what();
-    const std::string prefix = "cannot read ";
-    if (message.rfind(prefix, 0) == 0) message.insert(prefix.size(), "the member list ");
-    throw UsageError(message);
-  }
-  std::istringstream file(text);
+  errno = 0;
+  std::ifstream file(path);
+  if (!file)
+    throw UsageError("cannot read the member list " + path + ": " +
+                     (errno != 0 ? std::strerror(errno) : "it cannot be opened"));
   std::vector<std::string> members;
   for (std::string line; std::getline(file, line);) {
     while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
