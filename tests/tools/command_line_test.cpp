@@ -164,6 +164,48 @@ TEST_F(CommandLineTest, ConfigRefusesAFileOthersCanReadAndAHomeless) {
   EXPECT_FALSE(fs::exists(".config/kavrelin/settings"));
 }
 
+// store init says where its data source belongs and, asked, writes it
+// there once: a file that already names it is left alone, and no store is
+// built then.
+TEST_F(CommandLineTest, StoreInitWritesItsDataSourceWhereItIsTold) {
+  const std::string odbc_ini = (folder_ / "user-odbc.ini").string();
+  const std::string environment =
+      "ODBCINI='" + odbc_ini + "' ODBCSYSINI='" + folder_.String() + "'";
+  ASSERT_EQ(Run("store init '" + (folder_ / "first").string() + "'", "", environment), 0)
+      << Stderr();
+  EXPECT_NE(Stdout().find("ODBC data source, for " + folder_.String() +
+                          "/odbc.ini (system-wide) or " + odbc_ini + " (this user's)"),
+            std::string::npos)
+      << Stdout();
+  EXPECT_FALSE(fs::exists(odbc_ini));
+  ASSERT_EQ(
+      Run("store init '" + (folder_ / "second").string() + "' --write-dsn user", "", environment),
+      0)
+      << Stderr();
+  EXPECT_NE(Stdout().find("ODBC data source added to " + odbc_ini), std::string::npos) << Stdout();
+  const std::string written = testing::ReadFileOrEmpty(odbc_ini);
+  EXPECT_EQ(written.rfind("[KavrelinDemo]\n", 0), 0u) << written;
+  EXPECT_NE(written.find("/second/rapor.db\n"), std::string::npos) << written;
+  EXPECT_NE(written.find("StepAPI     = 1\n"), std::string::npos) << written;
+  EXPECT_EQ(
+      Run("store init '" + (folder_ / "third").string() + "' --write-dsn user", "", environment),
+      5);
+  EXPECT_NE(Stderr().find(odbc_ini + " already names the data source KavrelinDemo"),
+            std::string::npos)
+      << Stderr();
+  EXPECT_EQ(testing::ReadFileOrEmpty(odbc_ini), written);
+  EXPECT_FALSE(fs::exists(folder_ / "third" / "rapor.db"));
+  ASSERT_EQ(
+      Run("store init '" + (folder_ / "fourth").string() + "' --write-dsn system", "", environment),
+      0)
+      << Stderr();
+  EXPECT_NE(testing::ReadFileOrEmpty(folder_ / "odbc.ini").find("[KavrelinDemo]"),
+            std::string::npos);
+  EXPECT_EQ(Run("store init '" + (folder_ / "fifth").string() + "' --write-dsn elsewhere", "",
+                environment),
+            2);
+}
+
 // What cannot be a password is refused with why and changes nothing; a
 // byte order mark is read as what it says.
 TEST_F(CommandLineTest, ConfigPasswordStdinRefusesWhatCannotBeAPassword) {

@@ -1,7 +1,10 @@
 // kavrelin store init DIR: the demo report store from the scripts in store/.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +34,78 @@ std::string DefaultStoreSource() {
 
 constexpr const char* kDataSource = "KavrelinDemo";
 
+// Where unixODBC reads data sources: the system-wide file (every user of
+// the machine; its folder is $ODBCSYSINI when set) or this user's own
+// ($ODBCINI when set).
+std::string DataSourceFile(const std::string& scope) {
+  if (scope == "system") {
+    const char* folder = std::getenv("ODBCSYSINI");
+    return folder != nullptr && *folder != '\0' ? std::string(folder) + "/odbc.ini"
+                                                : "/etc/odbc.ini";
+  }
+  if (const char* file = std::getenv("ODBCINI"); file != nullptr && *file != '\0') return file;
+  const char* home = std::getenv("HOME");
+  return std::string(home != nullptr ? home : "") + "/.odbc.ini";
+}
+
+// The same on every machine (the manual page is made from it): paths as
+// installed, not as found here.
 std::string Help() {
-  return "usage: kavrelin store init DIR [--scripts STORE_SOURCE]\n\n"
-         "Builds the demo report store in DIR (rapor.db, adr.db, uye.db) from the\n"
-         "schema, seed, template and image files of STORE_SOURCE (default: " +
-         DefaultStoreSource() + ")\nand prints the ODBC data source entry to put into odbc.ini.\n";
+  return std::string(
+             "usage: kavrelin store init DIR [--write-dsn system|user] [--scripts SOURCE]\n\n"
+             "Builds the demo report store in DIR (rapor.db, adr.db, uye.db) from the\n"
+             "schema, seed, template and image files of SOURCE (default: the sources\n"
+             "installed with the program, " KAVRELIN_INSTALLED_STORE_DIR
+             ", else the source tree's),\n"
+             "and prints its ODBC data source entry, ") +
+         kDataSource +
+         ".\nThe entry belongs in /etc/odbc.ini (system-wide: every user of the machine,\n"
+         "the host's too; $ODBCSYSINI/odbc.ini when that is set) or in ~/.odbc.ini\n"
+         "(this user's only; $ODBCINI when set).\n\n"
+         "  --write-dsn system|user  adds the entry to that file (system needs root); a\n"
+         "                           file that already names the data source is left as\n"
+         "                           it is, and no store is built\n";
+}
+
+// The entry, as unixODBC reads it.
+std::string DataSourceEntry(const fs::path& database) {
+  return std::string("[") + kDataSource +
+         "]\nDescription = Kavrelin demo report store\nDriver      = " + kDriver +
+         "\nDatabase    = " + database.string() +
+         // Without StepAPI the driver reads a whole result when it executes.
+         "\nStepAPI     = 1\n";
+}
+
+// Whether file already has a section for the demo data source.
+bool NamesDataSource(const std::string& file) {
+  std::ifstream in(file);
+  const std::string section = std::string("[") + kDataSource + "]";
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (line == section) return true;
+  }
+  return false;
+}
+
+// Adds the entry at the end of file, made if absent (mode 644: a data
+// source holds no secret).
+bool AppendEntry(const std::string& file, const std::string& entry) {
+  const bool existed = fs::exists(file);
+  std::ofstream out(file, std::ios::app);
+  if (existed) out << '\n';
+  out << entry;
+  out.close();
+  if (!out) {
+    std::fprintf(stderr, "kavrelin store: cannot write %s\n", file.c_str());
+    return false;
+  }
+  std::error_code ignored;
+  if (!existed)
+    fs::permissions(file,
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                        fs::perms::others_read,
+                    ignored);
+  return true;
 }
 
 // The templates of store/templates, named <ITEM_ID>-<name>.json, by item id.
@@ -97,8 +167,17 @@ void Build(const fs::path& target, const fs::path& source) {
   }
 }
 
-int Init(const fs::path& target, const fs::path& source) {
+int Init(const fs::path& target, const fs::path& source,
+         const std::optional<std::string>& write_dsn) {
   std::error_code error;
+  const std::string dsn_file = write_dsn ? DataSourceFile(*write_dsn) : "";
+  if (write_dsn && NamesDataSource(dsn_file)) {
+    std::fprintf(stderr,
+                 "kavrelin store: %s already names the data source %s; left as it is (edit "
+                 "or remove that entry, or leave out --write-dsn)\n",
+                 dsn_file.c_str(), kDataSource);
+    return kFailed;
+  }
   fs::create_directories(target, error);
   for (const char* schema : kSchemas) {
     if (fs::exists(target / (std::string(schema) + ".db"))) {
@@ -114,16 +193,23 @@ int Init(const fs::path& target, const fs::path& source) {
     std::fprintf(stderr, "kavrelin store: %s\n", failure.what());
     return kFailed;
   }
-  const fs::path database = fs::absolute(target / "rapor.db");
+  const std::string entry = DataSourceEntry(fs::absolute(target / "rapor.db"));
+  std::printf("Store built in %s.\n\n", target.c_str());
+  if (write_dsn) {
+    if (!AppendEntry(dsn_file, entry)) return kFailed;
+    std::printf("ODBC data source added to %s:\n\n%s\n", dsn_file.c_str(), entry.c_str());
+  } else {
+    std::printf(
+        "ODBC data source, for %s (system-wide) or %s (this user's),\nor written there by "
+        "--write-dsn system|user:\n\n%s\n",
+        DataSourceFile("system").c_str(), DataSourceFile("user").c_str(), entry.c_str());
+  }
   std::printf(
-      "Store built in %s.\n\nODBC data source (odbc.ini):\n\n[%s]\nDescription = Kavrelin "
-      "demo report store\n"
-      "Driver      = %s\nDatabase    = %s\n"
-      // Without StepAPI the driver reads a whole result when it executes.
-      "StepAPI     = 1\n\nThen point ServerName (HKLM\\SOFTWARE\\VELMORA\\APP, "
-      "or the .reg file in "
-      "KAVRELIN_REGISTRY) at %s.\n",
-      target.c_str(), kDataSource, kDriver, database.c_str(), kDataSource);
+      "Then name it as ServerName in the registry file, /etc/kavrelin/registry.reg\n"
+      "(KAVRELIN_REGISTRY names another):\n\n"
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\VELMORA\\APP]\n\"ServerName\"=\"%s\"\n",
+      kDataSource);
   return 0;
 }
 
@@ -137,11 +223,13 @@ int RunStoreCommand(const Arguments& arguments) {
   std::string source = DefaultStoreSource();
   app->add_option("words", words);
   app->add_option("--scripts", source);
+  std::optional<std::string> write_dsn;
+  app->add_option("--write-dsn", write_dsn)->check(CLI::IsMember({"system", "user"}));
   if (const auto answered = ParseOrAnswer(*app, arguments, "store", Help())) return *answered;
   if (words.empty() || words[0] != "init")
     return UsageFailure("store", "usage: kavrelin store init DIR");
   if (words.size() != 2) return UsageFailure("store", "usage: kavrelin store init DIR");
-  return Init(words[1], source);
+  return Init(words[1], source, write_dsn);
 }
 
 }  // namespace kavrelin::tools
