@@ -1,6 +1,7 @@
 // libFuzzer target for the .reg file reader. Any file either yields the
-// value or fails with RegistryError carrying one of the system's own texts
-// (never a library's message such as "stoul").
+// value or fails with RegistryError carrying one of the system's own texts,
+// alone or followed by what to mend in brackets (never a library's message
+// such as "stoul").
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
       ReadRegFileValue(text, RegistryRoot::LocalMachine, "\\SOFTWARE\\VELMORA\\APP", name);
     } catch (const RegistryError& error) {
-      if (error.what() != SystemErrorMessage(error.Code())) std::abort();
+      const std::string said = error.what();
+      const std::string system = SystemErrorMessage(error.Code());
+      if (said != system && (said.rfind(system + " (", 0) != 0 || said.back() != ')')) std::abort();
     }
   }
   return 0;
