@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/sys/ascii_case.h"
+#include "platform/sys/atomic_file.h"
 
 namespace kavrelin::render {
 
@@ -17,7 +18,7 @@ std::string FileExtension(const std::string& path) {
 }
 
 void WriteTextFile(const std::string& text, const std::string& path) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(sys::FileSystemPath(path), std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("Cannot write the file " + path);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
   // A full disk shows only when the buffer goes out: the close is checked.

@@ -23,6 +23,7 @@
 #include "platform/render/pdf_archive.h"
 #include "platform/render/text_metrics.h"
 #include "platform/render/truetype_subset.h"
+#include "platform/sys/atomic_file.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::render {
@@ -165,7 +166,7 @@ struct FaceUse {
 class PdfFile {
  public:
   explicit PdfFile(const std::string& path)
-      : path_(path), file_(path, std::ios::binary | std::ios::trunc) {
+      : path_(path), file_(sys::FileSystemPath(path), std::ios::binary | std::ios::trunc) {
     if (!file_) throw std::runtime_error("Cannot write the file " + path_);
     out_ = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     Reserve();  // 1: catalog

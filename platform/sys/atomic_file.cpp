@@ -52,6 +52,11 @@ void RequireFolderOf(const std::string& path) {
 
 }  // namespace
 
+std::filesystem::path FileSystemPath(const std::string& path) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+}
+
 std::string TemporaryPathBeside(const std::string& path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
@@ -65,25 +70,27 @@ std::string TemporaryPathBeside(const std::string& path) {
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(const std::string& temporary_path)>& write) {
   RequireFolderOf(path);
-  const std::string temporary = TemporaryPathBeside(path);
+  // The temporary's name is longer than path's: it may need the long form
+  // where path does not.
+  const std::string temporary = LongPathForm(TemporaryPathBeside(path));
   std::error_code ignored;
   try {
     errno = 0;
     write(temporary);
   } catch (const std::runtime_error& failure) {
     const int system_error = errno;
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(FileSystemPath(temporary), ignored);
     // The user asked for path; a message naming the temporary would puzzle.
     const std::string message = failure.what();
     if (message.find(temporary) == std::string::npos) throw;
     throw std::runtime_error(Explained(message, temporary, path, system_error));
   } catch (...) {
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(FileSystemPath(temporary), ignored);
     throw;
   }
-  const std::string failure = FlushAndRename(temporary, path);
+  const std::string failure = FlushAndRename(temporary, LongPathForm(path));
   if (!failure.empty()) {
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(FileSystemPath(temporary), ignored);
     throw std::runtime_error("Cannot write the file " + path + ": " + failure);
   }
 }

@@ -5,6 +5,7 @@
 // never sees half a file, and a full disk leaves no partial one.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ void WriteFileAtomically(const std::string& path,
 // file <path>: <reason>").
 void WriteContentAtomically(const std::string& path, std::string_view content,
                             bool owner_only = false);
+
+// path (UTF-8) as the file system takes it, for a writer to open the file
+// by: on Windows its wide name, so that letters outside the ANSI code page
+// and the long-path form (\\?\) of a temporary reach the system as they
+// are, where a narrow open would go through the code page and MAX_PATH.
+std::filesystem::path FileSystemPath(const std::string& path);
 
 // The temporary name used for path: ".<name>.part-<random><extension>" in
 // path's folder. Hidden, and never a name a batch output has.

@@ -13,5 +13,9 @@ namespace kavrelin::sys {
 std::string WriteNewFile(const std::string& path, std::string_view content, bool owner_only);
 // Flushes temporary to the disk and renames it over target.
 std::string FlushAndRename(const std::string& temporary, const std::string& target);
+// path in the form that reaches the file system whatever its length: on
+// Windows a full path too long for MAX_PATH becomes \\?\C:\... (or
+// \\?\UNC\server\...), as the system itself names such files; else path.
+std::string LongPathForm(const std::string& path);
 
 }  // namespace kavrelin::sys

@@ -66,4 +66,7 @@ std::string FlushAndRename(const std::string& temporary, const std::string& targ
   return "";
 }
 
+// No MAX_PATH here: every path reaches the system as it is.
+std::string LongPathForm(const std::string& path) { return path; }
+
 }  // namespace kavrelin::sys

@@ -74,4 +74,21 @@ std::string FlushAndRename(const std::string& temporary, const std::string& targ
   return "";
 }
 
+// The plain Win32 path functions stop at MAX_PATH (260, the zero included;
+// a folder at 248); a full path in the \\?\ form goes to 32767. It is taken
+// as it stands (no "." or "..", no forward slashes), so the path is made
+// full by GetFullPathNameW first, as the system does for the plain form.
+std::string LongPathForm(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  if (wide.size() < MAX_PATH - 12 || wide.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  if (full.rfind(L"\\\\", 0) == 0) return Narrow(L"\\\\?\\UNC\\" + full.substr(2));
+  return Narrow(L"\\\\?\\" + full);
+}
+
 }  // namespace kavrelin::sys

@@ -26,6 +26,19 @@
 namespace kavrelin::ui {
 namespace {
 
+// The name Windows gives a file made under path: trailing dots and blanks
+// of the last part are dropped ("dot." makes "dot", "blank.pdf " makes
+// "blank.pdf"). Done before the extension is looked at or added, so that
+// the file is "dot.pdf", not "dot..pdf". A name of dots and blanks alone
+// stays as typed, and the save fails with the system's reason.
+std::string AsWindowsNamesIt(std::string path) {
+  const std::size_t name = path.find_last_of("\\/") + 1;
+  std::size_t end = path.size();
+  while (end > name && (path[end - 1] == '.' || path[end - 1] == ' ')) --end;
+  if (end > name) path.resize(end);
+  return path;
+}
+
 using win32::Scale;
 using win32::Wide;
 
@@ -378,7 +391,7 @@ class PreviewWindow final : public win32::WindowBase {
     dialog.Flags =
         OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY;
     if (!GetSaveFileNameW(&dialog)) return;
-    std::string path = win32::Narrow(buffer.c_str());
+    std::string path = AsWindowsNamesIt(win32::Narrow(buffer.c_str()));
     const std::size_t chosen_index =
         std::clamp<std::size_t>(dialog.nFilterIndex, 1, choices.size()) - 1;
     SaveChoice chosen = choices[chosen_index];

@@ -7,15 +7,19 @@
 // clang-format on
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "adresSecDLL/adres_sec.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "elledll/form1.h"
 #include "platform/render/render_gdi.h"
 #include "platform/render/render_text.h"
+#include "platform/sys/wide_text_win32.h"
 #include "platform/ui/preview_win32.h"
 #include "platform/ui/toolkit.h"
 #include "platform/ui/win32_util.h"
@@ -443,6 +447,76 @@ TEST(UiWin32Test, PreviewSavesPdfTextAndPngThroughTheSaveAsDialog) {
        {L"sayfa.txt", L"sayfa.png", L"kisayol.txt", L"tum.png", L"tum-2.png", L"belge.pdf"})
     DeleteFileW((folder + name).c_str());
   RemoveDirectoryW(folder.c_str());
+}
+
+// Names as a user types them into the real Save As dialog: trailing dots
+// and blanks are dropped as Windows drops them before the extension is
+// looked at, and full paths of 257 and 258 characters (which Windows
+// itself creates) are saved, their temporaries beyond MAX_PATH included.
+TEST(UiWin32Test, PreviewSavesNamesAsWindowsMakesThem) {
+  render::Document document = TwoPages();
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring base =
+      std::wstring(temp) + L"kavrelin-names-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  CreateDirectoryW(base.c_str(), nullptr);
+  // A folder whose files' full paths, "x.pdf" included, are length long.
+  auto long_path = [&](std::size_t length) {
+    const std::wstring folder = base + std::wstring(length - 6 - base.size(), L'k') + L"\\";
+    CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr);
+    return folder + L"x.pdf";
+  };
+  auto exists = [](const std::wstring& path) {
+    return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  const struct {
+    std::wstring typed;
+    std::wstring saved;  // "" : as typed
+  } cases[] = {
+      {base + L"dot.", base + L"dot.pdf"},
+      {base + L"blank.pdf ", base + L"blank.pdf"},
+      {base + L"dots and blanks. . ", base + L"dots and blanks.pdf"},
+      {long_path(257), L""},
+      {long_path(258), L""},
+  };
+  std::vector<std::wstring> saved;
+  WithDriver(
+      [&] {
+        HWND window = driver::WaitForWindow(L"KavrelinPreview", L"Print Preview");
+        if (window == nullptr) return;
+        for (const auto& entry : cases) {
+          const std::wstring expected = entry.saved.empty() ? entry.typed : entry.saved;
+          SetForegroundWindow(window);
+          driver::ClickById(window, ui::kPreviewSave);
+          HWND dialog = driver::WaitForWindow(L"#32770", nullptr, 5000);
+          if (dialog == nullptr) break;
+          Sleep(300);
+          SetDlgItemTextW(dialog, 1148, entry.typed.c_str());
+          driver::ClickById(dialog, IDOK);
+          if (driver::WaitUntil([&] { return !IsWindow(dialog) && exists(expected); }, 5000))
+            saved.push_back(expected);
+          // A failed save shows its reason in a message box.
+          if (HWND left = driver::FindOwnWindow(L"#32770", nullptr)) driver::CloseBox(left);
+        }
+        driver::CloseBox(window);
+      },
+      [&] { ui::CurrentToolkit().ShowPreview(document, ui::PreviewOptions{}); });
+  std::vector<std::wstring> expected;
+  for (const auto& entry : cases)
+    expected.push_back(entry.saved.empty() ? entry.typed : entry.saved);
+  EXPECT_EQ(saved.size(), expected.size());
+  for (const std::wstring& path : expected) {
+    EXPECT_TRUE(exists(path)) << sys::Narrow(path);
+    const std::wstring extended = L"\\\\?\\" + path;
+    std::ifstream file(std::filesystem::path(extended), std::ios::binary);
+    std::string start(8, '\0');
+    file.read(start.data(), 8);
+    EXPECT_EQ(start, "%PDF-1.7") << sys::Narrow(path);
+  }
+  EXPECT_FALSE(exists(base + L"dot..pdf"));
+  EXPECT_FALSE(exists(base + L"blank.pdf .pdf"));
+  std::error_code ignored;
+  std::filesystem::remove_all(std::filesystem::path(L"\\\\?\\" + base), ignored);
 }
 
 }  // namespace
