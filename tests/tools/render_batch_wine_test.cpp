@@ -102,6 +102,36 @@ TEST_F(WineRenderBatch, AWorkerThatDiesCostsOnlyItsReport) {
       << progress;
 }
 
+// A day's batch in small: 200 members over 4 worker processes, all four
+// logged on side by side, every member reported once and by one of them,
+// and one summary.
+TEST_F(WineRenderBatch, FourWorkersRenderTwoHundredMembersEachOnce) {
+  const std::filesystem::path barrier = folder_ / "barrier";
+  std::filesystem::create_directories(barrier);
+  SetEnvironmentVariableA("HOST_BARRIER", barrier.string().c_str());
+  std::string members;
+  for (int member = 1; member <= 200; ++member) members += " m" + std::to_string(member);
+  const int code = Run(kHost, "render --jobs 4" + members);
+  SetEnvironmentVariableA("HOST_BARRIER", nullptr);
+  const std::string progress = Stderr();
+  ASSERT_EQ(code, 0) << progress;
+  std::set<std::string> workers;
+  for (int member = 1; member <= 200; ++member) {
+    const std::string line = "member m" + std::to_string(member) + ", item 1: report made by ";
+    const std::size_t at = progress.find(line);
+    ASSERT_NE(at, std::string::npos) << member << "\n" << progress;
+    EXPECT_EQ(Occurrences(progress, "member m" + std::to_string(member) + ","), 1u) << member;
+    workers.insert(progress.substr(at + line.size(), progress.find('\n', at) - at - line.size()));
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(barrier),
+                          std::filesystem::directory_iterator()),
+            4)
+      << "four workers, each logged on by itself";
+  EXPECT_GE(workers.size(), 2u) << progress;
+  EXPECT_LE(workers.size(), 4u) << progress;
+  EXPECT_EQ(Occurrences(progress, "made 200 of 200 reports"), 1u) << progress;
+}
+
 TEST_F(WineRenderBatch, NoWorkerLoggedOnIsTheLogonExitCode) {
   SetEnvironmentVariableA("HOST_NO_LOGON", "1");
   const int code = Run(kHost, "render --jobs 2 m1 m2 m3");
