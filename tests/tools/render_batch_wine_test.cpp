@@ -88,7 +88,10 @@ TEST_F(WineRenderBatch, AWorkerThatDiesCostsOnlyItsReport) {
     EXPECT_EQ(Occurrences(progress, "member " + std::string(member) + ","), 1u) << progress;
     workers.insert(progress.substr(at + line.size(), progress.find('\n', at) - at - line.size()));
   }
-  EXPECT_GE(workers.size(), 2u) << progress;  // the dead worker's pid may be among them
+  // Which worker makes which report is the batch's choice: a fake report
+  // takes no time, so the first worker through the barrier may make them
+  // all. The barrier shows the three side by side.
+  EXPECT_LE(workers.size(), 3u) << progress;
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(barrier),
                           std::filesystem::directory_iterator()),
             3)
@@ -127,7 +130,8 @@ TEST_F(WineRenderBatch, FourWorkersRenderTwoHundredMembersEachOnce) {
                           std::filesystem::directory_iterator()),
             4)
       << "four workers, each logged on by itself";
-  EXPECT_GE(workers.size(), 2u) << progress;
+  // The batch hands reports to whichever worker asks; the barrier above is
+  // what shows the four side by side.
   EXPECT_LE(workers.size(), 4u) << progress;
   EXPECT_EQ(Occurrences(progress, "made 200 of 200 reports"), 1u) << progress;
 }
