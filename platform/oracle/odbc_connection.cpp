@@ -114,8 +114,18 @@ void OdbcConnection::MakeReadOnly() {
 // through a cursor is many (psqlODBC's "fetch 100" each), so the watchdog,
 // which counts an execution's whole time in the driver, stands beside them;
 // it is the only limit where the driver ignores the attribute (SQLite).
+//
+// A host that dies in the middle of a query must not leave its backend
+// working until the limit: PostgreSQL 14 and later look at the client's
+// socket every few seconds while a query runs, when asked to
+// (client_connection_check_interval); older servers lack the setting, so it
+// is set only where the server has it.
 void OdbcConnection::LimitQueries(std::chrono::seconds time_limit) {
   time_limit_ = time_limit;
+  if (dialect_ == Dialect::PostgreSQL) {
+    Run("SELECT pg_catalog.set_config('client_connection_check_interval', '2s', false) "
+        "WHERE pg_catalog.current_setting('server_version_num')::integer >= 140000");
+  }
   if (time_limit.count() <= 0) return;
   if (dialect_ == Dialect::PostgreSQL) {
     Run("SET statement_timeout = " + std::to_string(time_limit.count() * 1000));

@@ -408,9 +408,13 @@ TEST_F(PostgresSessionTest, AQueryStopsAtTheTimeLimitAndTheServerStopsToo) {
   session_.SetQueryTimeLimit(std::chrono::seconds(1));
   session_.LogOn();
   OracleDataSet pid(session_, "pid");
-  pid.SQL().Add("select pg_backend_pid() as pid, current_setting('statement_timeout') as limit");
+  pid.SQL().Add(
+      "select pg_backend_pid() as pid, current_setting('statement_timeout') as limit, "
+      "current_setting('client_connection_check_interval') as dead_client_check");
   pid.Open();
   EXPECT_EQ(pid.FieldByName("LIMIT").AsString(), "1s");
+  // A host killed in the middle of a query does not leave its backend working.
+  EXPECT_EQ(pid.FieldByName("DEAD_CLIENT_CHECK").AsString(), "2s");
   const std::string backend = pid.FieldByName("PID").AsString();
   // One endless statement, and an endless stream of rows read through the
   // cursor (each "fetch" a statement of its own to the server).
