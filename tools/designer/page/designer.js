@@ -730,9 +730,9 @@ function drawPanel() {
     heading.textContent = bandLabel(path);
     keys = bandKeys;
   }
-  for (const spec of keys) panel.append(editor(path, value, spec));
+  for (const keyInfo of keys) panel.append(editor(path, value, keyInfo));
   if (path === 'template') pagePanel(panel);
-  const known = new Set([...keys.map((spec) => spec.key), 'kind', 'components', 'kavrelin_template', 'page',
+  const known = new Set([...keys.map((keyInfo) => keyInfo.key), 'kind', 'components', 'kavrelin_template', 'page',
     'groups', 'title', 'page_header', 'detail', 'page_footer', 'summary', ...componentBands]);
   for (const key of Object.keys(value)) {
     if (!known.has(key)) panel.append(editor(path, value, { key, type: 'json', label: key }));
@@ -756,11 +756,11 @@ function setKey(path, key, value) {
   });
 }
 
-function editor(path, value, spec, setter) {
-  const current = value[spec.key];
-  const set = setter || ((next) => setKey(path, spec.key, next));
-  const name = (element) => { element.dataset.key = spec.key; return element; };
-  switch (spec.type) {
+function editor(path, value, keyInfo, setter) {
+  const current = value[keyInfo.key];
+  const set = setter || ((next) => setKey(path, keyInfo.key, next));
+  const name = (element) => { element.dataset.key = keyInfo.key; return element; };
+  switch (keyInfo.type) {
     case 'mm': {
       const input = name(document.createElement('input'));
       input.type = 'number';
@@ -768,16 +768,16 @@ function editor(path, value, spec, setter) {
       input.min = '0';
       input.value = current === undefined ? '' : String(current / 1000);
       input.addEventListener('change', () => set(input.value === '' ? undefined : Math.round(Number(input.value) * 1000)));
-      return row(spec.label, input);
+      return row(keyInfo.label, input);
     }
     case 'bool': {
       // A key is written only when it differs from its default.
-      const fallback = spec.defaultValue === true;
+      const fallback = keyInfo.defaultValue === true;
       const input = name(document.createElement('input'));
       input.type = 'checkbox';
       input.checked = current === undefined ? fallback : Boolean(current);
       input.addEventListener('change', () => set(input.checked === fallback ? undefined : input.checked));
-      return row(spec.label, input);
+      return row(keyInfo.label, input);
     }
     case 'picture': {
       // The browser reads the file the author picks; only its bytes (base64)
@@ -792,7 +792,7 @@ function editor(path, value, spec, setter) {
         reader.addEventListener('load', () => set(String(reader.result).replace(/^data:[^,]*,/, '')));
         reader.readAsDataURL(file);
       });
-      const label = row(spec.label, input);
+      const label = row(keyInfo.label, input);
       const size = document.createElement('span');
       size.className = 'sample';
       size.textContent = current ? `${Math.round(current.length * 3 / 4)} bytes` : 'none';
@@ -803,18 +803,18 @@ function editor(path, value, spec, setter) {
     case 'pipeline':
     case 'field': {
       const select = name(document.createElement('select'));
-      let values = spec.values;
-      if (spec.type === 'pipeline') values = state.opening.pipelines.map((pipeline) => pipeline.name);
-      if (spec.type === 'field') {
-        const owner = spec.of === 'main' ? mainPipeline() : value[spec.of];
+      let values = keyInfo.values;
+      if (keyInfo.type === 'pipeline') values = state.opening.pipelines.map((pipeline) => pipeline.name);
+      if (keyInfo.type === 'field') {
+        const owner = keyInfo.of === 'main' ? mainPipeline() : value[keyInfo.of];
         values = pipelineFields(owner).map((field) => field.name);
       }
-      const options = spec.required || spec.type === 'field' && spec.of === 'main' ? [] : [''];
+      const options = keyInfo.required || keyInfo.type === 'field' && keyInfo.of === 'main' ? [] : [''];
       for (const option of [...options, ...values]) select.append(new Option(option || '(default)', option));
       if (current !== undefined && !values.includes(current)) select.append(new Option(`${current} (not offered)`, current));
       select.value = current === undefined ? '' : current;
       select.addEventListener('change', () => set(select.value === '' ? undefined : select.value));
-      return row(spec.label, select);
+      return row(keyInfo.label, select);
     }
     case 'color': {
       const input = name(document.createElement('input'));
@@ -822,13 +822,13 @@ function editor(path, value, spec, setter) {
       input.placeholder = '#RRGGBB';
       input.value = current || '';
       input.addEventListener('change', () => set(input.value.trim() || undefined));
-      return row(spec.label, input);
+      return row(keyInfo.label, input);
     }
     case 'textarea': {
       const input = name(document.createElement('textarea'));
       input.value = current || '';
       input.addEventListener('change', () => set(input.value));
-      return row(spec.label, input);
+      return row(keyInfo.label, input);
     }
     case 'font': return fontEditor(path, current || {});
     case 'condition': return conditionEditor(path, current);
@@ -840,7 +840,7 @@ function editor(path, value, spec, setter) {
         const lines = input.value.split('\n').filter((line) => line !== '');
         set(lines.length ? lines : undefined);
       });
-      return row(spec.label, input);
+      return row(keyInfo.label, input);
     }
     case 'links': return linksEditor(path, value);
     case 'json': {
@@ -848,20 +848,20 @@ function editor(path, value, spec, setter) {
       input.type = 'text';
       input.value = JSON.stringify(current);
       input.addEventListener('change', () => {
-        try { set(JSON.parse(input.value)); } catch { say(`${spec.key}: not JSON`, true); }
+        try { set(JSON.parse(input.value)); } catch { say(`${keyInfo.key}: not JSON`, true); }
       });
-      return row(spec.label, input);
+      return row(keyInfo.label, input);
     }
     default: {
       const input = name(document.createElement('input'));
       input.type = 'text';
       input.value = current === undefined ? '' : String(current);
       input.addEventListener('change', () => set(input.value));
-      const label = row(spec.label, input);
-      if (spec.type === 'format') {
+      const label = row(keyInfo.label, input);
+      if (keyInfo.type === 'format') {
         const sample = document.createElement('span');
         sample.className = 'sample';
-        sample.dataset.sample = spec.key;
+        sample.dataset.sample = keyInfo.key;
         label.append(sample);
         showSample(sample, value);
       }
@@ -1070,12 +1070,12 @@ function pagePanel(panel) {
     if (doc.page.margins_um && Object.keys(doc.page.margins_um).length === 0) delete doc.page.margins_um;
     if (Object.keys(doc.page).length === 0) delete doc.page;
   });
-  for (const spec of pageKeys) {
-    const element = editor('template.page', page, spec, (next) => pageEdit((target) => {
-      if (next === undefined || next === '') delete target[spec.key];
-      else target[spec.key] = next;
+  for (const keyInfo of pageKeys) {
+    const element = editor('template.page', page, keyInfo, (next) => pageEdit((target) => {
+      if (next === undefined || next === '') delete target[keyInfo.key];
+      else target[keyInfo.key] = next;
     }));
-    element.querySelector('[data-key]').dataset.key = `page.${spec.key}`;
+    element.querySelector('[data-key]').dataset.key = `page.${keyInfo.key}`;
     set.append(element);
   }
   for (const side of marginKeys) {
