@@ -78,6 +78,7 @@ std::unique_ptr<OdbcConnection> OdbcConnection::Connect(const std::string& dsn,
 }
 
 OdbcConnection::~OdbcConnection() {
+  watchdog_.reset();  // it may hold a statement of the connection
   if (connected_) SQLDisconnect(connection_);
   if (connection_ != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, connection_);
   if (environment_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, environment_);
@@ -130,7 +131,11 @@ void OdbcConnection::LimitQueries(std::chrono::seconds time_limit) {
   if (dialect_ == Dialect::PostgreSQL) {
     Run("SET statement_timeout = " + std::to_string(time_limit.count() * 1000));
   }
-  watchdog_ = std::make_unique<QueryWatchdog>();
+  // The SQLite driver a Windows build reaches may be the POSIX one (Wine's
+  // bridge), and its Windows build interrupts through any statement too.
+  watchdog_ = std::make_unique<QueryWatchdog>(
+      connection_, dialect_ == Dialect::SQLite ? QueryWatchdog::Cancel::AnIdleStatement
+                                               : QueryWatchdog::Cancel::TheRunningStatement);
 }
 
 void OdbcConnection::BeginReadOnlyTransaction() {

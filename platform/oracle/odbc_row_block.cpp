@@ -10,12 +10,18 @@
 namespace kavrelin::oracle {
 namespace {
 
-// A block is about this large whatever the width of a row, so an on-demand
-// dataset holds little beside its first row, and a full fetch makes few
-// calls. PostgreSQL's driver fetches 100 rows from its server cursor at a
-// time.
-constexpr size_t kBlockBytes = size_t{128} << 10;
-constexpr int kMostRows = 100;
+// A block is about this large whatever the width of a row. An on-demand
+// dataset holds little beside its first row (PostgreSQL's driver fetches
+// 100 rows from its server cursor at a time anyway). A dataset read whole
+// asks for more rows per call: psqlODBC then reads the server cursor in
+// blocks as large, and 100k rows of ten columns come a fifth faster than
+// with 100-row blocks, the round trips being most of the difference.
+struct BlockSize {
+  size_t bytes;
+  int most_rows;
+};
+constexpr BlockSize kOnDemandBlock{size_t{128} << 10, 100};
+constexpr BlockSize kAllRowsBlock{size_t{512} << 10, 256};
 // Longer texts are bound at this length and re-read when a value is longer.
 constexpr size_t kLongestBoundCharacters = 512;
 constexpr size_t kUtf8BytesPerCharacter = 4;
@@ -64,13 +70,15 @@ std::string_view WellFormedUtf8(std::string_view text, std::string& scratch) {
   return scratch;
 }
 
-int OdbcRowBlock::RowsFor(OdbcStatement& statement, size_t row_bytes, bool unbound_columns) {
+int OdbcRowBlock::RowsFor(OdbcStatement& statement, size_t row_bytes, bool unbound_columns,
+                          CursorReading reading) {
   const SQLUINTEGER extensions = statement.GetDataExtensions();
   if ((extensions & SQL_GD_BOUND) == 0) return 0;
   if (unbound_columns) return (extensions & SQL_GD_ANY_COLUMN) != 0 ? 1 : 0;
   if ((extensions & SQL_GD_BLOCK) == 0) return 1;
-  const size_t rows = kBlockBytes / std::max<size_t>(row_bytes, 1);
-  return static_cast<int>(std::clamp<size_t>(rows, 1, kMostRows));
+  const BlockSize size = reading == CursorReading::AllRows ? kAllRowsBlock : kOnDemandBlock;
+  const size_t rows = size.bytes / std::max<size_t>(row_bytes, 1);
+  return static_cast<int>(std::clamp<size_t>(rows, 1, static_cast<size_t>(size.most_rows)));
 }
 
 size_t OdbcRowBlock::BytesPerRow(const BoundColumn& column, TextForm form) {

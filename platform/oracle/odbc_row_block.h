@@ -29,13 +29,18 @@ struct BoundColumn {
   bool ascii = false;     // numbers and dates: one byte per character as a rule
 };
 
+// How a dataset reads its cursor: a row at a time as it is asked for, or
+// all of it at once.
+enum class CursorReading { OnDemand, AllRows };
+
 class OdbcRowBlock {
  public:
   // The rows a block may hold on `statement`'s driver for bound columns of
   // `row_bytes` bytes: 0 when its bound values cannot be re-read (then the
   // caller reads value by value), 1 without block positioning or when some
   // columns are left unbound (read with SQLGetData after each fetch).
-  static int RowsFor(OdbcStatement& statement, size_t row_bytes, bool unbound_columns);
+  static int RowsFor(OdbcStatement& statement, size_t row_bytes, bool unbound_columns,
+                     CursorReading reading);
   // Bytes a bound column takes in one row of the block.
   static size_t BytesPerRow(const BoundColumn& column, TextForm form);
 

@@ -67,7 +67,7 @@ void OdbcStatement::Fail(SQLRETURN result, const char* fallback) {
 
 void OdbcStatement::StopAtTimeLimit() {
   CloseCursor();
-  throw OracleError(TimeLimitMessage(owner_.TimeLimit()));
+  throw QueryTimeLimitError(TimeLimitMessage(owner_.TimeLimit()));
 }
 
 bool OdbcStatement::BeginLimited() {

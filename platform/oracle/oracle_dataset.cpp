@@ -372,9 +372,11 @@ void OracleDataSet::PlanColumns(const std::vector<ColumnDescription>& columns) {
   // tests have shown (SQLite's and psqlODBC); another driver (Oracle's)
   // reads value by value, as it always has.
   const bool bound_drivers = dialect == Dialect::SQLite || dialect == Dialect::PostgreSQL;
+  const CursorReading reading =
+      query_all_records_ ? CursorReading::AllRows : CursorReading::OnDemand;
   const int rows = bound.empty() || cursor.reference || !bound_drivers
                        ? 0
-                       : OdbcRowBlock::RowsFor(*cursor.statement, row_bytes, unbound);
+                       : OdbcRowBlock::RowsFor(*cursor.statement, row_bytes, unbound, reading);
   if (rows == 0) {
     for (ColumnReader& reader : cursor.columns) {
       if (reader.source == ColumnSource::Bound) reader.source = ColumnSource::GetData;
@@ -412,6 +414,8 @@ std::vector<SqliteValueCounts> OracleDataSet::CountValueTypes(
       counts.push_back(value_counts);
     }
     probe.CloseCursor();
+  } catch (const QueryTimeLimitError&) {
+    throw;  // the time the probe took was the query's: it stops the query too
   } catch (const OracleError&) {
     counts.clear();  // a text that cannot be wrapped: its columns stay as described
   }

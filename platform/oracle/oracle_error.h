@@ -20,4 +20,12 @@ class OracleError : public std::runtime_error {
   int error_code_;
 };
 
+// A query stopped at the session's time limit. A check that the layer runs
+// for a query and that may fail on its own (its failure then ignored) lets
+// this one through: the limit is the query's, not the check's.
+class QueryTimeLimitError : public OracleError {
+ public:
+  using OracleError::OracleError;
+};
+
 }  // namespace kavrelin::oracle

@@ -1,6 +1,15 @@
 #include "platform/oracle/query_watchdog.h"
 
+#include "platform/oracle/odbc_diagnostics.h"
+
 namespace kavrelin::oracle {
+
+QueryWatchdog::QueryWatchdog(SQLHDBC connection, Cancel cancel) {
+  if (cancel == Cancel::AnIdleStatement) {
+    CheckOdbc(SQLAllocHandle(SQL_HANDLE_STMT, connection, &idle_statement_), SQL_HANDLE_DBC,
+              connection, "The query time limit cannot be kept");
+  }
+}
 
 QueryWatchdog::~QueryWatchdog() {
   {
@@ -9,6 +18,7 @@ QueryWatchdog::~QueryWatchdog() {
   }
   changed_.notify_all();
   if (thread_.joinable()) thread_.join();
+  if (idle_statement_ != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, idle_statement_);
 }
 
 // The thread is woken only when it waits for no deadline or for a later
@@ -50,7 +60,7 @@ void QueryWatchdog::Watch() {
       changed_.wait_until(lock, sleeping_until_);
       sleeping_until_ = Clock::time_point::max();
     } else {
-      SQLCancel(statement_);
+      SQLCancel(idle_statement_ != SQL_NULL_HSTMT ? idle_statement_ : statement_);
       cancelled_ = true;
     }
   }

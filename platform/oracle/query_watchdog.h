@@ -3,9 +3,16 @@
 // stream of rows, and which is the only limit on SQLite. While a call into
 // the driver runs for a statement, the watchdog holds its deadline; a call
 // still running then is stopped with SQLCancel from the watchdog's thread
-// (the SQLite driver interrupts the statement's work, psqlODBC asks the
-// server to cancel it). One watchdog per connection; its thread starts with
+// (psqlODBC asks the server to cancel it, the SQLite driver interrupts the
+// connection's work). One watchdog per connection; its thread starts with
 // the first armed call and ends with the watchdog.
+//
+// SQLite's driver, built outside Windows, has no lock of its own: its
+// SQLCancel interrupts the connection and then closes the statement's
+// cursor, under the feet of the call still running on it. So on SQLite the
+// watchdog cancels a statement of its own on the same connection, on which
+// nothing ever runs: the interrupt stops the running call, and the cursor
+// closed is the idle one's.
 #pragma once
 
 #include <chrono>
@@ -21,7 +28,12 @@ class QueryWatchdog {
  public:
   using Clock = std::chrono::steady_clock;
 
-  QueryWatchdog() = default;
+  // Which statement SQLCancel is called on.
+  enum class Cancel { TheRunningStatement, AnIdleStatement };
+
+  // `connection` must outlive the watchdog. Throws OracleError when the idle
+  // statement cannot be allocated.
+  QueryWatchdog(SQLHDBC connection, Cancel cancel);
   ~QueryWatchdog();
   QueryWatchdog(const QueryWatchdog&) = delete;
   QueryWatchdog& operator=(const QueryWatchdog&) = delete;
@@ -39,6 +51,7 @@ class QueryWatchdog {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::thread thread_;
+  SQLHSTMT idle_statement_ = SQL_NULL_HSTMT;  // AnIdleStatement: cancelled instead
   SQLHSTMT statement_ = SQL_NULL_HSTMT;
   Clock::time_point deadline_;
   bool cancelled_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_error.h"
 #include "platform/sys/user_wait.h"
@@ -201,19 +203,27 @@ TEST_F(OracleSessionTest, ARememberedCheckEndsWhenAnotherConnectionChangesASchem
 
 // A query that would run for ever is stopped at the session's time limit,
 // whether it computes one endless row (an aggregate over an endless
-// recursion) or streams endless rows; the session runs the next query.
+// recursion) or streams endless rows, small or large (the driver is then
+// mostly copying a row when the limit comes); the session runs the next
+// query. A query the layer first probes for its columns' types (the
+// count(*) and n columns have none) stops once, not after the probe and
+// then again after the query.
 TEST_F(OracleSessionTest, AQueryStopsAtTheTimeLimit) {
   session_.SetQueryTimeLimit(std::chrono::seconds(1));
   session_.LogOn();
   const char* const endless[] = {
       "with recursive r(n) as (select 1 union all select n + 1 from r) select count(*) as c from r",
       "with recursive r(n) as (select 1 union all select n + 1 from r) select n from r",
+      "with recursive r(n) as (select 1 union all select n + 1 from r)"
+      " select n, hex(randomblob(100000)) as h from r",
   };
   for (const char* text : endless) {
     OracleDataSet dataset(session_, "DsRapor");
     dataset.SQL().Add(text);
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(OpenError(dataset), "The query was stopped at its time limit of 1 s (QueryTimeout)")
         << text;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1800)) << text;
     EXPECT_FALSE(dataset.Active());
   }
   OracleDataSet next(session_, "OraFolder");
