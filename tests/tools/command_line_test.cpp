@@ -150,6 +150,53 @@ TEST_F(CommandLineTest, ConfigChangesOnlyWhatItIsGiven) {
   EXPECT_NE(testing::ReadFileOrEmpty(settings_).find("ReportUserName=Rapor\n"), std::string::npos);
 }
 
+// --query-timeout stores what a logon accepts (the library's own reader of
+// QueryTimeout judges it), in place of the old line, the others kept; what
+// a logon would refuse is refused here and changes nothing.
+TEST_F(CommandLineTest, ConfigQueryTimeoutStoresOnlyWhatALogonAccepts) {
+  const std::string before =
+      "# by hand\nReportUserName=Rapor2\nQueryTimeout=9\nLogFile=/tmp/k.log\n";
+  std::ofstream(settings_) << before;
+  fs::permissions(settings_, fs::perms::owner_read | fs::perms::owner_write);
+  struct Good {
+    const char* given;
+    const char* stored;
+  };
+  for (const Good& value : std::vector<Good>{
+           {"0", "0"}, {"20", "20"}, {" 45 ", "45"}, {"007", "7"}, {"2147483", "2147483"}}) {
+    ASSERT_EQ(Run(std::string("config --query-timeout '") + value.given + "'"), 0)
+        << value.given << "\n"
+        << Stderr();
+    EXPECT_EQ(testing::ReadFileOrEmpty(settings_),
+              std::string("# by hand\nReportUserName=Rapor2\nQueryTimeout=") + value.stored +
+                  "\nLogFile=/tmp/k.log\n")
+        << value.given;
+    struct stat status {};
+    ASSERT_EQ(stat(settings_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(Run("config --show"), 0) << Stderr();
+    EXPECT_NE(Stdout().find(std::string("  QueryTimeout    ") + value.stored + "\n"),
+              std::string::npos)
+        << Stdout();
+  }
+  const std::string kept = testing::ReadFileOrEmpty(settings_);
+  for (const char* given : {"-1", "2147484", "99999999999", "x", "1.5", "1e3", "20s", " "}) {
+    EXPECT_EQ(Run(std::string("config --query-timeout='") + given + "'"), 2) << given;
+    EXPECT_NE(Stderr().find("kavrelin config: --query-timeout: setting QueryTimeout must be a "
+                            "whole number of seconds from 0 (no limit) to 2147483"),
+              std::string::npos)
+        << given << "\n"
+        << Stderr();
+    EXPECT_EQ(testing::ReadFileOrEmpty(settings_), kept) << given;
+  }
+  EXPECT_EQ(Run("config --query-timeout"), 2);
+  EXPECT_NE(Stderr().find("--query-timeout needs a value"), std::string::npos) << Stderr();
+  // Without the setting, --show says the default.
+  fs::remove(settings_);
+  ASSERT_EQ(Run("config --show"), 0) << Stderr();
+  EXPECT_NE(Stdout().find("  QueryTimeout    (not set: 300)\n"), std::string::npos) << Stdout();
+}
+
 TEST_F(CommandLineTest, ConfigRefusesAFileOthersCanReadAndAHomeless) {
   std::ofstream(settings_) << "ReportPassword=x\n";
   fs::permissions(settings_,

@@ -1,8 +1,8 @@
 // kavrelin.exe under Wine: config against the real registry (each call
 // changes only the settings it is given, --show tells the password only as
-// set or not set, a call with nothing to change is refused), the template
-// tools through a data source, and template preview through the library's
-// own logon.
+// set or not set, the time limit is the DWORD the library reads, a call with
+// nothing to change is refused), the template tools through a data source,
+// and template preview through the library's own logon.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -56,6 +56,19 @@ TEST_F(WineConfigCommand, EachCallChangesOnlyWhatItIsGiven) {
   ASSERT_EQ(Run("config --show"), 0) << Stderr();
   EXPECT_NE(Stdout().find("ReportPassword  set"), std::string::npos) << Stdout();
   EXPECT_EQ(Stdout().find("s3cret"), std::string::npos) << Stdout();
+
+  // QueryTimeout as the DWORD the library reads; a value a logon would
+  // refuse is refused here and leaves the stored one.
+  ASSERT_EQ(Run("config --query-timeout 7"), 0) << Stderr();
+  settings = sys::ReadLibrarySettings(*registry);
+  EXPECT_EQ(settings.query_timeout_seconds, 7);
+  EXPECT_EQ(settings.report_user_name, "Rapor2");
+  EXPECT_EQ(Run("config --query-timeout=2147484"), 2);
+  EXPECT_NE(Stderr().find("--query-timeout: setting QueryTimeout must be a whole number"),
+            std::string::npos)
+      << Stderr();
+  ASSERT_EQ(Run("config --show"), 0) << Stderr();
+  EXPECT_NE(Stdout().find("QueryTimeout    7"), std::string::npos) << Stdout();
 
   EXPECT_EQ(Run("config"), 2);
   EXPECT_NE(Stderr().find("nothing to change"), std::string::npos) << Stderr();

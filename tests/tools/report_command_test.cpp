@@ -41,10 +41,10 @@ class ReportCommandTest : public ::testing::Test {
   }
 
   // Runs the command with the test's registry and ini files (and no
-  // settings file); its exit code.
+  // settings file unless settings_ names one); its exit code.
   int Run(const std::string& arguments, const std::string& environment = "") {
     return testing::RunProgram(store_.Folder(), KAVRELIN_TOOL, arguments,
-                               environment + "KAVRELIN_SETTINGS=/nonexistent");
+                               environment + "KAVRELIN_SETTINGS='" + settings_ + "'");
   }
   std::string Stderr() { return testing::ReadFileOrEmpty(store_.Folder() + "/stderr"); }
   std::string Stdout() { return testing::ReadFileOrEmpty(store_.Folder() + "/stdout"); }
@@ -52,6 +52,7 @@ class ReportCommandTest : public ::testing::Test {
   testing::SqliteStore store_;
   testing::RegistryWriter registry_{"SOFTWARE\\VELMORA\\APP"};  // KAVRELIN_REGISTRY, inherited
   std::string answers_;
+  std::string settings_ = "/nonexistent";
 };
 
 TEST_F(ReportCommandTest, ReportLoadsTheLibraryAnswersTheDialogAndWritesThePreview) {
@@ -191,6 +192,19 @@ TEST_F(ReportCommandTest, AQueryStoppedAtTheTimeLimitEndsTheRunWithTheReasonLogg
   EXPECT_NE(Stderr().find("setting KAVRELIN_QUERY_TIMEOUT must be a whole number of seconds"),
             std::string::npos)
       << Stderr();
+
+  // The same limit set with kavrelin config, in the settings file.
+  settings_ = store_.Folder() + "/settings";
+  const std::string config_log = store_.Folder() + "/config.log";
+  ASSERT_EQ(Run("config --query-timeout 1 --log-file '" + config_log + "'"), 0) << Stderr();
+  EXPECT_EQ(Run("report --member 1003 --sql 9 --item 1 --out '" + out + "' --library '" +
+                KAVRELIN_LIBRARY + "'"),
+            3)
+      << Stderr();
+  EXPECT_NE(testing::ReadFileOrEmpty(config_log)
+                .find("The query was stopped at its time limit of 1 s (QueryTimeout)"),
+            std::string::npos)
+      << testing::ReadFileOrEmpty(config_log);
 }
 
 TEST_F(ReportCommandTest, SeveralItemsOfOneReportAreNumberedAndEachIsCounted) {

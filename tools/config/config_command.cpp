@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/sys/secret.h"
 #include "platform/sys/secret_input.h"
+#include "platform/sys/setting_number.h"
 #include "tools/command/command_line.h"
 #include "tools/command/exit_codes.h"
 #include "tools/store/store_command.h"
@@ -17,7 +19,7 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: kavrelin config [--system] [--user NAME] [--password-stdin | --clear-password]\n"
-    "                       [--log-file PATH | --no-log-file]\n"
+    "                       [--log-file PATH | --no-log-file] [--query-timeout SECONDS]\n"
     "       kavrelin config --show\n\n"
     "Changes the report account settings given, and only those; the others keep\n"
     "their stored values. --show prints them, the password only as set or not set.\n\n"
@@ -28,6 +30,9 @@ constexpr const char* kHelp =
     "  --log-file PATH   the diagnostic log file, where the library writes the\n"
     "                    errors it does not show (never a password)\n"
     "  --no-log-file     removes the log file setting\n"
+    "  --query-timeout SECONDS\n"
+    "                    the most seconds any one query may take (QueryTimeout):\n"
+    "                    0 for no limit, at most 2147483; without it 300\n"
     "  --show            prints the stored settings\n"
     "  --system          (Linux) changes the system-wide file /etc/kavrelin/settings\n"
     "                    (as root) instead of this user's own\n\n";
@@ -55,6 +60,11 @@ int Show() {
               stored.user ? stored.user->c_str() : "(not set: \"Rapor\")");
   std::printf("  ReportPassword  %s\n", stored.password_set ? "set" : "not set");
   std::printf("  LogFile         %s\n", stored.log_file ? stored.log_file->c_str() : "(none)");
+  if (stored.query_timeout) {
+    std::printf("  QueryTimeout    %s\n", stored.query_timeout->c_str());
+  } else {
+    std::printf("  QueryTimeout    (not set: %d)\n", sys::kDefaultQueryTimeoutSeconds);
+  }
   return kSuccess;
 }
 
@@ -65,6 +75,7 @@ int RunConfigCommand(const Arguments& arguments) {
   SettingsChange change;
   std::string user;
   std::string log_file;
+  std::string query_timeout;
   bool password_from_stdin = false;
   bool no_log_file = false;
   bool show = false;
@@ -73,18 +84,19 @@ int RunConfigCommand(const Arguments& arguments) {
   CLI::Option* clear_option = app->add_flag("--clear-password", change.clear_password);
   CLI::Option* log_option = app->add_option("--log-file", log_file);
   CLI::Option* no_log_option = app->add_flag("--no-log-file", no_log_file);
+  CLI::Option* timeout_option = app->add_option("--query-timeout", query_timeout);
   password_option->excludes(clear_option);
   log_option->excludes(no_log_option);
   CLI::Option* system_option = app->add_flag("--system", change.system);
   app->add_flag("--show", show)
       ->excludes(user_option, password_option, clear_option, log_option, no_log_option,
-                 system_option);
+                 timeout_option, system_option);
   const std::string help = kHelp + SettingsPlaceHelp() + "\n" + kExitCodeHelp;
   if (const auto answered = ParseOrAnswer(*app, arguments, "config", help)) return *answered;
   try {
     if (show) return Show();
     if (!user_option->count() && !password_from_stdin && !change.clear_password &&
-        !log_option->count() && !no_log_file) {
+        !log_option->count() && !no_log_file && !timeout_option->count()) {
       std::fprintf(stderr,
                    "kavrelin config: nothing to change; give a setting, or --show "
                    "(see kavrelin config --help)\n");
@@ -101,6 +113,16 @@ int RunConfigCommand(const Arguments& arguments) {
     }
     if (log_option->count()) change.log_file = log_file;
     if (no_log_file) change.log_file = std::string();
+    if (timeout_option->count()) {
+      // The library's own reader of the setting, so that what is stored
+      // here is what a logon accepts.
+      try {
+        change.query_timeout = sys::ParseSecondsSetting("QueryTimeout", query_timeout);
+      } catch (const sys::SecretError& refused) {
+        std::fprintf(stderr, "kavrelin config: --query-timeout: %s\n", refused.what());
+        return kUsage;
+      }
+    }
     if (password_from_stdin) {
       // Read straight into wiped memory: no std::string holds it on the way.
       try {

@@ -17,6 +17,7 @@ struct SettingsChange {
   std::optional<sys::SecretText> password;  // from --password-stdin, wiped when done
   bool clear_password = false;
   std::optional<std::string> log_file;  // empty: the log file setting removed
+  std::optional<int> query_timeout;     // QueryTimeout in seconds, 0: no limit
   bool system = false;  // Linux: the system-wide file, not the user's (Windows: always)
 };
 
@@ -26,6 +27,7 @@ struct StoredSettings {
   std::optional<std::string> user;
   bool password_set = false;
   std::optional<std::string> log_file;
+  std::optional<std::string> query_timeout;  // as stored
 };
 
 // The lines of --help after the options: where the settings go.

@@ -134,6 +134,9 @@ std::string ApplySettings(const SettingsChange& change) {
                                       ? std::nullopt
                                       : std::optional<std::string_view>(*change.log_file)});
   }
+  const std::string timeout =
+      change.query_timeout ? std::to_string(*change.query_timeout) : std::string();
+  if (change.query_timeout) changes.push_back({"QueryTimeout", std::string_view(timeout)});
   const sys::SecretText content = Rewritten(ReadWholeFile(path).View(), changes);
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
   std::error_code error;
@@ -160,6 +163,8 @@ StoredSettings ReadStoredSettings() {
     settings.password_set = settings.password_set || stored.has_password;
     if (const auto log = stored.values.find("LogFile"); log != stored.values.end())
       settings.log_file = log->second;
+    if (const auto timeout = stored.values.find("QueryTimeout"); timeout != stored.values.end())
+      settings.query_timeout = timeout->second;
   }
   return settings;
 }

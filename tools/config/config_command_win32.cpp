@@ -71,6 +71,10 @@ std::string ApplySettings(const SettingsChange& change) {
       SetText(key.Get(), L"LogFile", *change.log_file);
     }
   }
+  if (change.query_timeout) {
+    const DWORD seconds = static_cast<DWORD>(*change.query_timeout);
+    SetValue(key.Get(), L"QueryTimeout", REG_DWORD, &seconds, sizeof seconds);
+  }
   return Place();
 }
 
@@ -81,6 +85,7 @@ StoredSettings ReadStoredSettings() {
   settings.user = Read(*registry, "ReportUserName");
   settings.password_set = Read(*registry, "ReportPassword").has_value();
   settings.log_file = Read(*registry, "LogFile");
+  settings.query_timeout = Read(*registry, "QueryTimeout");
   return settings;
 }
 
