@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/oracle/oracle_dataset.h"
 #include "platform/render/svg_page.h"
 #include "platform/render/text_metrics.h"
 #include "platform/report/layout_engine.h"
@@ -174,6 +175,8 @@ json DesignerDocument::Opening() const {
                   {"can_save", !source_.file.empty()}};
   opening["file"] = source_.file.empty() ? json() : json(FileName(source_.file));
   opening["item"] = source_.run.item_id < 0 ? json() : json(source_.run.item_id);
+  opening["queries"] = queries_;
+  if (!queries_problem_.empty()) opening["queries_error"] = queries_problem_;
   return opening;
 }
 
@@ -219,6 +222,24 @@ json DesignerDocument::ListPipelines() {
   return pipelines;
 }
 
+json DesignerDocument::ListStoredQueries() {
+  // A text of its own, with no variable: nothing the page sends reaches it.
+  oracle::OracleDataSet listed(module_.euOracleSession, "designer_queries");
+  listed.SQL().Add("select SQLID, SQLADI, ACIKLAMA from rapor.rb_sql order by SQLID");
+  listed.DeclareField({"SQLID", oracle::FieldType::Number});
+  listed.DeclareField({"SQLADI", oracle::FieldType::String, 50});
+  listed.DeclareField({"ACIKLAMA", oracle::FieldType::String, 500});
+  listed.Open();
+  json queries = json::array();
+  for (listed.First(); !listed.Eof(); listed.Next()) {
+    queries.push_back({{"id", listed.FieldByName("SQLID").AsString()},
+                       {"name", listed.FieldByName("SQLADI").AsString()},
+                       {"description", listed.FieldByName("ACIKLAMA").AsString()}});
+  }
+  listed.Close();
+  return queries;
+}
+
 DesignerAnswer DesignerDocument::UseData(const json& request) {
   try {
     OnlyKeys(request, {"member", "sql", "item"});
@@ -231,6 +252,15 @@ DesignerAnswer DesignerDocument::UseData(const json& request) {
     source_.run = run;
   } catch (const BadRequest& error) {
     return {400, {{"error", error.what()}}};
+  }
+  // Read again at each "Use", so a query the administrator added meanwhile
+  // is offered.
+  queries_problem_.clear();
+  try {
+    queries_ = ListStoredQueries();
+  } catch (const std::exception& error) {
+    queries_problem_ = "the stored queries cannot be listed: " + engine::ErrorText(error);
+    queries_ = json::array();
   }
   // The probe before is put away first: probes restore the toolkit in turn.
   data_ = MemberData();

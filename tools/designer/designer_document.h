@@ -46,7 +46,8 @@ class DesignerDocument {
   DesignerDocument& operator=(const DesignerDocument&) = delete;
 
   // The document as it was opened: the template, the file's name, the
-  // member, query and item, and the pipelines with their fields.
+  // member, query and item, the pipelines with their fields, and the
+  // store's stored queries (id, name, description) to choose from.
   nlohmann::json Opening() const;
   // {"member", "sql", "item"}: takes another member's (or query's) data.
   DesignerAnswer UseData(const nlohmann::json& request);
@@ -74,6 +75,9 @@ class DesignerDocument {
  private:
   nlohmann::json Pipelines() const;
   nlohmann::json ListPipelines();
+  // rb_sql's ids with their names and descriptions (never their SQL), read
+  // through the module's read-only session.
+  nlohmann::json ListStoredQueries();
 
   Tdm_DLLRapor& module_;
   std::unique_ptr<TemplateStore> store_;
@@ -81,8 +85,10 @@ class DesignerDocument {
   nlohmann::json opened_;                 // the template tree as read
   std::optional<std::string> disk_text_;  // the file as last read or written; none: absent
   MemberData data_;
-  nlohmann::json pipelines_;  // ListPipelines of the member's data
-  std::string data_problem_;  // why the member's data could not be taken, or empty
+  nlohmann::json pipelines_;     // ListPipelines of the member's data
+  nlohmann::json queries_;       // ListStoredQueries, as last read
+  std::string queries_problem_;  // why they could not be read, or empty
+  std::string data_problem_;     // why the member's data could not be taken, or empty
 };
 
 }  // namespace kavrelin::tools

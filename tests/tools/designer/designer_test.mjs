@@ -43,6 +43,11 @@ async function screenshot(name) {
   if (process.env.DESIGNER_SCREENSHOTS) await page.screenshot({ path: path.join(process.env.DESIGNER_SCREENSHOTS, name) });
 }
 
+// Pixels per millimetre at the page's zoom.
+async function millimetres() {
+  return page.evaluate(() => Number(document.querySelector('#zoom-label').textContent.replace('%', '')) / 100 * 96 / 25.4);
+}
+
 async function band(path) { return page.locator(`.band[data-band="${path}"]`).first(); }
 
 // Drops a field of the data tree on a band, at (x, y) mm from its corner.
@@ -339,11 +344,13 @@ test('a component dragged onto another band moves into it, and keys move, resize
   assert.equal(moved, 'template.summary.components[0]');
   const value = async (key) => Number(await page.locator(`#panel input[data-key="${key}"]`).inputValue());
   const left = await value('left_um');
+  // Where it fell: grabbed 3 px in, let go 40 px into the band, on the grid.
+  const grid = Number(await page.locator('#grid').inputValue()) / 1000;
+  assert.equal(left, Math.round((40 - 3) / await millimetres() / grid) * grid, 'the label did not land where it was dropped');
   await page.locator('#sheet-scroll').focus();
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('Shift+ArrowDown');
   await settle();
-  const grid = Number(await page.locator('#grid').inputValue()) / 1000;
   assert.equal(await value('left_um'), left + grid);
   await page.keyboard.press('Control+d');
   await settle();
@@ -429,4 +436,142 @@ test('a barcode and a picture from a file the author picks print on the page', a
   assert.equal(picture, `data:image/png;base64,${readFileSync(logo).toString('base64')}`);
   // The QR code's modules are filled boxes on the page.
   assert.ok(await page.$$eval('#paper svg rect[fill="#000000"]', (rects) => rects.length) > 20);
+});
+
+// The file as the designer saves it now (Ctrl+S).
+async function saved() {
+  await page.locator('#sheet-scroll').focus();
+  await page.keyboard.press('Control+s');
+  await settle();
+  return JSON.parse(readFileSync(listFile, 'utf8'));
+}
+
+test('three labels framed by the mouse are aligned, sized and made bold in a step each, and undone a step at a time', async () => {
+  await page.locator('#grid').selectOption('1000');
+  await page.locator('[data-add-band="template.title"]').click();
+  await settle();
+  await page.locator('#panel input[data-key="height_um"]').fill('30');
+  await page.locator('#panel input[data-key="height_um"]').press('Enter');
+  await settle();
+  const mm = await millimetres();
+  const title = await band('template.title');
+  // Three labels where the band is clicked, 30, 50 and 20 mm wide.
+  for (const [x, y, width] of [[10, 2, 30], [40, 10, 50], [25, 18, 20]]) {
+    // The position is taken inside the outline's 1 px border.
+    await title.click({ position: { x: x * mm - 1, y: y * mm - 1 } });
+    await page.getByRole('button', { name: 'Label', exact: true }).click();
+    await settle();
+    await page.locator('#panel input[data-key="width_um"]').fill(String(width));
+    await page.locator('#panel input[data-key="width_um"]').press('Enter');
+    await settle();
+  }
+  const places = (tree) => tree.title.components.map((label) => [label.left_um, label.top_um, label.width_um, Boolean(label.font?.bold)]);
+  const before = [[10000, 2000, 30000, false], [40000, 10000, 50000, false], [25000, 18000, 20000, false]];
+  assert.deepEqual(places(await saved()), before);
+  // A frame drawn from the band's empty corner across all three.
+  const corner = await title.boundingBox();
+  await page.mouse.move(corner.x + 2 * mm, corner.y + mm);
+  await page.mouse.down();
+  await page.mouse.move(corner.x + 95 * mm, corner.y + 27 * mm, { steps: 8 });
+  await page.mouse.up();
+  const three = ['template.title.components[0]', 'template.title.components[1]', 'template.title.components[2]'];
+  assert.equal(await page.locator('#selected-path').textContent(), three.join(', '));
+  assert.equal(await page.locator('#overlay .box.selected').count(), 3);
+  // Left edges by the keyboard, the widths from the toolbar, bold in the panel.
+  await page.locator('#sheet-scroll').focus();
+  await page.keyboard.press('Control+Shift+ArrowLeft');
+  await settle();
+  await page.getByRole('button', { name: 'Same width' }).click();
+  await settle();
+  await page.locator('#panel input[data-key="font.bold"]').check();
+  await settle();
+  const aligned = [[10000, 2000, 30000, true], [10000, 10000, 30000, true], [10000, 18000, 30000, true]];
+  assert.deepEqual(places(await saved()), aligned);
+  await screenshot('designer-align.png');
+  const check = spawnSync(tool, ['template', 'check', store, '5', listFile, '--member', '1001'], { encoding: 'utf8' });
+  assert.equal(check.status, 0, `template check: ${check.stdout}${check.stderr}`);
+  // Each undo takes back one step, for all three at once.
+  const steps = [
+    [[10000, 2000, 30000, false], [10000, 10000, 30000, false], [10000, 18000, 30000, false]],
+    [[10000, 2000, 30000, false], [10000, 10000, 50000, false], [10000, 18000, 20000, false]],
+    before,
+  ];
+  for (const expected of steps) {
+    await page.locator('#sheet-scroll').focus();
+    await page.keyboard.press('Control+z');
+    await settle();
+    assert.deepEqual(places(await saved()), expected);
+  }
+  // Still all three selected; Shift+click takes one out, Escape the rest.
+  await page.locator('.box[data-path="template.title.components[1]"]').click({ modifiers: ['Shift'] });
+  assert.equal(await page.locator('#selected-path').textContent(), `${three[0]}, ${three[2]}`);
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('#selected-path').textContent(), 'template.title');
+  assert.equal(await page.locator('#overlay .box.selected').count(), 0);
+  assert.deepEqual(pageErrors, []);
+});
+
+test('a label is resized from its top left handle, no smaller than a millimetre, and undone', async () => {
+  const label = 'template.title.components[2]';
+  await page.locator(`.box[data-path="${label}"]`).click();
+  const mm = await millimetres();
+  const place = async () => Promise.all(['left_um', 'top_um', 'width_um', 'height_um']
+    .map(async (key) => Number(await page.locator(`#panel input[data-key="${key}"]`).inputValue())));
+  assert.deepEqual(await place(), [25, 18, 20, 5]);
+  const drag = async (dx, dy) => {
+    const handle = await page.locator(`.box[data-path="${label}"] .handle[data-handle="nw"]`).boundingBox();
+    const x = handle.x + handle.width / 2;
+    const y = handle.y + handle.height / 2;
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.move(x + dx * mm, y + dy * mm, { steps: 6 });
+    await page.mouse.up();
+    await settle();
+  };
+  // Out by 4 mm and up by 2: the right and bottom edges stay at 45 and 23 mm.
+  await drag(-4, -2);
+  assert.deepEqual(await place(), [21, 16, 24, 7]);
+  // Far past the other corner: a millimetre square at that corner.
+  await drag(40, 20);
+  assert.deepEqual(await place(), [44, 22, 1, 1]);
+  await page.locator('#sheet-scroll').focus();
+  await page.keyboard.press('Control+z');
+  await settle();
+  assert.deepEqual(await place(), [21, 16, 24, 7]);
+  await page.keyboard.press('Control+z');
+  await settle();
+  assert.deepEqual(await place(), [25, 18, 20, 5]);
+});
+
+test('a stored query picked from the store\'s list lays the page out on its rows', async () => {
+  // The members' names (their numbers print for 1002 alone, since the
+  // condition set above).
+  const names = ['Anadolu Makine İmalat A.Ş.', 'Boğaziçi Lojistik ve Dış Ticaret Ltd. Şti.'];
+  const members = async () => (await page.$$eval('#paper svg text', (texts) => texts.map((text) => text.textContent)))
+    .filter((text) => names.includes(text)).sort();
+  const list = page.locator('#sql-list');
+  assert.equal(await list.inputValue(), '3');
+  assert.ok(await page.locator('#sql').isHidden(), 'the typed id is shown beside a listed query');
+  const offered = await list.locator('option').evaluateAll((options) => options.map((option) => [option.value, option.textContent, option.title]));
+  assert.deepEqual(offered, [
+    ['1', '1 · Üye Bilgileri', 'Üyenin unvanı, vergi ve sicil numarası'],
+    ['2', '2 · Faaliyet Belgesi', 'Faaliyet belgesinin üye bilgileri, üyenin logosuyla'],
+    ['3', '3 · Üye Listesi', 'Üyeler oda bölgelerine göre, ortak sermayeleriyle'],
+    ['other', 'another id…', ''],
+  ]);
+  // From member 1003 on (the member in the top bar), then 1003 alone.
+  assert.deepEqual(await members(), names);
+  await list.selectOption('1');
+  await settle();
+  assert.deepEqual(await members(), [names[0]]);
+  assert.ok((await faults()).some((fault) => /ODABOLGEADI/.test(fault)), `no fault for the missing region: ${await faults()}`);
+  // An id typed in still works.
+  await list.selectOption('other');
+  await page.locator('#sql').fill('3');
+  await page.locator('#use-data').click();
+  await settle();
+  assert.equal(await list.inputValue(), '3');
+  assert.deepEqual(await members(), names);
+  assert.deepEqual(await faults(), []);
+  assert.deepEqual(pageErrors, []);
 });

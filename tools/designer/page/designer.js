@@ -19,7 +19,8 @@ const state = {
   doc: null,          // the template tree
   history: [],        // JSON texts, oldest first
   at: -1,             // the history entry shown
-  selected: 'template',
+  selected: 'template',  // the component, band, group or report the panel shows
+  selection: [],      // the selected components' paths, the first one first
   page: 0,
   zoom: 2,            // index into zooms
   answer: null,       // the server's last check
@@ -27,6 +28,7 @@ const state = {
   sequence: 0,        // of checks sent; a late answer to an older one is dropped
   insertAt: null,     // {band, left_um, top_um}: where the last click in a band was
   dragging: null,
+  framing: null,      // the frame being drawn round components
 };
 
 // ---- paths: "template.groups[0].footer.components[1]" ----------------------
@@ -68,12 +70,13 @@ function mainPipeline() { return state.doc.main_pipeline || 'Pip_Rapor'; }
 
 // ---- history ----------------------------------------------------------------
 
-function commit(next, keepSelection) {
+function commit(next, keepSelected) {
   state.history.splice(state.at + 1);
   state.history.push(JSON.stringify(next));
   state.at = state.history.length - 1;
   state.doc = next;
-  if (!keepSelection && state.selected !== 'template' && at(next, state.selected) === undefined)
+  keepSelection();
+  if (!keepSelected && state.selected !== 'template' && at(next, state.selected) === undefined)
     state.selected = 'template';
   refresh();
   check();
@@ -90,6 +93,7 @@ function travel(offset) {
   if (target < 0 || target >= state.history.length) return;
   state.at = target;
   state.doc = JSON.parse(state.history[target]);
+  keepSelection();
   if (at(state.doc, state.selected) === undefined) state.selected = 'template';
   refresh();
   check();
@@ -230,7 +234,10 @@ function drawOutlines() {
         left_um: snap((event.clientX - rect.left) / scale),
         top_um: snap((event.clientY - rect.top) / scale),
       };
-      select(place.path);
+      // Dragged on, a frame selects the components it touches.
+      const additive = event.shiftKey || event.ctrlKey || event.metaKey;
+      if (!additive) select(place.path);
+      startFrame(event, additive);
     });
     outline.addEventListener('dragover', (event) => {
       if (event.dataTransfer.types.includes('text/x-kavrelin-field')) event.preventDefault();
@@ -248,12 +255,19 @@ function drawOutlines() {
         element.classList.add('fault');
         element.title += '\n' + faults.map((fault) => `${fault.path}: ${fault.reason}`).join('\n');
       }
-      if (path === state.selected) {
+      if (state.selection.includes(path)) {
         element.classList.add('selected');
-        const handle = document.createElement('div');
-        handle.className = 'handle';
-        element.append(handle);
-        handle.addEventListener('pointerdown', (event) => startDrag(event, path, 'resize'));
+        if (state.selection.length > 1 && state.selection[0] === path) element.classList.add('first');
+      }
+      // One selected component has a handle at each corner and edge.
+      if (state.selection.length === 1 && state.selection[0] === path) {
+        for (const edges of ['nw', 'n', 'ne', 'e', 'se', 's', 'sw', 'w']) {
+          const handle = document.createElement('div');
+          handle.className = `handle ${edges}`;
+          handle.dataset.handle = edges;
+          element.append(handle);
+          handle.addEventListener('pointerdown', (event) => startDrag(event, path, edges));
+        }
       }
       element.addEventListener('pointerdown', (event) => {
         if (event.target.classList.contains('handle')) return;
@@ -301,18 +315,72 @@ function snap(um) {
   return Math.max(0, Math.round(um / grid) * grid);
 }
 
+function gridStep(um) {
+  const grid = Number($('#grid').value);
+  return Math.round(um / grid) * grid;
+}
+
+// Where each selected component is, as the drag or key started from.
+function placesOf(paths) {
+  return paths.map((path) => {
+    const component = at(state.doc, path);
+    return {
+      path, left: component.left_um || 0, top: component.top_um || 0,
+      width: component.width_um || 0, height: component.height_um || 0,
+    };
+  });
+}
+
+// Several components moved by one offset, which stops where the first of
+// them reaches its band's edge, so they keep their places to each other.
+function movedBy(items, dx, dy) {
+  const x = Math.max(dx, -Math.min(...items.map((item) => item.left)));
+  const y = Math.max(dy, -Math.min(...items.map((item) => item.top)));
+  return items.map((item) => ({ left_um: item.left + x, top_um: item.top + y }));
+}
+
+// The smallest a component is resized to (or its own size, when smaller:
+// a line has no height).
+const smallestUm = 1000;
+
+// A component resized from a handle: "e", "se", "n", … name the edges
+// that move; the others stay where they are.
+function resizedBy(item, edges, dx, dy) {
+  const result = {};
+  const narrowest = Math.min(item.width, smallestUm);
+  const lowest = Math.min(item.height, smallestUm);
+  if (edges.includes('w')) {
+    const left = Math.min(Math.max(0, item.left + dx), item.left + item.width - narrowest);
+    Object.assign(result, { left_um: left, width_um: item.width + item.left - left });
+  } else if (edges.includes('e')) {
+    result.width_um = Math.max(narrowest, item.width + dx);
+  }
+  if (edges.includes('n')) {
+    const top = Math.min(Math.max(0, item.top + dy), item.top + item.height - lowest);
+    Object.assign(result, { top_um: top, height_um: item.height + item.top - top });
+  } else if (edges.includes('s')) {
+    result.height_um = Math.max(lowest, item.height + dy);
+  }
+  return result;
+}
+
+// mode: "move" (every selected component), or the handle's edges (the one
+// selected component).
 function startDrag(event, path, mode) {
   event.preventDefault();
   event.stopPropagation();
-  select(path);
-  const component = at(state.doc, path);
   const grabbed = event.currentTarget.closest('.box').getBoundingClientRect();
+  if (mode === 'move' && (event.shiftKey || event.ctrlKey || event.metaKey)) {
+    toggle(path);
+    return;
+  }
+  const inSelection = mode === 'move' && state.selection.includes(path);
+  if (!inSelection) select(path);
+  const scale = pxPerUm();
   state.dragging = {
-    path, mode, x: event.clientX, y: event.clientY,
-    grabLeft: (event.clientX - grabbed.left) / pxPerUm(), grabTop: (event.clientY - grabbed.top) / pxPerUm(),
-    left: component.left_um || 0, top: component.top_um || 0,
-    width: component.width_um || 0, height: component.height_um || 0,
-    moved: false, result: null,
+    path, mode, x: event.clientX, y: event.clientY, items: placesOf(mode === 'move' ? state.selection : [path]),
+    grabLeft: (event.clientX - grabbed.left) / scale, grabTop: (event.clientY - grabbed.top) / scale,
+    moved: false, results: null, inSelection,
   };
   window.addEventListener('pointermove', onDrag);
   window.addEventListener('pointerup', endDrag, { once: true });
@@ -322,23 +390,21 @@ function onDrag(event) {
   const drag = state.dragging;
   if (!drag) return;
   const scale = pxPerUm();
-  const dx = (event.clientX - drag.x) / scale;
-  const dy = (event.clientY - drag.y) / scale;
-  const grid = Number($('#grid').value);
-  const step = (value) => Math.round(value / grid) * grid;
-  const result = drag.mode === 'move'
-    ? { left_um: Math.max(0, drag.left + step(dx)), top_um: Math.max(0, drag.top + step(dy)) }
-    : { width_um: Math.max(0, drag.width + step(dx)), height_um: Math.max(0, drag.height + step(dy)) };
-  drag.result = result;
+  const dx = gridStep((event.clientX - drag.x) / scale);
+  const dy = gridStep((event.clientY - drag.y) / scale);
+  drag.results = drag.mode === 'move' ? movedBy(drag.items, dx, dy) : [resizedBy(drag.items[0], drag.mode, dx, dy)];
   drag.moved = drag.moved || Math.abs(event.clientX - drag.x) + Math.abs(event.clientY - drag.y) > 2;
-  for (const element of document.querySelectorAll(`.box[data-path="${CSS.escape(drag.path)}"]`)) {
-    if (drag.mode === 'move') {
-      element.style.transform = `translate(${(result.left_um - drag.left) * scale}px, ${(result.top_um - drag.top) * scale}px)`;
-    } else {
-      element.style.width = `${Math.max(result.width_um * scale, 4)}px`;
-      element.style.height = `${Math.max(result.height_um * scale, 4)}px`;
+  drag.items.forEach((item, index) => {
+    const result = drag.results[index];
+    const left = result.left_um ?? item.left;
+    const top = result.top_um ?? item.top;
+    for (const element of document.querySelectorAll(`.box[data-path="${CSS.escape(item.path)}"]`)) {
+      element.style.transform = `translate(${(left - item.left) * scale}px, ${(top - item.top) * scale}px)`;
+      if (drag.mode === 'move') continue;
+      element.style.width = `${Math.max((result.width_um ?? item.width) * scale, 4)}px`;
+      element.style.height = `${Math.max((result.height_um ?? item.height) * scale, 4)}px`;
     }
-  }
+  });
 }
 
 // A path after the component at `removed` left its band: a later sibling
@@ -355,10 +421,15 @@ function endDrag(event) {
   window.removeEventListener('pointermove', onDrag);
   const drag = state.dragging;
   state.dragging = null;
-  if (!drag || !drag.moved || !drag.result) return;
+  if (!drag) return;
+  if (!drag.moved || !drag.results) {
+    // A click on one of several selected picks that one.
+    if (drag.inSelection && state.selection.length > 1) select(drag.path);
+    return;
+  }
   const from = componentPlace(drag.path);
-  // Dropped over another band: the component moves into it, where it fell.
-  const target = drag.mode === 'move' && document.elementsFromPoint(event.clientX, event.clientY)
+  // One component dropped over another band moves into it, where it fell.
+  const target = drag.mode === 'move' && drag.items.length === 1 && document.elementsFromPoint(event.clientX, event.clientY)
     .find((element) => element.classList.contains('band'));
   if (target && target.dataset.band !== from.band && !target.dataset.band.startsWith(drag.path + '.')) {
     const rect = target.getBoundingClientRect();
@@ -376,16 +447,104 @@ function endDrag(event) {
     select(`${shiftedPath(target.dataset.band, from)}.components[${index}]`);
     return;
   }
-  edit((doc) => Object.assign(at(doc, drag.path), drag.result));
+  // Every component the drag moved, as one step of the history.
+  edit((doc) => drag.items.forEach((item, index) => Object.assign(at(doc, item.path), drag.results[index])));
+}
+
+// ---- the frame drawn round components on a band's empty area ------------------------
+
+function startFrame(event, additive) {
+  event.preventDefault();
+  state.framing = { x: event.clientX, y: event.clientY, kept: additive ? [...state.selection] : [], element: null };
+  window.addEventListener('pointermove', onFrame);
+  window.addEventListener('pointerup', endFrame, { once: true });
+}
+
+function frameArea(frame, event) {
+  return {
+    left: Math.min(frame.x, event.clientX), top: Math.min(frame.y, event.clientY),
+    right: Math.max(frame.x, event.clientX), bottom: Math.max(frame.y, event.clientY),
+  };
+}
+
+function onFrame(event) {
+  const frame = state.framing;
+  if (!frame) return;
+  if (!frame.element && Math.abs(event.clientX - frame.x) + Math.abs(event.clientY - frame.y) <= 2) return;
+  const overlay = $('#overlay');
+  if (!frame.element || !frame.element.isConnected) {
+    frame.element = document.createElement('div');
+    frame.element.className = 'frame';
+    overlay.append(frame.element);
+  }
+  const area = frameArea(frame, event);
+  const corner = overlay.getBoundingClientRect();
+  Object.assign(frame.element.style, {
+    left: `${area.left - corner.left}px`, top: `${area.top - corner.top}px`,
+    width: `${area.right - area.left}px`, height: `${area.bottom - area.top}px`,
+  });
+}
+
+// Selects every component the frame touches (added to the selection with
+// Shift or Ctrl), in the order of the bands and their components.
+function endFrame(event) {
+  window.removeEventListener('pointermove', onFrame);
+  const frame = state.framing;
+  state.framing = null;
+  if (!frame || !frame.element) return;
+  frame.element.remove();
+  const area = frameArea(frame, event);
+  const touched = [];
+  for (const element of document.querySelectorAll('#overlay .box')) {
+    const edges = element.getBoundingClientRect();
+    if (edges.right < area.left || edges.left > area.right || edges.bottom < area.top || edges.top > area.bottom) continue;
+    if (!touched.includes(element.dataset.path)) touched.push(element.dataset.path);
+  }
+  const paths = [...frame.kept, ...touched.filter((path) => !frame.kept.includes(path))];
+  if (paths.length) selectMany(paths);
 }
 
 // ---- selection, keys, adding and removing ---------------------------------------------
 
-function select(path) {
-  state.selected = path;
+function redrawSelection() {
   drawOutlines();
   drawBandTree();
   drawPanel();
+  drawAlignBar();
+}
+
+// One component, a band, a group or the report.
+function select(path) {
+  state.selected = path;
+  state.selection = isComponent(path) ? [path] : [];
+  redrawSelection();
+}
+
+// Several components; the first is the one the align tools go by. A
+// component inside a selected sub-report goes with it.
+function selectMany(paths) {
+  const outer = paths.filter((path, index) => paths.indexOf(path) === index &&
+    !paths.some((other) => other !== path && path.startsWith(`${other}.`)));
+  if (outer.length === 0) return;
+  state.selection = outer;
+  state.selected = outer[0];
+  redrawSelection();
+}
+
+function toggle(path) {
+  const rest = state.selection.filter((other) => other !== path);
+  if (rest.length < state.selection.length) {
+    if (rest.length) selectMany(rest);
+    else select(bandOf(path));
+  } else {
+    selectMany([...state.selection, path]);
+  }
+}
+
+// What an edit or a step of the history left of the selection.
+function keepSelection() {
+  state.selection = state.selection.filter((path) => at(state.doc, path) !== undefined);
+  if (state.selection.length && !state.selection.includes(state.selected)) state.selected = state.selection[0];
 }
 
 function targetBand() {
@@ -411,52 +570,102 @@ function addComponent(component) {
 }
 
 function removeSelected() {
-  const placeOf = componentPlace(state.selected);
-  if (!placeOf) return;
-  edit((doc) => at(doc, placeOf.band).components.splice(placeOf.index, 1));
-  select(placeOf.band);
+  const places = state.selection.map(componentPlace).filter(Boolean);
+  if (places.length === 0) return;
+  const band = places[0].band;
+  // The deepest bands first and the last components first, so every place
+  // still names its component when its turn comes.
+  places.sort((a, b) => b.band.length - a.band.length || a.band.localeCompare(b.band) || b.index - a.index);
+  edit((doc) => {
+    for (const place of places) at(doc, place.band).components.splice(place.index, 1);
+  });
+  select(at(state.doc, band) ? band : 'template');
 }
 
-let clipboard = null;
+let clipboard = [];
 
 function copySelected() {
-  if (!isComponent(state.selected)) return;
-  clipboard = structuredClone(at(state.doc, state.selected));
-  say(`copied ${describe(clipboard)}`);
+  if (state.selection.length === 0) return;
+  clipboard = state.selection.map((path) => structuredClone(at(state.doc, path)));
+  say(clipboard.length === 1 ? `copied ${describe(clipboard[0])}` : `copied ${clipboard.length} components`);
 }
 
+// The copied components into the selected band, one grid step down and
+// right, as they lay to each other; they are selected.
 function paste() {
-  if (!clipboard) return;
-  const component = structuredClone(clipboard);
+  if (clipboard.length === 0) return;
   const band = targetBand();
   if (!band) return;
   const grid = Number($('#grid').value);
-  let index = 0;
+  const components = clipboard.map((component) => structuredClone(component));
+  let first = 0;
   edit((doc) => {
     const target = at(doc, band);
     target.components = target.components || [];
-    component.left_um = (component.left_um || 0) + grid;
-    component.top_um = (component.top_um || 0) + grid;
-    index = target.components.push(component) - 1;
+    first = target.components.length;
+    for (const component of components) {
+      component.left_um = (component.left_um || 0) + grid;
+      component.top_um = (component.top_um || 0) + grid;
+      target.components.push(component);
+    }
   });
-  select(`${band}.components[${index}]`);
+  selectMany(components.map((_, index) => `${band}.components[${first + index}]`));
+}
+
+function selectBand() {
+  const band = targetBand();
+  const count = band ? (at(state.doc, band).components || []).length : 0;
+  if (count) selectMany(Array.from({ length: count }, (_, index) => `${band}.components[${index}]`));
 }
 
 function nudge(key, resize) {
   const grid = Number($('#grid').value);
   const moves = { ArrowLeft: [-grid, 0], ArrowRight: [grid, 0], ArrowUp: [0, -grid], ArrowDown: [0, grid] };
   const [dx, dy] = moves[key];
-  const path = state.selected;
+  const items = placesOf(state.selection);
+  const results = resize
+    ? items.map((item) => ({ width_um: Math.max(0, item.width + dx), height_um: Math.max(0, item.height + dy) }))
+    : movedBy(items, dx, dy);
+  edit((doc) => items.forEach((item, index) => Object.assign(at(doc, item.path), results[index])));
+}
+
+// The align and size tools: each selected component after the first is
+// placed by the first one (in its own band's measure), all in one step.
+const alignTools = {
+  left: 'Align left edges', right: 'Align right edges', top: 'Align tops', bottom: 'Align bottoms',
+  'centre-x': 'Centre on one vertical line', 'centre-y': 'Centre on one horizontal line',
+  width: 'Same width', height: 'Same height',
+};
+const alignKeys = {
+  ArrowLeft: 'left', ArrowRight: 'right', ArrowUp: 'top', ArrowDown: 'bottom',
+  h: 'centre-x', v: 'centre-y', x: 'width', y: 'height',
+};
+
+function align(tool) {
+  if (state.selection.length < 2) return say('select two components or more (Shift+click, or a frame round them)', true);
+  const [first, ...others] = placesOf(state.selection);
+  const sized = (path) => at(state.doc, path).kind !== 'subreport';
   edit((doc) => {
-    const component = at(doc, path);
-    if (resize) {
-      component.width_um = Math.max(0, (component.width_um || 0) + dx);
-      component.height_um = Math.max(0, (component.height_um || 0) + dy);
-    } else {
-      component.left_um = Math.max(0, (component.left_um || 0) + dx);
-      component.top_um = Math.max(0, (component.top_um || 0) + dy);
+    for (const item of others) {
+      const component = at(doc, item.path);
+      switch (tool) {
+        case 'left': component.left_um = first.left; break;
+        case 'right': component.left_um = Math.max(0, first.left + first.width - item.width); break;
+        case 'top': component.top_um = first.top; break;
+        case 'bottom': component.top_um = Math.max(0, first.top + first.height - item.height); break;
+        case 'centre-x': component.left_um = Math.max(0, Math.round(first.left + (first.width - item.width) / 2)); break;
+        case 'centre-y': component.top_um = Math.max(0, Math.round(first.top + (first.height - item.height) / 2)); break;
+        case 'width': if (sized(item.path)) component.width_um = first.width; break;
+        case 'height': if (sized(item.path)) component.height_um = first.height; break;
+        default: break;
+      }
     }
   });
+  say(`${alignTools[tool].toLowerCase()}: ${others.length + 1} components, by ${describe(at(state.doc, first.path))}`);
+}
+
+function drawAlignBar() {
+  for (const button of document.querySelectorAll('[data-align]')) button.disabled = state.selection.length < 2;
 }
 
 function onKey(event) {
@@ -465,12 +674,15 @@ function onKey(event) {
   const key = event.key.toLowerCase();
   if (control && key === 's') { event.preventDefault(); save(); return; }
   if (typing) return;
+  const tool = control && event.shiftKey && alignKeys[event.key.startsWith('Arrow') ? event.key : key];
+  if (tool) { event.preventDefault(); align(tool); return; }
   if (control && key === 'z') { event.preventDefault(); travel(event.shiftKey ? 1 : -1); return; }
   if (control && key === 'y') { event.preventDefault(); travel(1); return; }
   if (control && key === 'c') { copySelected(); return; }
   if (control && key === 'v') { event.preventDefault(); paste(); return; }
   if (control && key === 'd') { event.preventDefault(); copySelected(); paste(); return; }
-  if (!isComponent(state.selected)) return;
+  if (control && key === 'a') { event.preventDefault(); selectBand(); return; }
+  if (state.selection.length === 0) return;
   if (event.key.startsWith('Arrow')) { event.preventDefault(); nudge(event.key, event.shiftKey); return; }
   if (event.key === 'Delete' || event.key === 'Backspace') { event.preventDefault(); removeSelected(); return; }
   if (event.key === 'Escape') select(bandOf(state.selected) || 'template');
@@ -543,9 +755,9 @@ function componentRows(list, bandPath, depth) {
     item.style.paddingLeft = `${depth * 1.2}em`;
     item.textContent = describe(component);
     item.dataset.component = path;
-    if (path === state.selected) item.classList.add('selected');
+    if (state.selection.includes(path)) item.classList.add('selected');
     if (faultsAt(path).length) item.classList.add('fault');
-    item.addEventListener('click', () => select(path));
+    item.addEventListener('click', (event) => (event.shiftKey || event.ctrlKey || event.metaKey ? toggle(path) : select(path)));
     list.append(item);
     if (component.kind === 'subreport') {
       for (const part of componentBands) {
@@ -701,6 +913,7 @@ function dropField(event, bandPath, outline) {
 function drawPanel() {
   const panel = $('#panel');
   panel.replaceChildren();
+  if (state.selection.length > 1) return selectionPanel(panel);
   const path = state.selected;
   const value = at(state.doc, path);
   if (value === undefined) return;
@@ -830,7 +1043,7 @@ function editor(path, value, keyInfo, setter) {
       input.addEventListener('change', () => set(input.value));
       return row(keyInfo.label, input);
     }
-    case 'font': return fontEditor(path, current || {});
+    case 'font': return fontEditor([path], current || {});
     case 'condition': return conditionEditor(path, current);
     case 'sort': return sortEditor(path, current);
     case 'lines': {
@@ -881,18 +1094,22 @@ async function showSample(element, component) {
     ? `shows ${JSON.stringify(answer.sample)}` : `${answer.value} shows as ${JSON.stringify(answer.sample)}`;
 }
 
-function fontEditor(path, font) {
+// The font of the components at paths (one, or all selected: a change
+// sets that one key of each, in one step); mixed: the keys that differ.
+function fontEditor(paths, font, mixed = new Set()) {
   const set = document.createElement('fieldset');
   const legend = document.createElement('legend');
   legend.textContent = 'Font';
   set.append(legend);
   const change = (key, value) => edit((doc) => {
-    const owner = at(doc, path);
-    const next = { ...(owner.font || {}) };
-    if (value === undefined || value === '' || value === false) delete next[key];
-    else next[key] = value;
-    if (Object.keys(next).length) owner.font = next;
-    else delete owner.font;
+    for (const path of paths) {
+      const owner = at(doc, path);
+      const next = { ...(owner.font || {}) };
+      if (value === undefined || value === '' || value === false) delete next[key];
+      else next[key] = value;
+      if (Object.keys(next).length) owner.font = next;
+      else delete owner.font;
+    }
   });
   const family = document.createElement('select');
   family.dataset.key = 'font.family';
@@ -913,6 +1130,7 @@ function fontEditor(path, font) {
     box.type = 'checkbox';
     box.dataset.key = `font.${key}`;
     box.checked = Boolean(font[key]);
+    box.indeterminate = mixed.has(key);
     box.addEventListener('change', () => change(key, box.checked));
     set.append(row(key[0].toUpperCase() + key.slice(1), box));
   }
@@ -923,7 +1141,66 @@ function fontEditor(path, font) {
   color.value = font.color || '';
   color.addEventListener('change', () => change('color', color.value.trim()));
   set.append(row('Colour', color));
+  if (mixed.has('family')) family.append(new Option('(various)', '\u0000', true, true));
+  if (mixed.has('size_pt')) size.placeholder = '(various)';
+  if (mixed.has('color')) color.placeholder = '(various)';
   return set;
+}
+
+// The keys the panel edits for several components at once: those all of
+// them have, but their names (each its own) and the editors that edit one
+// component's structure (conditions, links, parts, pictures).
+const sharedTypes = new Set(['mm', 'bool', 'choice', 'pipeline', 'field', 'color', 'textarea', 'format', 'font']);
+
+function selectionPanel(panel) {
+  const paths = state.selection;
+  const components = paths.map((path) => at(state.doc, path));
+  const heading = document.createElement('h2');
+  heading.textContent = `${paths.length} components`;
+  const where = document.createElement('div');
+  where.className = 'path';
+  where.id = 'selected-path';
+  where.textContent = paths.join(', ');
+  const note = document.createElement('p');
+  note.className = 'sample';
+  note.textContent = `A change here is made to all ${paths.length} (one undo). The align tools go by the first, ` +
+    `${describe(components[0])}, outlined thicker.`;
+  panel.append(heading, where, note);
+  const keysOf = (component) => componentKeys[component.kind] || [];
+  const same = (key) => components.every((component) => JSON.stringify(component[key]) === JSON.stringify(components[0][key]));
+  const shared = keysOf(components[0]).filter((keyInfo) => sharedTypes.has(keyInfo.type) &&
+    components.every((component) => keysOf(component).some((other) => other.key === keyInfo.key && other.type === keyInfo.type)) &&
+    (keyInfo.type !== 'field' || same(keyInfo.of)));
+  const common = {};
+  for (const { key } of shared) if (same(key) && components[0][key] !== undefined) common[key] = components[0][key];
+  for (const keyInfo of shared) {
+    if (keyInfo.type === 'font') {
+      const font = {};
+      const mixed = new Set();
+      for (const key of ['family', 'size_pt', 'bold', 'italic', 'underline', 'color']) {
+        const values = components.map((component) => (component.font || {})[key]);
+        if (values.every((value) => value === values[0])) font[key] = values[0];
+        else mixed.add(key);
+      }
+      panel.append(fontEditor(paths, font, mixed));
+      continue;
+    }
+    const element = editor(null, common, { ...keyInfo, type: keyInfo.type === 'format' ? 'text' : keyInfo.type },
+      (next) => edit((doc) => {
+        for (const path of paths) {
+          const owner = at(doc, path);
+          if (next === undefined || next === '') delete owner[keyInfo.key];
+          else owner[keyInfo.key] = next;
+        }
+      }));
+    if (!same(keyInfo.key)) {
+      const input = element.querySelector('[data-key]');
+      if (input.type === 'checkbox') input.indeterminate = true;
+      else if (input.tagName === 'SELECT') input.append(new Option('(various)', '\u0000', true, true));
+      else input.placeholder = '(various)';
+    }
+    panel.append(element);
+  }
 }
 
 function legendSet(text) {
@@ -1156,14 +1433,49 @@ async function useData() {
     return say(answer.error, true);
   }
   state.opening = { ...state.opening, ...answer };
+  drawQueries();
   drawDataTree();
   check();
+}
+
+// The store's stored queries to choose from (their ids, names and
+// descriptions, as the server lists them); "another id" types one in.
+function drawQueries() {
+  const list = $('#sql-list');
+  const queries = state.opening.queries || [];
+  const current = $('#sql').value;
+  const itemsOwn = current === '' && state.opening.item !== null;
+  list.replaceChildren();
+  if (itemsOwn) list.append(new Option(`item ${state.opening.item}'s own`, ''));
+  for (const query of queries) {
+    const option = new Option(query.name ? `${query.id} · ${query.name}` : query.id, query.id);
+    option.title = query.description || '';
+    list.append(option);
+  }
+  list.append(new Option('another id…', 'other'));
+  const listed = itemsOwn || queries.some((query) => query.id === current);
+  list.value = listed ? current : 'other';
+  $('#sql').hidden = listed;
+  const chosen = queries.find((query) => query.id === current);
+  list.title = state.opening.queries_error || (chosen && chosen.description) || 'the stored query the page is laid out on';
+}
+
+function pickQuery() {
+  const list = $('#sql-list');
+  if (list.value === 'other') {
+    $('#sql').hidden = false;
+    $('#sql').focus();
+    return;
+  }
+  $('#sql').value = list.value;
+  useData();
 }
 
 function refresh() {
   drawOutlines();
   drawBandTree();
   drawPanel();
+  drawAlignBar();
   $('#undo').disabled = state.at <= 0;
   $('#redo').disabled = state.at >= state.history.length - 1;
 }
@@ -1174,6 +1486,7 @@ async function start() {
   $('#file-name').textContent = state.opening.file || `item ${state.opening.item}`;
   $('#member').value = state.opening.member;
   $('#sql').value = state.opening.sql;
+  drawQueries();
   $('#save').disabled = !state.opening.can_save;
   state.doc = state.opening.template;
   state.history = [JSON.stringify(state.doc)];
@@ -1187,6 +1500,10 @@ async function start() {
   $('#save').addEventListener('click', () => save());
   $('#import').addEventListener('click', () => importIntoStore());
   $('#use-data').addEventListener('click', useData);
+  $('#sql-list').addEventListener('change', pickQuery);
+  for (const button of document.querySelectorAll('[data-align]')) {
+    button.addEventListener('click', () => align(button.dataset.align));
+  }
   $('#page-previous').addEventListener('click', () => { state.page = Math.max(0, state.page - 1); check(); });
   $('#page-next').addEventListener('click', () => { state.page += 1; check(); });
   $('#zoom-in').addEventListener('click', () => { state.zoom = Math.min(zooms.length - 1, state.zoom + 1); drawPage(); });
