@@ -518,6 +518,7 @@ test('a label is resized from its top left handle, no smaller than a millimetre,
   const place = async () => Promise.all(['left_um', 'top_um', 'width_um', 'height_um']
     .map(async (key) => Number(await page.locator(`#panel input[data-key="${key}"]`).inputValue())));
   assert.deepEqual(await place(), [25, 18, 20, 5]);
+  // Returns what the status line says while the mouse is still held.
   const drag = async (dx, dy) => {
     const handle = await page.locator(`.box[data-path="${label}"] .handle[data-handle="nw"]`).boundingBox();
     const x = handle.x + handle.width / 2;
@@ -525,11 +526,13 @@ test('a label is resized from its top left handle, no smaller than a millimetre,
     await page.mouse.move(x, y);
     await page.mouse.down();
     await page.mouse.move(x + dx * mm, y + dy * mm, { steps: 6 });
+    const status = await page.locator('#status').textContent();
     await page.mouse.up();
     await settle();
+    return status;
   };
   // Out by 4 mm and up by 2: the right and bottom edges stay at 45 and 23 mm.
-  await drag(-4, -2);
+  assert.equal(await drag(-4, -2), 'left 21 mm, top 16 mm, 24 × 7 mm');
   assert.deepEqual(await place(), [21, 16, 24, 7]);
   // Far past the other corner: a millimetre square at that corner.
   await drag(40, 20);
@@ -541,6 +544,63 @@ test('a label is resized from its top left handle, no smaller than a millimetre,
   await page.keyboard.press('Control+z');
   await settle();
   assert.deepEqual(await place(), [25, 18, 20, 5]);
+});
+
+test('the align and size tools go by the first selected; several move, duplicate and delete together', async () => {
+  const labels = [0, 1, 2].map((index) => `template.title.components[${index}]`);
+  // The middle label, 7 mm high, selected first; then the others by Shift+click
+  // (which also ends the typing: the height typed is kept).
+  await page.locator(`.box[data-path="${labels[1]}"]`).click();
+  await page.locator('#panel input[data-key="height_um"]').fill('7');
+  await page.locator(`.box[data-path="${labels[0]}"]`).click({ modifiers: ['Shift'] });
+  await page.locator(`.box[data-path="${labels[2]}"]`).click({ modifiers: ['Control'] });
+  assert.equal(await page.locator('#selected-path').textContent(), [labels[1], labels[0], labels[2]].join(', '));
+  const places = (tree) => tree.title.components.map((label) => [label.left_um, label.top_um, label.width_um, label.height_um]
+    .map((um) => um / 1000));
+  const before = [[10, 2, 30, 5], [40, 10, 50, 7], [25, 18, 20, 5]];
+  assert.deepEqual(places(await saved()), before);
+  // Each tool by its key, against the middle label at 40, 10 (50 × 7 mm); undone after.
+  const cases = [
+    ['Control+Shift+ArrowLeft', [[40, 2, 30, 5], [40, 10, 50, 7], [40, 18, 20, 5]]],
+    ['Control+Shift+ArrowRight', [[60, 2, 30, 5], [40, 10, 50, 7], [70, 18, 20, 5]]],
+    ['Control+Shift+ArrowUp', [[10, 10, 30, 5], [40, 10, 50, 7], [25, 10, 20, 5]]],
+    ['Control+Shift+ArrowDown', [[10, 12, 30, 5], [40, 10, 50, 7], [25, 12, 20, 5]]],
+    ['Control+Shift+H', [[50, 2, 30, 5], [40, 10, 50, 7], [55, 18, 20, 5]]],
+    ['Control+Shift+V', [[10, 11, 30, 5], [40, 10, 50, 7], [25, 11, 20, 5]]],
+    ['Control+Shift+X', [[10, 2, 50, 5], [40, 10, 50, 7], [25, 18, 50, 5]]],
+    ['Control+Shift+Y', [[10, 2, 30, 7], [40, 10, 50, 7], [25, 18, 20, 7]]],
+    // Moved together by a grid step, and by the mouse 5 mm right and 1 mm down.
+    ['ArrowRight', [[11, 2, 30, 5], [41, 10, 50, 7], [26, 18, 20, 5]]],
+    ['drag', [[15, 3, 30, 5], [45, 11, 50, 7], [30, 19, 20, 5]]],
+  ];
+  const mm = await millimetres();
+  for (const [key, expected] of cases) {
+    await page.locator('#sheet-scroll').focus();
+    if (key === 'drag') {
+      const grabbed = await page.locator(`.box[data-path="${labels[2]}"]`).boundingBox();
+      await page.mouse.move(grabbed.x + 5, grabbed.y + 5);
+      await page.mouse.down();
+      await page.mouse.move(grabbed.x + 5 + 5 * mm, grabbed.y + 5 + mm, { steps: 6 });
+      await page.mouse.up();
+    } else {
+      await page.keyboard.press(key);
+    }
+    await settle();
+    assert.deepEqual(places(await saved()), expected, key);
+    await page.keyboard.press('Control+z');
+    await settle();
+  }
+  assert.deepEqual(places(await saved()), before);
+  // Duplicated together (the copies selected), then deleted together.
+  await page.keyboard.press('Control+d');
+  await settle();
+  const copies = [3, 4, 5].map((index) => `template.title.components[${index}]`);
+  assert.equal(await page.locator('#selected-path').textContent(), copies.join(', '));
+  assert.deepEqual(places(await saved()).slice(3), [[41, 11, 50, 7], [11, 3, 30, 5], [26, 19, 20, 5]]);
+  await page.keyboard.press('Delete');
+  await settle();
+  assert.deepEqual(places(await saved()), before);
+  assert.deepEqual(pageErrors, []);
 });
 
 test('a stored query picked from the store\'s list lays the page out on its rows', async () => {

@@ -234,6 +234,7 @@ function drawOutlines() {
         left_um: snap((event.clientX - rect.left) / scale),
         top_um: snap((event.clientY - rect.top) / scale),
       };
+      takeFocus();
       // Dragged on, a frame selects the components it touches.
       const additive = event.shiftKey || event.ctrlKey || event.metaKey;
       if (!additive) select(place.path);
@@ -364,11 +365,21 @@ function resizedBy(item, edges, dx, dy) {
   return result;
 }
 
+// A press on the page ends typing in the panel: the value typed is kept
+// (its change is made now, before the selection changes) and the keys go
+// to the page.
+function takeFocus() {
+  const typing = document.activeElement;
+  if (typing && typing !== document.body && typing.closest('#panel, #bar')) typing.blur();
+  $('#sheet-scroll').focus({ preventScroll: true });
+}
+
 // mode: "move" (every selected component), or the handle's edges (the one
 // selected component).
 function startDrag(event, path, mode) {
   event.preventDefault();
   event.stopPropagation();
+  takeFocus();
   const grabbed = event.currentTarget.closest('.box').getBoundingClientRect();
   if (mode === 'move' && (event.shiftKey || event.ctrlKey || event.metaKey)) {
     toggle(path);
@@ -394,6 +405,12 @@ function onDrag(event) {
   const dy = gridStep((event.clientY - drag.y) / scale);
   drag.results = drag.mode === 'move' ? movedBy(drag.items, dx, dy) : [resizedBy(drag.items[0], drag.mode, dx, dy)];
   drag.moved = drag.moved || Math.abs(event.clientX - drag.x) + Math.abs(event.clientY - drag.y) > 2;
+  // Where it goes, in the status line while the mouse is held.
+  const first = { ...drag.items[0], ...Object.fromEntries(Object.entries(drag.results[0]).map(([key, um]) => [key.replace('_um', ''), um])) };
+  const mm = (um) => (um / 1000).toLocaleString('en', { maximumFractionDigits: 1 });
+  say(drag.items.length === 1
+    ? `left ${mm(first.left)} mm, top ${mm(first.top)} mm, ${mm(first.width)} × ${mm(first.height)} mm`
+    : `${drag.items.length} components, ${mm(first.left - drag.items[0].left)} mm across, ${mm(first.top - drag.items[0].top)} mm down`);
   drag.items.forEach((item, index) => {
     const result = drag.results[index];
     const left = result.left_um ?? item.left;
