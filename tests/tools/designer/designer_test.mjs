@@ -546,7 +546,7 @@ test('a label is resized from its top left handle, no smaller than a millimetre,
   assert.deepEqual(await place(), [25, 18, 20, 5]);
 });
 
-test('the align and size tools go by the first selected; several move, duplicate and delete together', async () => {
+test('the align, size and spacing tools go by the first selected; several move, duplicate and delete together', async () => {
   const labels = [0, 1, 2].map((index) => `template.title.components[${index}]`);
   // The middle label, 7 mm high, selected first; then the others by Shift+click
   // (which also ends the typing: the height typed is kept).
@@ -569,6 +569,10 @@ test('the align and size tools go by the first selected; several move, duplicate
     ['Control+Shift+V', [[10, 11, 30, 5], [40, 10, 50, 7], [25, 11, 20, 5]]],
     ['Control+Shift+X', [[10, 2, 50, 5], [40, 10, 50, 7], [25, 18, 50, 5]]],
     ['Control+Shift+Y', [[10, 2, 30, 7], [40, 10, 50, 7], [25, 18, 20, 7]]],
+    // Equal gaps between neighbours, the outermost two staying: -10 mm across
+    // (their widths are more than the span), 2 mm down.
+    ['Space evenly across', [[10, 2, 30, 5], [40, 10, 50, 7], [30, 18, 20, 5]]],
+    ['Space evenly down', [[10, 2, 30, 5], [40, 9, 50, 7], [25, 18, 20, 5]]],
     // Moved together by a grid step, and by the mouse 5 mm right and 1 mm down.
     ['ArrowRight', [[11, 2, 30, 5], [41, 10, 50, 7], [26, 18, 20, 5]]],
     ['drag', [[15, 3, 30, 5], [45, 11, 50, 7], [30, 19, 20, 5]]],
@@ -576,7 +580,9 @@ test('the align and size tools go by the first selected; several move, duplicate
   const mm = await millimetres();
   for (const [key, expected] of cases) {
     await page.locator('#sheet-scroll').focus();
-    if (key === 'drag') {
+    if (key.startsWith('Space')) {
+      await page.getByRole('button', { name: key }).click();
+    } else if (key === 'drag') {
       const grabbed = await page.locator(`.box[data-path="${labels[2]}"]`).boundingBox();
       await page.mouse.move(grabbed.x + 5, grabbed.y + 5);
       await page.mouse.down();

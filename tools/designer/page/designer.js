@@ -681,8 +681,31 @@ function align(tool) {
   say(`${alignTools[tool].toLowerCase()}: ${others.length + 1} components, by ${describe(at(state.doc, first.path))}`);
 }
 
+// Three or more spread evenly between the outermost two, which stay: the
+// gaps between neighbours all the same.
+function spread(tool) {
+  if (state.selection.length < 3) return say('select three components or more to space them evenly', true);
+  const across = tool === 'space-x';
+  const start = across ? 'left' : 'top';
+  const size = across ? 'width' : 'height';
+  const items = placesOf(state.selection).sort((a, b) => a[start] - b[start]);
+  const last = items[items.length - 1];
+  const filled = items.reduce((sum, item) => sum + item[size], 0);
+  const gap = (last[start] + last[size] - items[0][start] - filled) / (items.length - 1);
+  edit((doc) => {
+    let next = items[0][start] + items[0][size] + gap;
+    for (const item of items.slice(1, -1)) {
+      at(doc, item.path)[`${start}_um`] = Math.max(0, Math.round(next));
+      next += item[size] + gap;
+    }
+  });
+  say(`${items.length} components spaced evenly ${across ? 'across' : 'down'}`);
+}
+
 function drawAlignBar() {
-  for (const button of document.querySelectorAll('[data-align]')) button.disabled = state.selection.length < 2;
+  const count = state.selection.length;
+  for (const button of document.querySelectorAll('[data-align]')) button.disabled = count < 2;
+  for (const button of document.querySelectorAll('[data-spread]')) button.disabled = count < 3;
 }
 
 function onKey(event) {
@@ -1520,6 +1543,9 @@ async function start() {
   $('#sql-list').addEventListener('change', pickQuery);
   for (const button of document.querySelectorAll('[data-align]')) {
     button.addEventListener('click', () => align(button.dataset.align));
+  }
+  for (const button of document.querySelectorAll('[data-spread]')) {
+    button.addEventListener('click', () => spread(button.dataset.spread));
   }
   $('#page-previous').addEventListener('click', () => { state.page = Math.max(0, state.page - 1); check(); });
   $('#page-next').addEventListener('click', () => { state.page += 1; check(); });
