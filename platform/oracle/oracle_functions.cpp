@@ -245,6 +245,16 @@ class Rewriter {
     for (const Token& token : argument.tokens) Push(out, token);
     Push(out, {TokenKind::Symbol, ")"});
   }
+  // Our SQL with the arguments in it: $0 to $9 stand for them, each put
+  // in parentheses where it stands.
+  void AddForm(Out& out, std::string_view form, const std::vector<Out>& arguments) {
+    for (std::size_t at = form.find('$'); at != std::string_view::npos; at = form.find('$')) {
+      Add(out, form.substr(0, at));
+      Add(out, arguments.at(static_cast<std::size_t>(form[at + 1] - '0')));
+      form.remove_prefix(at + 2);
+    }
+    Add(out, form);
+  }
   void AddString(Out& out, const std::string& value) {
     Push(out, {TokenKind::String, StringLiteral(value, dialect_)});
   }
@@ -261,20 +271,10 @@ class Rewriter {
             std::size_t open, std::size_t close, Out& out) {
     if (name == "NVL") {
       Count(name, arguments, 2, 2);
-      Add(out, "coalesce(");
-      Add(out, arguments[0]);
-      Add(out, ", ");
-      Add(out, arguments[1]);
-      Add(out, ")");
+      AddForm(out, "coalesce($0, $1)", arguments);
     } else if (name == "NVL2") {
       Count(name, arguments, 3, 3);
-      Add(out, "(CASE WHEN ");
-      Add(out, arguments[0]);
-      Add(out, " IS NOT NULL THEN ");
-      Add(out, arguments[1]);
-      Add(out, " ELSE ");
-      Add(out, arguments[2]);
-      Add(out, " END)");
+      AddForm(out, "(CASE WHEN $0 IS NOT NULL THEN $1 ELSE $2 END)", arguments);
     } else if (name == "DECODE") {
       Decode(arguments, out);
     } else if (name == "TRUNC") {
@@ -354,13 +354,10 @@ class Rewriter {
     }
     // SQLite keeps dates as text: a number is cut towards zero, a date to
     // its day.
-    Add(out, "(CASE WHEN typeof(");
-    Add(out, arguments[0]);
-    Add(out, ") IN ('integer', 'real') THEN CAST(");
-    Add(out, arguments[0]);
-    Add(out, " AS INTEGER) ELSE date(");
-    Add(out, arguments[0]);
-    Add(out, ") END)");
+    AddForm(out,
+            "(CASE WHEN typeof($0) IN ('integer', 'real') THEN CAST($0 AS INTEGER) ELSE date($0) "
+            "END)",
+            arguments);
   }
 
   static std::string DateUnit(const std::string& format) {
@@ -379,9 +376,8 @@ class Rewriter {
   void ToChar(const std::vector<Out>& arguments, Out& out) {
     Count("TO_CHAR", arguments, 1, 2);
     if (arguments.size() == 1) {
-      Add(out, "CAST(");
-      Add(out, arguments[0]);
-      Add(out, dialect_ == Dialect::SQLite ? " AS TEXT)" : " AS text)");
+      AddForm(out, dialect_ == Dialect::SQLite ? "CAST($0 AS TEXT)" : "CAST($0 AS text)",
+              arguments);
       return;
     }
     std::string mask;

@@ -24,6 +24,7 @@
 #include "tests/support/local_path.h"
 #include "tests/wine/control_ids.h"
 #include "tests/wine/kavrelin_dll.h"
+#include "tests/wine/log_file_setting.h"
 #include "tests/wine/window_driver.h"
 
 namespace kavrelin::testing {
@@ -196,35 +197,6 @@ class PrintingPerson {
   driver::WindowAnswerer answerer_{[this](HWND window) { return Answer(window); }, 100};
 };
 
-// The library's diagnostic log, named in its registry key for the test's
-// time.
-class LogFileSetting {
- public:
-  explicit LogFileSetting(std::string unix_path) : unix_path_(std::move(unix_path)) {
-    std::filesystem::remove(LocalPath(unix_path_));
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin", 0, nullptr, 0,
-                    KEY_SET_VALUE, nullptr, &key_, nullptr);
-    const std::wstring value = LocalPath(unix_path_).wstring();
-    RegSetValueExW(key_, L"LogFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  }
-  ~LogFileSetting() {
-    RegDeleteValueW(key_, L"LogFile");
-    RegCloseKey(key_);
-  }
-  LogFileSetting(const LogFileSetting&) = delete;
-  LogFileSetting& operator=(const LogFileSetting&) = delete;
-
-  std::string Text() const {
-    std::ifstream file(LocalPath(unix_path_), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::string unix_path_;
-  HKEY key_ = nullptr;
-};
-
 class WinePrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -258,7 +230,7 @@ class WinePrintTest : public ::testing::Test {
 };
 
 TEST_F(WinePrintTest, TheMemberSheetPrintsPageOneInTwoCopiesOnTheChosenPrinter) {
-  LogFileSetting log(LogPath());
+  LogFileSetting log(LogPath(), LogFileSetting::After::KeepTheFile);
   PrintAnswer answer;
   answer.printer = L"KavrelinPDF";
   answer.from_page = answer.to_page = 1;
@@ -275,7 +247,7 @@ TEST_F(WinePrintTest, TheMemberSheetPrintsPageOneInTwoCopiesOnTheChosenPrinter) 
 }
 
 TEST_F(WinePrintTest, ACancelledDialogPrintsNothing) {
-  LogFileSetting log(LogPath());
+  LogFileSetting log(LogPath(), LogFileSetting::After::KeepTheFile);
   PrintAnswer answer;
   answer.cancel = true;
   PrintingPerson person(answer, false);
@@ -288,7 +260,7 @@ TEST_F(WinePrintTest, ACancelledDialogPrintsNothing) {
 TEST_F(WinePrintTest, SmallTextOnALandscapePagePrintsWithCtrlP) {
   store_.Execute("rapor", "UPDATE rb_item SET TEMPLATE = '" +
                               std::string(kSmallTextLandscapeTemplate) + "' WHERE ITEM_ID = 2");
-  LogFileSetting log(LogPath());
+  LogFileSetting log(LogPath(), LogFileSetting::After::KeepTheFile);
   PrintingPerson person(PrintAnswer{}, true);
   PrintReport(person, 2, "small-landscape");
   EXPECT_EQ(person.Messages(), std::vector<std::string>{});
@@ -299,7 +271,7 @@ TEST_F(WinePrintTest, SmallTextOnALandscapePagePrintsWithCtrlP) {
 }
 
 TEST_F(WinePrintTest, AQueueThatRefusesTheJobIsShownAndLoggedAndThePreviewStays) {
-  LogFileSetting log(LogPath());
+  LogFileSetting log(LogPath(), LogFileSetting::After::KeepTheFile);
   PrintAnswer answer;
   answer.printer = L"KavrelinRefusing";
   PrintingPerson person(answer, false);

@@ -25,6 +25,7 @@
 #include "tests/support/sqlite_store.h"
 #include "tests/wine/control_ids.h"
 #include "tests/wine/kavrelin_dll.h"
+#include "tests/wine/log_file_setting.h"
 #include "tests/wine/window_driver.h"
 
 namespace kavrelin::testing {
@@ -256,42 +257,13 @@ bool HasDesktop() {
   return true;
 }
 
-// The library's diagnostic log file, named in its registry key for the
-// test's time; the file is read back and removed after.
-class LogFileSetting {
- public:
-  explicit LogFileSetting(std::string unix_path) : unix_path_(std::move(unix_path)) {
-    std::filesystem::remove(LocalPath(unix_path_));
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\VELMORA\\Kavrelin", 0, nullptr, 0,
-                    KEY_SET_VALUE, nullptr, &key_, nullptr);
-    const std::wstring value = LocalPath(unix_path_).wstring();
-    RegSetValueExW(key_, L"LogFile", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  }
-  ~LogFileSetting() {
-    RegDeleteValueW(key_, L"LogFile");
-    RegCloseKey(key_);
-    std::filesystem::remove(LocalPath(unix_path_));
-  }
-  LogFileSetting(const LogFileSetting&) = delete;
-  LogFileSetting& operator=(const LogFileSetting&) = delete;
-
-  std::string Text() const {
-    std::ifstream file(LocalPath(unix_path_), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-
- private:
-  std::string unix_path_;
-  HKEY key_ = nullptr;
-};
-
 // Run with no display (ctest's wine_no_desktop_test): the address dialog,
 // the fields dialog and the preview cannot be made. Each run returns 1 at
 // once on the error path, and the log says which window and why.
 TEST_F(WineReportTest, NoDesktopEndsEveryRunOnTheErrorPath) {
   if (HasDesktop()) GTEST_SKIP() << "a desktop is here; wine_no_desktop_test runs this without";
-  LogFileSetting log(std::string(KAVRELIN_SCREENSHOTS) + "/no-desktop.log");
+  LogFileSetting log(std::string(KAVRELIN_SCREENSHOTS) + "/no-desktop.log",
+                     LogFileSetting::After::RemoveTheFile);
   const auto started = std::chrono::steady_clock::now();
   Definitions("1", "S");  // debug messages and the address dialog
   const auto dialog_events = RunAsHost(Person{}, {[](Raporla run) { return run("1003", 1, 2); }});

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <set>
 
 #include "platform/oracle/oracle_error.h"
@@ -146,25 +145,7 @@ TEST_F(OracleDataSetTest, OracleFunctionsGiveOraclesResults) {
                  "insert into fn_ornek values (1, -12.75, 'Şişli İstanbul', null,"
                  " '2024-03-09 14:05:07')");
   session_.LogOn();
-  for (const cases::OracleFunctionCase& test : cases::kOracleFunctionCases) {
-    OracleDataSet dataset(session_, "fn");
-    dataset.SQL().SetText(std::string("SELECT ") + test.expression + " AS R FROM ADR.FN_ORNEK");
-    try {
-      dataset.Open();
-      EXPECT_EQ(dataset.FieldByName("R").AsString(), test.value) << test.expression;
-    } catch (const OracleError& error) {
-      ADD_FAILURE() << test.expression << ": " << error.what();
-    }
-  }
-  // SYSDATE is now, in the local time; FROM DUAL is left out.
-  OracleDataSet now(session_, "now");
-  now.SQL().SetText("SELECT TO_CHAR(SYSDATE, 'YYYY') AS Y, TRUNC(SYSDATE) AS T FROM DUAL");
-  now.Open();
-  const std::time_t clock = std::time(nullptr);
-  char year[8];
-  std::strftime(year, sizeof year, "%Y", std::localtime(&clock));
-  EXPECT_EQ(now.FieldByName("Y").AsString(), year);
-  EXPECT_EQ(now.FieldByName("T").DataType(), FieldType::DateTime);
+  cases::ExpectOraclesResults(session_, "ADR.FN_ORNEK");
 }
 
 TEST_F(OracleDataSetTest, TrimStringFieldsCanBeTurnedOff) {

@@ -1,9 +1,18 @@
 // Oracle's functions as authors write them, each with the value Oracle
 // gives for the one row of FN_ORNEK:
 //   K 1, N -12.75, S 'Şişli İstanbul', E null, D 2024-03-09 14:05:07
-// The SQLite and the PostgreSQL tests run each expression on their store
-// (SELECT expression AS R FROM FN_ORNEK) and compare the value read.
+// The SQLite and the PostgreSQL tests make that row on their store and run
+// every expression there (ExpectOraclesResults).
 #pragma once
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+
+#include "platform/oracle/oracle_dataset.h"
+#include "platform/oracle/oracle_error.h"
+#include "platform/oracle/oracle_session.h"
 
 namespace kavrelin::oracle::cases {
 
@@ -57,5 +66,37 @@ inline constexpr OracleFunctionCase kOracleFunctionCases[] = {
     {"LOWER('ÇIĞIR ÂŞIK')", "çiğir âşik"},
     {"NVL(SUBSTR(E, 1, 2), DECODE(K, 1, UPPER('bir'), 'x'))", "BIR"},
 };
+
+// Runs each case as SELECT expression AS R FROM table on the session's store
+// and expects Oracle's value, or on PostgreSQL, where the case names one,
+// that error; then SYSDATE, which is now in the local time.
+inline void ExpectOraclesResults(OracleSession& session, const std::string& table) {
+  const bool postgres = session.SessionDialect() == Dialect::PostgreSQL;
+  for (const OracleFunctionCase& test : kOracleFunctionCases) {
+    const char* refused = postgres ? test.postgres_error : nullptr;
+    OracleDataSet dataset(session, "fn");
+    dataset.SQL().SetText(std::string("SELECT ") + test.expression + " AS R FROM " + table);
+    try {
+      dataset.Open();
+      EXPECT_EQ(refused, nullptr) << test.expression << " ran";
+      EXPECT_EQ(dataset.FieldByName("R").AsString(), test.value) << test.expression;
+    } catch (const OracleError& error) {
+      if (refused == nullptr) {
+        ADD_FAILURE() << test.expression << ": " << error.what();
+      } else {
+        EXPECT_EQ(std::string(error.what()).rfind(refused, 0), 0u) << error.what();
+      }
+    }
+  }
+  // FROM DUAL is left out where the store has no DUAL.
+  OracleDataSet now(session, "now");
+  now.SQL().SetText("SELECT TO_CHAR(SYSDATE, 'YYYY') AS Y, TRUNC(SYSDATE) AS T FROM DUAL");
+  now.Open();
+  const std::time_t clock = std::time(nullptr);
+  char year[8];
+  std::strftime(year, sizeof year, "%Y", std::localtime(&clock));
+  EXPECT_EQ(now.FieldByName("Y").AsString(), year);
+  EXPECT_EQ(now.FieldByName("T").DataType(), FieldType::DateTime);
+}
 
 }  // namespace kavrelin::oracle::cases

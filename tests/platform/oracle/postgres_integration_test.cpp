@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,29 +169,7 @@ TEST_F(PostgresSessionTest, OracleFunctionsGiveOraclesResults) {
       " '2024-03-09 14:05:07');"
       "GRANT SELECT ON rapor.fn_ornek TO \"Rapor\";");
   session_.LogOn();
-  for (const cases::OracleFunctionCase& test : cases::kOracleFunctionCases) {
-    OracleDataSet dataset(session_, "fn");
-    dataset.SQL().SetText(std::string("SELECT ") + test.expression + " AS R FROM RAPOR.FN_ORNEK");
-    try {
-      dataset.Open();
-      EXPECT_EQ(test.postgres_error, nullptr) << test.expression << " ran";
-      EXPECT_EQ(dataset.FieldByName("R").AsString(), test.value) << test.expression;
-    } catch (const OracleError& error) {
-      if (test.postgres_error == nullptr) {
-        ADD_FAILURE() << test.expression << ": " << error.what();
-      } else {
-        EXPECT_EQ(std::string(error.what()).rfind(test.postgres_error, 0), 0u) << error.what();
-      }
-    }
-  }
-  OracleDataSet now(session_, "now");
-  now.SQL().SetText("SELECT TO_CHAR(SYSDATE, 'YYYY') AS Y, TRUNC(SYSDATE) AS T FROM DUAL");
-  now.Open();
-  const std::time_t clock = std::time(nullptr);
-  char year[8];
-  std::strftime(year, sizeof year, "%Y", std::localtime(&clock));
-  EXPECT_EQ(now.FieldByName("Y").AsString(), year);
-  EXPECT_EQ(now.FieldByName("T").DataType(), FieldType::DateTime);
+  cases::ExpectOraclesResults(session_, "RAPOR.FN_ORNEK");
 }
 
 TEST_F(PostgresSessionTest, AFailedStatementLeavesTheSessionUsable) {

@@ -22,6 +22,12 @@ Page PageWithInk(int width_um, int height_um, int left, int top, int right, int 
   return page;
 }
 
+// An A4 page printed within 6.35 mm of its edges.
+Page A4WithInk() { return PageWithInk(210000, 297000, 6350, 6350, 203650, 290650); }
+
+// An A4 laser printer that cannot print the outer 4.23 mm.
+constexpr PrinterSheet kA4Laser = {210000, 297000, 4230, 4230, 201540, 288540};
+
 TEST(PrintFitTest, APageIsPrintedAsDesignedScaledMovedOrRefused) {
   const struct {
     const char* what;
@@ -29,25 +35,22 @@ TEST(PrintFitTest, APageIsPrintedAsDesignedScaledMovedOrRefused) {
     PrinterSheet sheet;
     PageFit expected;
   } cases[] = {
-      {"A4 within its margins on A4",
-       PageWithInk(210000, 297000, 6350, 6350, 203650, 290650),
-       {210000, 297000, 4230, 4230, 201540, 288540},
-       {false, 100, 0, 0, ""}},
+      {"A4 within its margins on A4", A4WithInk(), kA4Laser, {false, 100, 0, 0, ""}},
       {"A4 on Letter",
-       PageWithInk(210000, 297000, 6350, 6350, 203650, 290650),
+       A4WithInk(),
        {215900, 279400, 6350, 6350, 203200, 266700},
        {false, 93, 445, 445,
         "Printed at 93%: the page (210 × 297 mm) is larger than the printer's paper (216 × 279 "
         "mm)."}},
       {"print in the unprintable margin",
        PageWithInk(210000, 297000, 2000, 10000, 208000, 20000),
-       {210000, 297000, 4230, 4230, 201540, 288540},
+       kA4Laser,
        {false, 97, 2290, 0,
         "Printed at 97%: what the page prints reaches into the margin the printer cannot print "
         "(202 × 289 mm printable)."}},
       {"a margin too narrow, but room beside",
        PageWithInk(210000, 297000, 2000, 10000, 100000, 20000),
-       {210000, 297000, 4230, 4230, 201540, 288540},
+       kA4Laser,
        {false, 100, 2230, 0,
         "Printed moved into the printable area: what the page prints reaches into the margin the "
         "printer cannot print (202 × 289 mm printable)."}},
