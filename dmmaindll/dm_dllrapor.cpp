@@ -73,6 +73,7 @@ Tdm_DLLRapor::Tdm_DLLRapor()
       Ora_odabolge1(euOracleSession, "Ora_odabolge1"),
       ora_tsmbolge1(euOracleSession, "ora_tsmbolge1"),
       ora_kurumno1(euOracleSession, "ora_kurumno1"),
+      stored_images(euOracleSession),
       Dts_Rapor("Dts_Rapor", DsRapor),
       Dts_item("Dts_item", Oraitem1),
       Dts_Folder("Dts_Folder", OraFolder),
@@ -281,6 +282,7 @@ void Tdm_DLLRapor::SetUpReportComponents() {
     Rb_Rapor.AddPipeline(pipeline);
   }
   Rb_Rapor.MainPipeline = &Pip_Rapor;
+  Rb_Rapor.Images = &stored_images;
   Rb_Rapor.TwoPass = true;
   Rb_Rapor.AutoStop = false;
   Rb_Rapor.Units = "Millimetres";

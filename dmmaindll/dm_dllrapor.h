@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dmmaindll/data_source.h"
+#include "dmmaindll/stored_images.h"
 #include "platform/oracle/oracle_dataset.h"
 #include "platform/oracle/oracle_session.h"
 #include "platform/report/db_pipeline.h"
@@ -85,6 +86,9 @@ class Tdm_DLLRapor {
   oracle::OracleDataSet Ora_odabolge1;
   oracle::OracleDataSet ora_tsmbolge1;
   oracle::OracleDataSet ora_kurumno1;
+  // The store's shared pictures, which templates name by key (Rb_Rapor's
+  // image source).
+  StoredImages stored_images;
 
   DataSource Dts_Rapor;
   DataSource Dts_item;

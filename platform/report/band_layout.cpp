@@ -323,7 +323,9 @@ void LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metr
         bottom = component.top_um;
         break;
       case ComponentKind::Image:
-        image.images.push_back(PlaceFittedImage(component, component.image));
+        image.images.push_back(PlaceFittedImage(component, component.image_key.empty()
+                                                               ? component.image
+                                                               : values.ComponentImage(component)));
         break;
       case ComponentKind::FieldImage:
         image.images.push_back(PlaceFittedImage(component, values.ComponentImage(component)));

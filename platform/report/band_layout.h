@@ -35,9 +35,9 @@ class ValueSource {
   virtual std::string RawFieldValue(const std::string& pipeline, const std::string& field) {
     return FieldValue(pipeline, field, "");
   }
-  // A field image component's picture in the current row; null when the
-  // field is empty or its bytes are not an image that can be shown (the
-  // source logs why).
+  // A field image component's picture in the current row, or the stored
+  // picture an image component names by key; null when the field is empty
+  // or there is no picture that can be shown (the source logs why).
   virtual std::shared_ptr<const render::Image> ComponentImage(const Component& /*component*/) {
     return nullptr;
   }

@@ -4,14 +4,21 @@
 // an image that can be shown give no picture, and one diagnostic line with
 // the component's place and the reason, however often they print; the
 // report goes on.
+//
+// The store's shared pictures that image components name by key are read
+// once per report, before its layout, the same way: a key the store does
+// not hold, or bytes that cannot be shown, leave the box empty with one
+// diagnostic line.
 #pragma once
 
 #include <cstddef>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 
 #include "platform/render/image.h"
+#include "platform/report/image_source.h"
 #include "platform/report/template_model.h"
 
 namespace kavrelin::engine {
@@ -34,5 +41,14 @@ class FieldImages {
   };
   std::list<Entry> kept_;
 };
+
+// The pictures of a template's image keys, by key; null for one that cannot
+// be shown.
+using StoredPictures = std::map<std::string, std::shared_ptr<const render::Image>>;
+
+// Reads each key the template's image components name from source, once
+// per key, and decodes it. Without a source every key is logged as not
+// there. A store that cannot be read throws what source throws.
+StoredPictures ReadStoredPictures(const Template& report_template, ImageSource* source);
 
 }  // namespace kavrelin::engine

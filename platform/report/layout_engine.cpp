@@ -72,8 +72,13 @@ std::string LayoutPass::ComponentFieldValue(const Component& component) {
 }
 
 // A field image's bytes are the field's value as it stands (a blob has no
-// display format).
+// display format). A stored picture was read before the layout began.
 std::shared_ptr<const render::Image> LayoutPass::ComponentImage(const Component& component) {
+  if (component.kind == ComponentKind::Image) {
+    if (!request_.stored_pictures) return nullptr;
+    const auto found = request_.stored_pictures->find(component.image_key);
+    return found == request_.stored_pictures->end() ? nullptr : found->second;
+  }
   return field_images_.Picture(component, ComponentFieldValue(component));
 }
 

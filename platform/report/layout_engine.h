@@ -16,6 +16,7 @@
 #include "platform/render/page.h"
 #include "platform/render/text_metrics.h"
 #include "platform/report/db_pipeline.h"
+#include "platform/report/field_images.h"
 #include "platform/report/template_model.h"
 
 namespace kavrelin::engine {
@@ -36,6 +37,8 @@ struct LayoutRequest {
   // returns must have been opened for the report.
   std::function<DBPipeline*(const std::string&)> find_pipeline;
   render::TextMetrics* metrics = nullptr;
+  // The store's pictures that image components name by key (null: none).
+  const StoredPictures* stored_pictures = nullptr;
   std::tm print_time{};
   bool two_pass = true;
   std::string title;

@@ -122,6 +122,9 @@ render::Document Report::Generate(std::vector<BandPlace>* band_places) {
     DBPipeline* pipeline = FindPipeline(name);
     if (std::find(used.begin(), used.end(), pipeline) == used.end()) used.push_back(pipeline);
   }
+  // Read before any pipeline opens: a store that cannot give them ends the
+  // run with nothing to put back.
+  const StoredPictures pictures = ReadStoredPictures(current, Images);
   for (DBPipeline* pipeline : used) pipeline->OpenForReport();
   const std::unique_ptr<render::TextMetrics> metrics = render::CreateTextMetrics();
   LayoutRequest request;
@@ -129,6 +132,7 @@ render::Document Report::Generate(std::vector<BandPlace>* band_places) {
   request.main_pipeline = main;
   request.find_pipeline = [this](const std::string& name) { return FindPipeline(name); };
   request.metrics = metrics.get();
+  request.stored_pictures = &pictures;
   request.print_time = FixedPrintTime ? *FixedPrintTime : Now();
   request.two_pass = TwoPass;
   request.title = current.name.empty() ? Printer.document_name : current.name;

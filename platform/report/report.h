@@ -12,6 +12,7 @@
 
 #include "platform/render/page.h"
 #include "platform/report/db_pipeline.h"
+#include "platform/report/image_source.h"
 
 namespace kavrelin::engine {
 
@@ -92,6 +93,9 @@ class Report {
   // The pipelines a template may name (the owner's components). Not owned.
   void AddPipeline(DBPipeline* pipeline);
   DBPipeline* MainPipeline = nullptr;
+  // Where image components that name a key read their pictures, once per
+  // report (the owner's). Not owned; null: the store has none to give.
+  ImageSource* Images = nullptr;
 
   bool TwoPass = true;
   bool AutoStop = false;

@@ -324,7 +324,7 @@ class TreeReader {
                              "reset", "display_format"});
       case ComponentKind::Image:
         return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
-                             "height_um", "data", "fit", "pen_width_um", "pen_color"});
+                             "height_um", "data", "key", "fit", "pen_width_um", "pen_color"});
       case ComponentKind::FieldImage:
         return reader.Allow({"kind", "name", "visible_when", "left_um", "top_um", "width_um",
                              "height_um", "pipeline", "field", "fit", "pen_width_um", "pen_color"});
@@ -397,12 +397,20 @@ class TreeReader {
     return static_cast<ImageFit>(reader.Choice("fit", {"stretch", "keep", "original"}, 1));
   }
 
-  // The picture is decoded now: one the library cannot show is a fault of
-  // the template, found before it is stored or printed.
+  // An embedded picture is decoded now: one the library cannot show is a
+  // fault of the template, found before it is stored or printed. A stored
+  // picture is named by its key only; the template tools check that the
+  // store holds it, and the report reads it when it runs.
   static void ReadImage(const ObjectReader& reader, Component& component) {
     component.fit = ReadFit(reader);
     const json* data = reader.Find("data");
-    if (!data) Fail(component.place, "\"data\" is missing");
+    const json* key = reader.Find("key");
+    if (data && key) Fail(component.place, "an image takes \"data\" or \"key\", not both");
+    if (!data && !key) Fail(component.place, "\"data\" or \"key\" is missing");
+    if (key) {
+      component.image_key = ReadImageKey(reader);
+      return;
+    }
     if (!data->is_string()) Fail(reader.Where("data"), "a string is expected");
     const auto& text = data->get_ref<const std::string&>();
     std::optional<std::string> bytes = sys::DecodeBase64(text);
@@ -412,6 +420,18 @@ class TreeReader {
     } catch (const render::ImageError& error) {
       Fail(reader.Where("data"), error.what());
     }
+  }
+
+  static std::string ReadImageKey(const ObjectReader& reader) {
+    const std::string key = reader.Text("key");
+    const bool fits = !key.empty() && key.size() <= kMaxImageKeyLength &&
+                      key.find_first_not_of(
+                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                          "0123456789_-.") == std::string::npos;
+    if (!fits)
+      Fail(reader.Where("key"), "a key is 1 to " + std::to_string(kMaxImageKeyLength) +
+                                    " ASCII letters, digits, '_', '-' or '.'");
+    return key;
   }
 
   // A fixed value is encoded now, so a value the symbology cannot take is
@@ -614,7 +634,10 @@ json ComponentToJson(const Component& component) {
         value["pen_width_um"] = component.pen_width_um;
         value["pen_color"] = ColorText(component.pen_color);
       }
-      if (component.image) value["data"] = sys::EncodeBase64(component.image->file);
+      if (!component.image_key.empty())
+        value["key"] = component.image_key;
+      else if (component.image)
+        value["data"] = sys::EncodeBase64(component.image->file);
       if (component.kind == ComponentKind::FieldImage) {
         value["pipeline"] = component.pipeline;
         value["field"] = component.field;

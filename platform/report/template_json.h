@@ -21,6 +21,10 @@ inline constexpr int kMaxSubReportDepth = 8;
 inline constexpr std::size_t kMaxLinks = 8;  // link fields of one sub-report
 inline constexpr std::size_t kMaxSortKeys = 16;
 inline constexpr int kTemplateFormatVersion = 1;
+// A stored picture's key: as the store's key column takes it (VARCHAR2(30)),
+// of ASCII letters, digits, '_', '-' and '.', so it reads the same through
+// every driver's code page.
+inline constexpr std::size_t kMaxImageKeyLength = 30;
 
 // Throws TemplateFormatError.
 Template TemplateFromJson(const nlohmann::json& document);

@@ -121,9 +121,11 @@ struct Component {
   render::Color fill_color{255, 255, 255};
   std::unique_ptr<SubReport> sub_report;    // SubReport
   std::optional<VisibleWhen> visible_when;  // none: always printed
-  // Image: the picture embedded in the template, decoded when it loads;
-  // FieldImage reads its picture from pipeline.field of each row.
+  // Image: the picture embedded in the template, decoded when it loads, or
+  // the store's shared picture of image_key, read once per report (one of
+  // the two); FieldImage reads its picture from pipeline.field of each row.
   std::shared_ptr<const render::Image> image;
+  std::string image_key;
   ImageFit fit = ImageFit::Keep;  // Image, FieldImage
   // Barcode: the value is text (a memo text: fixed, or with field
   // references), or pipeline.field when a field is named.

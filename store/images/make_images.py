@@ -3,16 +3,14 @@
 change them, the files are committed), with PIL and the DejaVu fonts:
 
   oda-logo.png  the chamber's logo, 400 x 180, transparent around a blue
-                emblem: embedded in the activity certificate's template
-                (store/templates/2-faaliyet-belgesi.json, its "data" is
-                rewritten here)
+                emblem: the store's shared picture ODA_LOGO, which the
+                activity certificate's template names by key
   1001.png      member 1001's logo (PNG with transparency)
   1003.jpg      member 1003's logo (JPEG)
 
-kavrelin store init loads <KURUMNO>.png and <KURUMNO>.jpg into ADR.KURUMLOGO.
+kavrelin store init loads <KURUMNO>.png and <KURUMNO>.jpg into ADR.KURUMLOGO
+and every other picture into RAPOR.RB_RESIM (oda-logo.png as ODA_LOGO).
 """
-import base64
-import json
 import os
 from PIL import Image, ImageDraw, ImageFont
 
@@ -55,19 +53,5 @@ def member_logos():
     machine.save(os.path.join(here, "1003.jpg"), quality=85, dpi=(200, 200))
 
 
-def embed_in_certificate(logo_path):
-    template_path = os.path.join(here, "..", "templates", "2-faaliyet-belgesi.json")
-    with open(template_path, encoding="utf-8") as file:
-        template = json.load(file)
-    with open(logo_path, "rb") as file:
-        data = base64.b64encode(file.read()).decode("ascii")
-    for component in template["title"]["components"]:
-        if component.get("kind") == "image" and component.get("name") == "OdaLogosu":
-            component["data"] = data
-    with open(template_path, "w", encoding="utf-8") as file:
-        json.dump(template, file, ensure_ascii=False, indent=2)
-        file.write("\n")
-
-
-embed_in_certificate(chamber_logo())
+chamber_logo()
 member_logos()

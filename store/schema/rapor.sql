@@ -71,3 +71,13 @@ CREATE TABLE kurumtanimlari (
 CREATE TABLE template (
   TEMPLATE VARCHAR2(2500)
 );
+
+-- Pictures shared by templates (the chamber's logo, a signature): an image
+-- component names one by RESIMKODU (ASCII letters, digits, '_', '-', '.').
+-- RESIM is the PNG or JPEG file as it is; kavrelin store init loads the
+-- demo's from store/images/<name>.png or .jpg (oda-logo.png: ODA_LOGO).
+CREATE TABLE rb_resim (
+  RESIMKODU VARCHAR2(30) NOT NULL PRIMARY KEY,
+  RESIM     BLOB NOT NULL,
+  ACIKLAMA  VARCHAR2(200)
+);

@@ -350,6 +350,11 @@ void PostgresServer::LoadDemoStore() {
     script += PostgresDdl(ReadFileOrEmpty(folder + "/schema/" + schema + ".sql")) + "\n";
     script += ReadFileOrEmpty(folder + "/seed/" + schema + ".sql") + "\n";
   }
+  // The shared pictures, as kavrelin store init loads them.
+  const std::string logo =
+      ReadFileOrEmpty(std::string(KAVRELIN_STORE_DIR) + "/images/oda-logo.png");
+  script += "INSERT INTO rapor.rb_resim VALUES ('ODA_LOGO', decode('" + HexOf(logo) +
+            "', 'hex'), 'store/images/oda-logo.png');\n";
   // The report account reads, and only reads; unqualified names are its
   // own schema's, as for the Oracle account.
   script += "GRANT USAGE ON SCHEMA rapor, adr, uye TO \"" + report_user_ + "\";\n";

@@ -224,6 +224,11 @@ void SqliteStore::LoadDemo() {
     ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/schema/" + schema + ".sql");
     ExecuteFile(schema, std::string(KAVRELIN_STORE_DIR) + "/seed/" + schema + ".sql");
   }
+  // The shared pictures, as kavrelin store init loads them.
+  const std::string logo =
+      ReadFileOrEmpty(std::string(KAVRELIN_STORE_DIR) + "/images/oda-logo.png");
+  Execute("rapor", "INSERT INTO rb_resim VALUES ('ODA_LOGO', X'" + HexOf(logo) +
+                       "', 'store/images/oda-logo.png')");
 }
 
 void SqliteStore::SetTemplate(const std::string& json) {

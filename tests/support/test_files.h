@@ -19,6 +19,10 @@ std::string SafeFileName(std::string name);
 // sys::ReadFileText, which throws).
 std::string ReadFileOrEmpty(const std::filesystem::path& path);
 
+// The bytes as lower-case hexadecimal digits, two a byte (for X'...' and
+// decode('...', 'hex') literals of test stores).
+std::string HexOf(const std::string& bytes);
+
 // The lines where `actual` differs from `expected` (a golden): the first
 // and last differing line and what lies between (only the lines that differ
 // when both sides have as many), "-" for the golden's and

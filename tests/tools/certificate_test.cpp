@@ -1,10 +1,10 @@
 // The demo's activity certificate as a user prints it: the real program and
 // library over a SQLite store through the real ODBC driver, the store's own
 // certificate template and query, the manual fields answered. The PDF holds
-// the chamber's logo (the template's) and the member's (a BLOB of
-// ADR.KURUMLOGO, JPEG passed through), each once, and a QR code that
-// zbarimg reads as the verification address with the certificate's number;
-// a member without a logo gets the chamber's only.
+// the chamber's logo (the store's shared picture ODA_LOGO, named by key) and
+// the member's (a BLOB of ADR.KURUMLOGO, JPEG passed through), each once,
+// and a QR code that zbarimg reads as the verification address with the
+// certificate's number; a member without a logo gets the chamber's only.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -28,16 +28,6 @@ std::string RunCommand(const std::string& command) {
   return out;
 }
 
-std::string HexOf(const std::string& bytes) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (const char byte : bytes) {
-    hex += kHex[(static_cast<unsigned char>(byte) >> 4U) & 0xFU];
-    hex += kHex[static_cast<unsigned char>(byte) & 0xFU];
-  }
-  return hex;
-}
-
 class CertificateTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -45,7 +35,8 @@ class CertificateTest : public ::testing::Test {
     const std::string store = KAVRELIN_STORE_DIR;
     store_.SetTemplate(testing::ReadFileOrEmpty(store + "/templates/2-faaliyet-belgesi.json"));
     store_.Execute("adr", "INSERT INTO kurumlogo VALUES (1003, X'" +
-                              HexOf(testing::ReadFileOrEmpty(store + "/images/1003.jpg")) + "')");
+                              testing::HexOf(testing::ReadFileOrEmpty(store + "/images/1003.jpg")) +
+                              "')");
     registry_.Set("ServerName", testing::RegistryType::String, store_.DataSourceName());
     answers_ = store_.Folder() + "/answers.json";
     std::ofstream(answers_) << R"({"showings": [{"form": "Form1", "actions": [
@@ -89,6 +80,19 @@ TEST_F(CertificateTest, TheCertificateShowsBothLogosAndAQrCodeThatScans) {
 
 TEST_F(CertificateTest, AMemberWithoutALogoGetsTheChambersOnly) {
   EXPECT_EQ(Images(Certificate("1004")), "image 400x180 rgb image\nsmask 400x180 gray image\n");
+}
+
+// The chamber's logo is the store's shared picture ODA_LOGO (rb_resim): one
+// removed after the template was checked prints as an empty box, and the
+// log says where and why.
+TEST_F(CertificateTest, AChambersLogoGoneFromTheStoreLeavesItsBoxEmptyAndSaysWhy) {
+  store_.Execute("rapor", "DELETE FROM rb_resim WHERE RESIMKODU = 'ODA_LOGO'");
+  EXPECT_EQ(Images(Certificate("1003")), "image 240x120 rgb jpeg\n");
+  const std::string log = testing::ReadFileOrEmpty(store_.Folder() + "/stderr");
+  EXPECT_NE(log.find("template.title.components[0] (key ODA_LOGO): the store holds no picture of "
+                     "this key; the box stays empty"),
+            std::string::npos)
+      << log;
 }
 
 }  // namespace

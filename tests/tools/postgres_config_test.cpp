@@ -4,6 +4,8 @@
 // Also the template tools through a data source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +19,17 @@ namespace kavrelin {
 namespace {
 
 namespace fs = std::filesystem;
+
+// What a shell command prints.
+std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::size_t size = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, size);
+  pclose(pipe);
+  return out;
+}
 
 class PostgresConfig : public ::testing::Test {
  protected:
@@ -100,6 +113,52 @@ TEST_F(PostgresConfig, TemplateToolsThroughADataSource) {
   ASSERT_EQ(Run("template export " + dsn + " --password-stdin 1 '" + file + "'", password), 0);
   EXPECT_NE(testing::ReadFileOrEmpty(file).find("\"yeni\""), std::string::npos)
       << testing::ReadFileOrEmpty(file);
+}
+
+// The store's shared pictures (rapor.rb_resim, bytea) through psqlODBC: a
+// key the store does not hold fails the check at its place; the chamber's
+// logo, named twice, is read through the report account and written once;
+// a picture removed after the check leaves an empty box and a log line.
+TEST_F(PostgresConfig, StoredPicturesByKeyAreCheckedThenPrintedOnce) {
+  const std::string dsn = "--dsn " + store_->DataSourceName();
+  const std::string password = server_->ReportPassword() + "\n";
+  const auto use_keys = [&](const std::string& second) {
+    store_->Execute(
+        "UPDATE rapor.rb_item SET TEMPLATE = '{\"kavrelin_template\": 1, \"title\": "
+        "{\"height_um\": 20000, \"components\": [{\"kind\": \"image\", \"key\": \"ODA_LOGO\", "
+        "\"width_um\": 40000, \"height_um\": 18000}, {\"kind\": \"image\", \"key\": \"" +
+        second + "\", \"left_um\": 50000, \"width_um\": 20000, \"height_um\": 9000}]}}' " +
+        "WHERE ITEM_ID = 1;");
+  };
+  use_keys("IMZA");
+  EXPECT_EQ(Run("template check " + dsn + " --password-stdin 1 --member 1001", password), 5);
+  EXPECT_NE(folder_.Read("stdout").find(
+                "template.title.components[1].key: the store holds no picture IMZA (rb_resim)"),
+            std::string::npos)
+      << folder_.Read("stdout") << Stderr();
+  EXPECT_EQ(folder_.Read("stdout").find("ODA_LOGO"), std::string::npos) << folder_.Read("stdout");
+
+  use_keys("ODA_LOGO");
+  ASSERT_EQ(Run("template check " + dsn + " --password-stdin 1 --member 1001", password), 0)
+      << folder_.Read("stdout") << Stderr();
+  ASSERT_EQ(Run("config --user Rapor --password-stdin", password), 0) << Stderr();
+  const std::string pdf = (folder_ / "belge.pdf").string();
+  const std::string render = "render --member 1001 --sql 1 --item 1 --out '" + pdf + "'";
+  ASSERT_EQ(Run(render), 0) << Stderr();
+  const std::string list =
+      "pdfimages -list '" + pdf + "' | tail -n +3 | awk '{print $3, $4 \"x\" $5, $11}' | sort -u";
+  const std::string images = Output(list);
+  EXPECT_EQ(images.substr(0, 14), "image 400x180 ") << images;
+  EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2)
+      << "one picture, one soft mask: " << images;
+
+  store_->Execute("DELETE FROM rapor.rb_resim;");
+  ASSERT_EQ(Run(render), 0) << Stderr();
+  EXPECT_EQ(Output(list), "") << "no picture in the PDF";
+  EXPECT_NE(Stderr().find("template.title.components[0] (key ODA_LOGO): the store holds no "
+                          "picture of this key; the box stays empty"),
+            std::string::npos)
+      << Stderr();
 }
 
 }  // namespace

@@ -179,6 +179,23 @@ for form in text pdf; do
     fail "list ($form): an amount below an empty first value lost its format: $page"
 done
 
+# The certificate names the chamber's logo by key (ODA_LOGO, which store
+# init put in rb_resim): it fits. A key the store does not hold is refused
+# at its place, by check and import alike, and the stored item is kept.
+"$kavrelin" template check "$folder/store" 2 --member 1003 > "$folder/keyed.out" ||
+  fail "keyed: the certificate does not fit: $(cat "$folder/keyed.out")"
+sqlite3 "$folder/store/rapor.db" "SELECT RESIMKODU, length(RESIM) > 8000 FROM rb_resim" |
+  grep -qx 'ODA_LOGO|1' || fail "keyed: store init did not load store/images/oda-logo.png"
+"$kavrelin" template export "$folder/store" 2 "$folder/cert.json"
+sed 's/"key": "ODA_LOGO"/"key": "IMZA"/' "$folder/cert.json" > "$folder/imza.json"
+status=0
+"$kavrelin" template import "$folder/store" 2 "$folder/imza.json" > "$folder/imza.out" 2>&1 || status=$?
+[ "$status" = 5 ] || fail "keyed: a missing key was imported (exit $status)"
+grep -qF 'template.title.components[0].key: the store holds no picture IMZA (rb_resim)' \
+  "$folder/imza.out" || fail "keyed: $(cat "$folder/imza.out")"
+"$kavrelin" template export "$folder/store" 2 "$folder/kept.json"
+grep -q '"key": "ODA_LOGO"' "$folder/kept.json" || fail "keyed: the stored item changed"
+
 # --watch: an edit, once saved, is on the next page.
 cp "$folder/new.json" "$folder/live.json"
 "$kavrelin" template preview "$folder/live.json" --member 1002 --sql 1 --watch \

@@ -78,5 +78,29 @@ TEST(TemplateFitTest, EveryFaultNamesItsPlace) {
     EXPECT_EQ(FitProblems(engine::LoadTemplate(test.text), Offered()), test.problems) << test.text;
 }
 
+// An image named by key reads the store's shared picture: one the store does
+// not hold, or holds as bytes that are no picture, is a fault at the key;
+// a store whose table cannot be read says why at each keyed image.
+TEST(TemplateFitTest, EveryImageKeyIsAPictureTheStoreHolds) {
+  const std::string keys = WithDetail(
+      R"({"kind": "image", "key": "ODA_LOGO"}, {"kind": "image", "key": "oda_logo"},
+         {"kind": "subreport", "pipeline": "ortaklar", "detail": {"components": [
+           {"kind": "image", "key": "BOZUK"}]}})");
+  OfferedPictures pictures;
+  pictures.by_key["ODA_LOGO"] = {"store/images/oda-logo.png", ""};
+  pictures.by_key["BOZUK"] = {"", "not a PNG or JPEG image"};
+  EXPECT_EQ(FitProblems(engine::LoadTemplate(keys), Offered(), pictures),
+            (std::vector<std::string>{
+                "template.detail.components[1].key: the store holds no picture oda_logo (rb_resim)",
+                "template.detail.components[2].detail.components[0].key: the stored picture BOZUK "
+                "cannot be shown: not a PNG or JPEG image"}));
+  OfferedPictures unreadable;
+  unreadable.read_error = "ORA-00942: table or view does not exist";
+  EXPECT_EQ(FitProblems(engine::LoadTemplate(WithDetail(R"({"kind": "image", "key": "ODA_LOGO"})")),
+                        Offered(), unreadable),
+            (std::vector<std::string>{"template.detail.components[0].key: rb_resim cannot be "
+                                      "read: ORA-00942: table or view does not exist"}));
+}
+
 }  // namespace
 }  // namespace kavrelin::tools

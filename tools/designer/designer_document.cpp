@@ -302,7 +302,7 @@ DesignerAnswer DesignerDocument::Check(const json& request) {
   json answer = {{"page_count", 0}, {"page", 0}, {"bands", json::array()}};
   if (!data_problem_.empty()) faults.push_back(Fault("", data_problem_));
   if (report_template && data_problem_.empty()) {
-    for (const TemplateFault& fault : FitFaults(*report_template, data_.pipelines))
+    for (const TemplateFault& fault : FitFaults(*report_template, data_.pipelines, data_.pictures))
       faults.push_back(Fault(fault.path, fault.reason));
     for (const std::string& problem : data_.run_problems) faults.push_back(Fault("", problem));
     if (!data_.has_rows)

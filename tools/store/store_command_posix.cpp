@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/report/template_error.h"
 #include "platform/report/template_loader.h"
+#include "platform/sys/ascii_case.h"
 #include "tools/command/command_line.h"
 #include "tools/command/exit_codes.h"
 #include "tools/host/report_library_module.h"
@@ -142,6 +144,27 @@ std::vector<std::pair<int, fs::path>> MemberLogoFiles(const fs::path& folder) {
   return files;
 }
 
+// The shared pictures of store/images: every .png or .jpg not named by a
+// member number, keyed by its name in capitals with '-' as '_'
+// (oda-logo.png: ODA_LOGO).
+std::vector<std::pair<std::string, fs::path>> SharedImageFiles(const fs::path& folder) {
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::error_code error;
+  if (!fs::is_directory(folder, error)) return files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    const std::string stem = entry.path().stem().string();
+    const std::string extension = entry.path().extension().string();
+    if ((extension != ".png" && extension != ".jpg") || stem.empty() ||
+        stem.find_first_not_of("0123456789") == std::string::npos)
+      continue;
+    std::string key = sys::UpperAscii(stem);
+    std::replace(key.begin(), key.end(), '-', '_');
+    files.emplace_back(key, entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 void Build(const fs::path& target, const fs::path& source) {
   for (const char* schema : kSchemas) {
     StoreDatabase database((target / (std::string(schema) + ".db")).string(), true);
@@ -156,12 +179,15 @@ void Build(const fs::path& target, const fs::path& source) {
   for (const auto& [member, path] : MemberLogoFiles(source / "images"))
     adr.WriteMemberLogo(member, ReadWholeFile(path.string()));
   StoreDatabase rapor((target / "rapor.db").string(), false);
+  for (const auto& [key, path] : SharedImageFiles(source / "images"))
+    rapor.WriteStoredImage(key, ReadWholeFile(path.string()),
+                           "store/images/" + path.filename().string());
   for (const auto& [item_id, path] : TemplateFiles(source / "templates")) {
     const std::string text = ReadWholeFile(path.string());
     try {
       engine::LoadTemplate(text);
     } catch (const std::exception& error) {
-      throw StoreError(path.string() + ": " + error.what());
+      throw StoreError(path.string() + ": " + engine::ErrorText(error));
     }
     rapor.WriteTemplate(item_id, text);
   }

@@ -78,6 +78,18 @@ void StoreDatabase::WriteMemberLogo(int member, const std::string& file) {
   if (sqlite3_step(statement.Get()) != SQLITE_DONE) throw StoreError(sqlite3_errmsg(database_));
 }
 
+void StoreDatabase::WriteStoredImage(const std::string& key, const std::string& file,
+                                     const std::string& description) {
+  Statement statement(database_,
+                      "INSERT INTO rb_resim (RESIMKODU, RESIM, ACIKLAMA) VALUES (?, ?, ?)");
+  sqlite3_bind_text(statement.Get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_blob(statement.Get(), 2, file.data(), static_cast<int>(file.size()),
+                    SQLITE_TRANSIENT);
+  sqlite3_bind_text(statement.Get(), 3, description.data(), static_cast<int>(description.size()),
+                    SQLITE_TRANSIENT);
+  if (sqlite3_step(statement.Get()) != SQLITE_DONE) throw StoreError(sqlite3_errmsg(database_));
+}
+
 std::string ReadWholeFile(const std::string& path) {
   try {
     return sys::ReadFileText(path);

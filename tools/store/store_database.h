@@ -32,6 +32,9 @@ class StoreDatabase {
   void WriteTemplate(int item_id, const std::string& text);
   // Adds member's logo (a picture file's bytes) to kurumlogo (schema adr).
   void WriteMemberLogo(int member, const std::string& file);
+  // Adds a shared picture (a file's bytes) to rb_resim (schema rapor).
+  void WriteStoredImage(const std::string& key, const std::string& file,
+                        const std::string& description);
 
  private:
   sqlite3* database_ = nullptr;

@@ -98,7 +98,8 @@ std::vector<std::string> Problems(Tdm_DLLRapor& module, int item_id,
   module.ReadDefinitions();
   RunProbe probe(module);
   const ProbedRun run = probe.Run(member, *stored_query, item_id);
-  std::vector<std::string> problems = FitProblems(report_template, CollectPipelines(module, run));
+  std::vector<std::string> problems =
+      FitProblems(report_template, CollectPipelines(module, run), CollectPictures(module));
   const std::vector<std::string> run_problems = RunProblems(run);
   problems.insert(problems.end(), run_problems.begin(), run_problems.end());
   return problems;

@@ -7,6 +7,7 @@
 #include "dmmaindll/data_source.h"
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/oracle/oracle_dataset.h"
+#include "platform/render/image.h"
 #include "platform/report/decimal.h"
 #include "platform/report/font_check.h"
 #include "platform/report/memo_text.h"
@@ -23,7 +24,8 @@ namespace {
 // X". A pipeline that cannot open is said once, wherever it is used.
 class FieldChecker {
  public:
-  explicit FieldChecker(OfferedPipelines pipelines) : pipelines_(std::move(pipelines)) {}
+  FieldChecker(OfferedPipelines pipelines, const OfferedPictures& pictures)
+      : pipelines_(std::move(pipelines)), pictures_(pictures) {}
 
   // master: the pipeline whose rows the band follows, for linked sub-reports.
   void Band(const engine::Band* band, const std::string& master, const std::string& where) {
@@ -87,6 +89,18 @@ class FieldChecker {
       Problem(where + ".field: field image of " + pipeline + "." + field +
               ": the field does not hold bytes (a BLOB column)");
   }
+  // An image that names a key reads the store's picture of that key.
+  void StoredPicture(const std::string& key, const std::string& where) {
+    if (!pictures_.read_error.empty()) {
+      Problem(where + ": rb_resim cannot be read: " + pictures_.read_error);
+      return;
+    }
+    const auto found = pictures_.by_key.find(key);
+    if (found == pictures_.by_key.end())
+      Problem(where + ": the store holds no picture " + key + " (rb_resim)");
+    else if (!found->second.problem.empty())
+      Problem(where + ": the stored picture " + key + " cannot be shown: " + found->second.problem);
+  }
   const std::vector<std::string>& Problems() const { return problems_; }
 
  private:
@@ -111,6 +125,9 @@ class FieldChecker {
         break;
       case engine::ComponentKind::FieldImage:
         BlobField(component.pipeline, component.field, where);
+        break;
+      case engine::ComponentKind::Image:
+        if (!component.image_key.empty()) StoredPicture(component.image_key, where + ".key");
         break;
       case engine::ComponentKind::Barcode:
         if (!component.field.empty())
@@ -162,6 +179,7 @@ class FieldChecker {
   }
 
   OfferedPipelines pipelines_;
+  const OfferedPictures& pictures_;
   std::vector<std::string> problems_;
 };
 
@@ -263,9 +281,28 @@ OfferedPipelines CollectPipelines(Tdm_DLLRapor& module, const ProbedRun& run) {
   return pipelines;
 }
 
+OfferedPictures CollectPictures(Tdm_DLLRapor& module) {
+  OfferedPictures pictures;
+  try {
+    for (const StoredImageRow& row : module.stored_images.List()) {
+      OfferedPicture& picture = pictures.by_key[row.key];
+      picture.description = row.description;
+      try {
+        render::DecodeImage(row.file);
+      } catch (const render::ImageError& error) {
+        picture.problem = error.what();
+      }
+    }
+  } catch (const std::exception& error) {
+    pictures.by_key.clear();
+    pictures.read_error = Reason(error);
+  }
+  return pictures;
+}
+
 std::vector<std::string> FitProblems(const engine::Template& report_template,
-                                     OfferedPipelines pipelines) {
-  FieldChecker checker(std::move(pipelines));
+                                     OfferedPipelines pipelines, const OfferedPictures& pictures) {
+  FieldChecker checker(std::move(pipelines), pictures);
   const bool named = !report_template.main_pipeline.empty();
   const std::string main = named ? report_template.main_pipeline : "Pip_Rapor";
   const std::string main_where = named ? "template.main_pipeline" : "template";
@@ -298,11 +335,11 @@ std::vector<std::string> FitProblems(const engine::Template& report_template,
 }
 
 std::vector<TemplateFault> FitFaults(const engine::Template& report_template,
-                                     OfferedPipelines pipelines) {
+                                     OfferedPipelines pipelines, const OfferedPictures& pictures) {
   // Each problem reads "PLACE: REASON", but a pipeline that cannot open,
   // which is said once for the whole template.
   std::vector<TemplateFault> faults;
-  for (const std::string& problem : FitProblems(report_template, std::move(pipelines))) {
+  for (const std::string& problem : FitProblems(report_template, std::move(pipelines), pictures)) {
     const std::size_t colon = problem.find(": ");
     if (problem.rfind("template", 0) == 0 && colon != std::string::npos)
       faults.push_back({problem.substr(0, colon), problem.substr(colon + 2)});

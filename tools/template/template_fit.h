@@ -44,6 +44,19 @@ struct PipelineFields {
 // By lower-case pipeline name.
 using OfferedPipelines = std::map<std::string, PipelineFields>;
 
+// The store's shared pictures (rb_resim) that image components may name.
+struct OfferedPicture {
+  std::string description;
+  std::string problem;  // why it cannot be shown; empty when it can
+};
+struct OfferedPictures {
+  std::map<std::string, OfferedPicture> by_key;  // keys exactly as stored
+  std::string read_error;                        // rb_resim could not be read
+};
+
+// Every picture of rb_resim, each decoded once to see that it can be shown.
+OfferedPictures CollectPictures(Tdm_DLLRapor& module);
+
 // Puts the address dataset on fixed SQL 1, the text every run starts from.
 void UseAddressQuery(Tdm_DLLRapor& module);
 
@@ -70,12 +83,15 @@ struct TemplateFault {
 };
 
 // Every fault of the template against them at its place, fonts first;
-// empty when it fits.
+// empty when it fits. An image key that pictures does not hold as a picture
+// that can be shown is a fault.
 std::vector<TemplateFault> FitFaults(const engine::Template& report_template,
-                                     OfferedPipelines pipelines);
+                                     OfferedPipelines pipelines,
+                                     const OfferedPictures& pictures = {});
 
 // The same as lines for a person, each once, fonts first; empty when it fits.
 std::vector<std::string> FitProblems(const engine::Template& report_template,
-                                     OfferedPipelines pipelines);
+                                     OfferedPipelines pipelines,
+                                     const OfferedPictures& pictures = {});
 
 }  // namespace kavrelin::tools

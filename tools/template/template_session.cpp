@@ -82,6 +82,7 @@ MemberData ProbeMember(Tdm_DLLRapor& module, const PreviewRun& run) {
   if (run.item_id < 0)
     std::erase_if(probed.notes, [](const StepText& note) { return note.step == "Oraitem1"; });
   data.pipelines = CollectPipelines(module, probed);
+  data.pictures = CollectPictures(module);
   data.run_problems = RunProblems(probed);
   data.has_rows = module.DsRapor.RecordCount() != 0;
   return data;
@@ -91,7 +92,8 @@ render::Document RenderForMember(Tdm_DLLRapor& module, const std::string& templa
                                  const PreviewRun& run) {
   const std::shared_ptr<const engine::Template> report_template = LoadWithPlace(template_text);
   MemberData data = ProbeMember(module, run);
-  std::vector<std::string> problems = FitProblems(*report_template, std::move(data.pipelines));
+  std::vector<std::string> problems =
+      FitProblems(*report_template, std::move(data.pipelines), data.pictures);
   problems.insert(problems.end(), data.run_problems.begin(), data.run_problems.end());
   if (!problems.empty()) throw std::runtime_error(Joined(problems));
   if (!data.has_rows) {

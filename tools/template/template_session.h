@@ -47,6 +47,7 @@ std::string RunSqlId(Tdm_DLLRapor& module, const PreviewRun& run);
 struct MemberData {
   std::unique_ptr<RunProbe> probe;
   OfferedPipelines pipelines;
+  OfferedPictures pictures;
   std::vector<std::string> run_problems;
   bool has_rows = false;
 };

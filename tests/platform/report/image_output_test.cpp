@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -212,6 +214,93 @@ TEST_F(ImageOutputFixture, BarcodesScanAsTheirValues) {
       << scanned;
   EXPECT_NE(scanned.find("CODE-128:2026/1187"), std::string::npos) << scanned;
   EXPECT_NE(scanned.find("EAN-13:8690000000012"), std::string::npos) << scanned;
+}
+
+}  // namespace
+}  // namespace kavrelin::engine
+
+namespace kavrelin::engine {
+namespace {
+
+// The store's shared pictures as the data module would give them, counting
+// what the engine asks.
+class CountingImageSource final : public ImageSource {
+ public:
+  std::map<std::string, std::string> files;
+  std::map<std::string, int> asked;
+  std::optional<std::string> StoredImage(const std::string& key) override {
+    ++asked[key];
+    const auto found = files.find(key);
+    return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+  }
+};
+
+std::string Keyed(const std::string& key, int left_mm) {
+  return R"({"kind": "image", "key": ")" + key + R"(", "left_um": )" +
+         std::to_string(left_mm * 1000) +
+         R"(, "width_um": 20000, "height_um": 20000, "pen_width_um": 500})";
+}
+
+// The chamber's logo named by key in the title (twice) and on every row;
+// a key the store does not hold and a stored file that is no picture.
+TEST(StoredPictureTest, EachKeyIsReadOncePerReportAndWrittenOnceAMissingOneLeavesItsBoxEmpty) {
+  kavrelin::testing::TestFolder folder{KAVRELIN_TEST_OUTPUT_DIR};
+  InMemoryDataViewFake rows{{{"UNVAN"}}, {{"Birinci"}, {"İkinci"}, {"Üçüncü"}}};
+  DBPipeline main{"Pip_Rapor", &rows};
+  CountingImageSource store;
+  store.files = {{"ODA_LOGO", ImageFile("quadrants.png")}, {"BOZUK", ImageFile("damaged.png")}};
+  Report report;
+  report.MainPipeline = &main;
+  report.AddPipeline(&main);
+  report.Images = &store;
+  report.LoadFromBytes(R"({"kavrelin_template": 1, "title": {"height_um": 25000, "components": [)" +
+                       Keyed("ODA_LOGO", 0) + "," + Keyed("ODA_LOGO", 30) + "," + Keyed("YOK", 60) +
+                       "," + Keyed("BOZUK", 90) +
+                       R"(]}, "detail": {"height_um": 25000, "components": [)" +
+                       Keyed("ODA_LOGO", 0) + "]}}");
+
+  ::testing::internal::CaptureStderr();
+  const render::Document document = report.Generate();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(store.asked, (std::map<std::string, int>{{"BOZUK", 1}, {"ODA_LOGO", 1}, {"YOK", 1}}));
+  EXPECT_NE(log.find("template.title.components[2] (key YOK): the store holds no picture of this "
+                     "key; the box stays empty"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("template.title.components[3] (key BOZUK): the stored picture cannot be "
+                     "shown: the PNG data is damaged"),
+            std::string::npos)
+      << log;
+  const std::string pdf = (folder / "belge.pdf").string();
+  render::WriteDocument(document, pdf);
+  // Five uses of one picture and its soft mask: two objects.
+  const std::string list = RunCommand("pdfimages -list '" + pdf + "' | tail -n +3");
+  std::istringstream lines(list);
+  std::vector<std::string> objects;
+  int uses = 0;
+  for (std::string line; std::getline(lines, line); ++uses) {
+    std::istringstream words(line);
+    std::string skip, type, object;
+    words >> skip >> skip >> type;
+    for (int column = 0; column < 8; ++column) words >> object;
+    if (std::find(objects.begin(), objects.end(), type + " " + object) == objects.end())
+      objects.push_back(type + " " + object);
+  }
+  EXPECT_EQ(uses, 10) << list;
+  EXPECT_EQ(objects.size(), 2u) << list;
+  // The missing and the damaged pictures' boxes: border drawn, empty inside.
+  RunCommand("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + (folder / "page").string() + "'");
+  const kavrelin::testing::PngPixels page =
+      kavrelin::testing::ReadPngPixels((folder / "page-1.png").string());
+  for (const double left_mm : {60.0, 90.0}) {
+    EXPECT_TRUE(White(PixelAtMm(page, 6.35 + left_mm + 10, 6.35 + 10))) << left_mm;
+    EXPECT_FALSE(White(PixelAtMm(page, 6.35 + left_mm + 0.1, 6.35 + 10))) << left_mm;
+  }
+  EXPECT_TRUE(Red(PixelAtMm(page, 6.35 + 2, 6.35 + 8))) << "the logo, kept in its box";
+
+  // The next report reads them again: a picture changed in the store shows.
+  report.Generate();
+  EXPECT_EQ(store.asked["ODA_LOGO"], 2);
 }
 
 }  // namespace

@@ -171,7 +171,8 @@ TEST(TemplateLoaderTest, ImagesAndBarcodesLoadDecodedAndRoundTrip) {
          {"kind": "field_image", "pipeline": "Pip_Rapor", "field": "LOGO"},
          {"kind": "barcode", "symbology": "qr", "qr_level": "H", "text": "No {Pip_Rapor.SAYI}"},
          {"kind": "barcode", "symbology": "code128", "pipeline": "uyeler", "field": "SICILNO",
-          "show_text": false})"));
+          "show_text": false},
+         {"kind": "image", "key": "ODA_LOGO-2.png", "fit": "stretch"})"));
   const std::vector<Component>& components = loaded.detail->components;
   ASSERT_TRUE(components[0].image);
   EXPECT_EQ(components[0].image->width_px, 16);
@@ -182,6 +183,9 @@ TEST(TemplateLoaderTest, ImagesAndBarcodesLoadDecodedAndRoundTrip) {
   EXPECT_EQ(components[1].pen_width_um, 0) << "an image has no border unless asked";
   EXPECT_EQ(components[2].qr_level, QrErrorLevel::H);
   EXPECT_FALSE(components[3].show_text);
+  EXPECT_EQ(components[4].image_key, "ODA_LOGO-2.png");
+  EXPECT_FALSE(components[4].image) << "a stored picture is read when the report runs";
+  EXPECT_EQ(components[4].fit, ImageFit::Stretch);
   EXPECT_EQ(UsedPipelines(loaded), (std::vector<std::string>{"Pip_Rapor", "uyeler"}));
   EXPECT_EQ(loaded.pdf_profile, render::PdfProfile::Plain) << "the default";
   const std::string text = SaveTemplateText(loaded);
@@ -201,13 +205,22 @@ TEST(TemplateLoaderTest, OnlyPdfA2bIsAPdfProfile) {
 }
 
 TEST(TemplateLoaderTest, RefusesBadImagesAndBarcodesAtTheirPlace) {
+  const char* const kBadKey =
+      "template.detail.components[0].key: a key is 1 to 30 ASCII letters, digits, '_', '-' or '.'";
   const std::string damaged = sys::EncodeBase64(
       testing::ReadFileOrEmpty(std::string(KAVRELIN_TEST_IMAGE_DIR) + "/damaged.png"));
   const struct {
     std::string component;
     const char* detail;
   } cases[] = {
-      {R"({"kind": "image"})", "template.detail.components[0]: \"data\" is missing"},
+      {R"({"kind": "image"})", "template.detail.components[0]: \"data\" or \"key\" is missing"},
+      {R"({"kind": "image", "key": "ODA_LOGO", "data": ")" + GreyPngBase64() + R"("})",
+       "template.detail.components[0]: an image takes \"data\" or \"key\", not both"},
+      {R"({"kind": "image", "key": 7})", "template.detail.components[0].key: a string is expected"},
+      {R"({"kind": "image", "key": ""})", kBadKey},
+      {R"({"kind": "image", "key": "ODA_LOGO' OR '1'='1"})", kBadKey},
+      {R"({"kind": "image", "key": "İMZA"})", kBadKey},
+      {R"({"kind": "image", "key": "A23456789012345678901234567890X"})", kBadKey},
       {R"({"kind": "image", "data": "not base64!"})",
        "template.detail.components[0].data: not base64 (RFC 4648, no line breaks)"},
       {R"({"kind": "image", "data": "R0lGODlh"})",
