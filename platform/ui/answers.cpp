@@ -1,4 +1,5 @@
-// The answers file of the scripted toolkit: JSON, described in README.md.
+// The answers file of the scripted toolkit: JSON, described in
+// docs/architecture.md ("Dialogs and previews").
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 

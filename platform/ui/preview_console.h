@@ -1,7 +1,7 @@
 // The terminal preview: the preview model drawn full screen, each page as
 // its text grid (columns kept), with paging, scrolling both ways, search
-// and next/previous match, saving and printing through lp. Keys are listed
-// in README.md. Linux build only.
+// and next/previous match, saving and printing through lp. The keys are
+// listed in docs/architecture.md. Linux build only.
 #pragma once
 
 #include "platform/render/page.h"

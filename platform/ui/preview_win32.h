@@ -1,8 +1,8 @@
 // The Windows print preview: a modal, maximised window with page
 // navigation, zoom, an outline of the report's pages, text search, saving
 // through the Save As dialog (the Save button and Ctrl+S) and printing
-// through the Windows print dialog. Child IDs are fixed for
-// automation (see README.md); the page view (501) carries the plain text
+// through the Windows print dialog. Child IDs are fixed for automation
+// (docs/architecture.md); the page view (501) carries the plain text
 // of the page on display as its window text.
 #pragma once
 

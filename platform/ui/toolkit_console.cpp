@@ -2,7 +2,7 @@
 // wide-character ncurses, and the preview (preview_console.cpp). Tab and
 // Shift-Tab follow the tab order, edits take the line-editing keys, Enter in
 // an edit goes to its key-press event, Esc is the close box, Space toggles a
-// check box or list item; see README.md for the keys.
+// check box or list item; docs/architecture.md lists the keys.
 #include <unistd.h>
 
 #include <algorithm>

@@ -2,7 +2,8 @@
 // would, from a script given per modal showing (type, Tab, Enter, click,
 // check, select, double-click, close box). It records every message box
 // text and every preview, so tests and headless runs can look at them.
-// Scripts come from code or from an answers file (see README.md here).
+// Scripts come from code or from an answers file (its format:
+// docs/architecture.md, "Dialogs and previews").
 #pragma once
 
 #include <deque>
