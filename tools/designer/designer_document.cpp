@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <initializer_list>
@@ -23,6 +24,7 @@
 #include "platform/sys/file_text.h"
 #include "report/report_run.h"
 #include "tools/command/command_line.h"
+#include "tools/template/template_fit.h"
 
 namespace kavrelin::tools {
 namespace {
@@ -232,7 +234,10 @@ json DesignerDocument::ListStoredQueries() {
   listed.Open();
   json queries = json::array();
   for (listed.First(); !listed.Eof(); listed.Next()) {
-    queries.push_back({{"id", listed.FieldByName("SQLID").AsString()},
+    // The id as the page sends it back (digits): a driver may give "3.0".
+    const std::optional<int32_t> id = StoredQueryId(listed.FieldByName("SQLID").AsString());
+    if (!id || *id < 0) continue;  // no run can use it
+    queries.push_back({{"id", std::to_string(*id)},
                        {"name", listed.FieldByName("SQLADI").AsString()},
                        {"description", listed.FieldByName("ACIKLAMA").AsString()}});
   }

@@ -468,6 +468,10 @@ test('three labels framed by the mouse are aligned, sized and made bold in a ste
   const places = (tree) => tree.title.components.map((label) => [label.left_um, label.top_um, label.width_um, Boolean(label.font?.bold)]);
   const before = [[10000, 2000, 30000, false], [40000, 10000, 50000, false], [25000, 18000, 20000, false]];
   assert.deepEqual(places(await saved()), before);
+  // The ruler's first centimetre is where the label 10 mm into the band begins.
+  const tick = await page.locator('#overlay .ruler.across [data-mm="10"]').boundingBox();
+  const first = await page.locator('.box[data-path="template.title.components[0]"]').boundingBox();
+  assert.ok(Math.abs(tick.x - first.x) <= 1, `the ruler's 1 cm is at ${tick.x} px, the label at ${first.x} px`);
   // A frame drawn from the band's empty corner across all three.
   const corner = await title.boundingBox();
   await page.mouse.move(corner.x + 2 * mm, corner.y + mm);

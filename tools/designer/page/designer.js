@@ -216,6 +216,10 @@ function drawOutlines() {
     if (!band) continue;
     const outline = box('band', place.left_um, place.top_um, place.width_um, place.height_um);
     outline.dataset.band = place.path;
+    const down = document.createElement('div');
+    down.className = 'ruler down';
+    down.style.backgroundImage = ticks('bottom');
+    outline.append(down);
     if (place.path === state.selected) outline.classList.add('selected');
     if (!labelled.has(place.path)) {
       const label = document.createElement('span');
@@ -278,6 +282,37 @@ function drawOutlines() {
     });
     if (selectedBand === place.path && !isComponent(state.selected)) outline.classList.add('selected');
   }
+  drawRuler(overlay);
+}
+
+// Ticks each millimetre (when they are 3 px apart or more), each 5 mm and
+// each centimetre, as background layers (the lengths are in the style sheet).
+function ticks(direction) {
+  const millimetre = pxPerUm() * 1000;
+  const layer = (every) => `repeating-linear-gradient(to ${direction}, #4a5468 0 1px, transparent 1px ${every}px)`;
+  return [millimetre >= 3 ? layer(millimetre) : 'none', layer(5 * millimetre), layer(10 * millimetre)].join(', ');
+}
+
+// The ruler across the page's top, in centimetres from where the bands
+// start (the left margin), as the panel's Left counts.
+function drawRuler(overlay) {
+  const bands = state.answer.bands;
+  if (!bands.length) return;
+  const scale = pxPerUm();
+  const origin = Math.min(...bands.map((place) => place.left_um));
+  const ruler = document.createElement('div');
+  ruler.className = 'ruler across';
+  ruler.style.left = `${origin * scale}px`;
+  ruler.style.width = `${(state.answer.page_width_um - origin) * scale}px`;
+  ruler.style.backgroundImage = ticks('right');
+  for (let mm = 10; mm * 1000 < state.answer.page_width_um - origin; mm += 10) {
+    const label = document.createElement('span');
+    label.textContent = String(mm / 10);
+    label.dataset.mm = String(mm);
+    label.style.left = `${mm * 1000 * scale}px`;
+    ruler.append(label);
+  }
+  overlay.append(ruler);
 }
 
 function describe(component) {
