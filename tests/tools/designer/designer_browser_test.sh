@@ -61,36 +61,40 @@ start_designer() {
     kill -0 "$designer_pid" 2>/dev/null || fail "the designer ended: $(cat "$out.err")"
     sleep 0.1
   done
-  address=$(sed -n 's/^kavrelin designer: //p' "$out")
+  # (kavrelin.exe ends its lines with CR LF)
+  address=$(sed -n 's/\r$//; s/^kavrelin designer: //p' "$out")
   [ -n "$address" ] || fail "no address printed: $(cat "$out.err")"
 }
+wine_env=
+dsn=
 if [ "$mode" = wine ]; then
   # kavrelin.exe reaches the same store through Wine's ODBC, which hands it
   # to the i386 unixODBC and SQLite driver with ini files of its own.
   mkdir -p "$folder/odbc-wine"
   printf '[SQLite3]\nDriver=/usr/lib/i386-linux-gnu/odbc/libsqlite3odbc.so\n' >"$folder/odbc-wine/odbcinst.ini"
   cp "$folder/odbc/odbc.ini" "$folder/odbc-wine/odbc.ini"
-  list_file=$(winepath -w "$folder/list.json")
-  designer_env="ODBCSYSINI=$folder/odbc-wine ODBCINI=$folder/odbc-wine/odbc.ini"
-  start_designer list "$list_file" --dsn DesignerCheck --sql 3 --item 5 --member 1001
-  designer_env=
-else
-  start_designer list "$folder/list.json" --sql 3 --item 5 --member 1001
+  wine_env="ODBCSYSINI=$folder/odbc-wine ODBCINI=$folder/odbc-wine/odbc.ini"
+  dsn="--dsn DesignerCheck"
 fi
+# The file as the designer under test names it.
+designer_file() { if [ "$mode" = wine ]; then winepath -w "$1"; else printf '%s' "$1"; fi; }
+designer_env=$wine_env
+# shellcheck disable=SC2086 # $dsn is words
+start_designer list "$(designer_file "$folder/list.json")" $dsn --sql 3 --item 5 --member 1001
 list_address=$address
 
-if [ "$mode" != wine ]; then
-  # --open hands the address, token included, to the system's browser
-  # (xdg-open, here one that writes down what it was given).
-  mkdir -p "$folder/bin"
-  printf '#!/bin/sh\nprintf "%%s\\n" "$1" > "%s/opened"\n' "$folder" >"$folder/bin/xdg-open"
-  chmod +x "$folder/bin/xdg-open"
-  designer_env="PATH=$folder/bin:$PATH"
-  start_designer open "$folder/open.json" --sql 3 --open
-  designer_env=
-  for _ in $(seq 1 50); do [ -s "$folder/opened" ] && break; sleep 0.1; done
-  [ "$(cat "$folder/opened" 2>/dev/null)" = "$address" ] || fail "--open gave the browser '$(cat "$folder/opened" 2>/dev/null)', not $address"
-fi
+# --open hands the address, token included, to the system's browser
+# (xdg-open, here one that writes down what it was given; under Wine,
+# ShellExecuteW reaches it through Wine's winebrowser).
+mkdir -p "$folder/bin"
+printf '#!/bin/sh\nprintf "%%s\\n" "$1" > "%s/opened"\n' "$folder" >"$folder/bin/xdg-open"
+chmod +x "$folder/bin/xdg-open"
+designer_env="$wine_env PATH=$folder/bin:$PATH"
+# shellcheck disable=SC2086 # $dsn is words
+start_designer open "$(designer_file "$folder/open.json")" $dsn --sql 3 --open
+designer_env=
+for _ in $(seq 1 300); do [ -s "$folder/opened" ] && break; sleep 0.1; done
+[ "$(cat "$folder/opened" 2>/dev/null)" = "$address" ] || fail "--open gave the browser '$(cat "$folder/opened" 2>/dev/null)', not $address"
 
 export DESIGNER_ADDRESS="$list_address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"
 export DESIGNER_MODULES="$modules/node_modules"
