@@ -178,6 +178,12 @@ json DesignerDocument::Opening() const {
   opening["file"] = source_.file.empty() ? json() : json(FileName(source_.file));
   opening["item"] = source_.run.item_id < 0 ? json() : json(source_.run.item_id);
   opening["queries"] = queries_;
+  // The store's shared pictures an image may name by key.
+  json pictures = json::array();
+  for (const auto& [key, picture] : data_.pictures.by_key)
+    pictures.push_back(
+        {{"key", key}, {"description", picture.description}, {"problem", picture.problem}});
+  opening["pictures"] = pictures;
   if (!queries_problem_.empty()) opening["queries_error"] = queries_problem_;
   return opening;
 }

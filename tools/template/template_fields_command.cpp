@@ -23,7 +23,8 @@ constexpr const char* kHelp =
 Prints, as Markdown, every pipeline a template may name and the fields its
 dataset gives (name, type; text with its size), opened for member N
 (default 0) on the store the library is configured for, as a report run
-sees them. With --sql ID (a stored query of rb_sql) or --item ID (the
+sees them, then the store's shared pictures an image may name by key
+(rb_resim). With --sql ID (a stored query of rb_sql) or --item ID (the
 stored query of the item's SQLID), Pip_Rapor comes first: the columns of
 that query, run for member N.
 )";
@@ -57,6 +58,25 @@ void PrintPipeline(engine::DBPipeline& pipeline, oracle::OracleDataSet& dataset,
   for (int index = 0; index < view.FieldCount(); ++index)
     std::printf("| `%s` | %s |\n", view.FieldName(index).c_str(),
                 KindText(view.FieldKind(index), view.FieldSize(index)).c_str());
+  std::printf("\n");
+}
+
+// The pictures of rb_resim by key, with their descriptions, and why one
+// cannot be shown.
+void PrintPictures(Tdm_DLLRapor& module) {
+  const OfferedPictures pictures = CollectPictures(module);
+  std::printf(
+      "### Shared pictures\n\nThe store's pictures an image names by `key` (`rb_resim`).\n\n");
+  if (!pictures.read_error.empty()) {
+    std::printf("rb_resim cannot be read: %s\n\n", pictures.read_error.c_str());
+    return;
+  }
+  std::printf("| key | description |\n|---|---|\n");
+  for (const auto& [key, picture] : pictures.by_key) {
+    std::string description = picture.description;
+    if (!picture.problem.empty()) description += " (cannot be shown: " + picture.problem + ")";
+    std::printf("| `%s` | %s |\n", key.c_str(), description.c_str());
+  }
   std::printf("\n");
 }
 
@@ -111,6 +131,7 @@ int RunTemplateFields(const Arguments& arguments) {
                   "The manually entered fields: every row carries the same ten values");
     PrintPipeline(module.kurumtanimlari, module.Ora_KurumTanimlar, member,
                   "The chamber's own details, one row");
+    PrintPictures(module);
     return kSuccess;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "kavrelin template fields: %s\n", error.what());

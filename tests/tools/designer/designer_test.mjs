@@ -434,6 +434,16 @@ test('a barcode and a picture from a file the author picks print on the page', a
   assert.deepEqual(await faults(), []);
   const picture = await page.$eval('#paper svg image', (image) => image.getAttribute('href'));
   assert.equal(picture, `data:image/png;base64,${readFileSync(logo).toString('base64')}`);
+  // The chamber's logo from the store (rb_resim), chosen by key, replaces
+  // the embedded picture: the file keeps the key alone.
+  const chamber = readFileSync(new URL('../../../store/images/oda-logo.png', import.meta.url));
+  await page.locator('#panel select[data-key="key"]').selectOption('ODA_LOGO');
+  await settle();
+  assert.deepEqual(await faults(), []);
+  const pictures = await page.$$eval('#paper svg image', (images) => images.map((image) => image.getAttribute('href')));
+  assert.deepEqual(pictures, [`data:image/png;base64,${chamber.toString('base64')}`]);
+  const images = (await saved()).summary.components.filter((component) => component.kind === 'image');
+  assert.deepEqual(images.map((image) => [image.key, image.data]), [['ODA_LOGO', undefined]]);
   // The QR code's modules are filled boxes on the page.
   assert.ok(await page.$$eval('#paper svg rect[fill="#000000"]', (rects) => rects.length) > 20);
 });

@@ -324,7 +324,7 @@ function describe(component) {
     case 'subreport': return `sub-report ${component.pipeline}`;
     case 'barcode': return `${component.symbology} ${component.field ? component.pipeline + '.' + component.field : component.text || ''}`;
     case 'field_image': return `picture ${component.pipeline}.${component.field}`;
-    case 'image': return 'picture';
+    case 'image': return component.key ? `picture ${component.key}` : 'picture';
     case 'memo': return `memo "${(component.text || '').slice(0, 30)}"`;
     default: return component.kind || 'component';
   }
@@ -1077,7 +1077,16 @@ function editor(path, value, keyInfo, setter) {
         const file = input.files[0];
         if (!file) return;
         const reader = new FileReader();
-        reader.addEventListener('load', () => set(String(reader.result).replace(/^data:[^,]*,/, '')));
+        // An image is embedded or named by key, never both.
+        reader.addEventListener('load', () => {
+          const bytes = String(reader.result).replace(/^data:[^,]*,/, '');
+          if (setter) return set(bytes);
+          edit((doc) => {
+            const owner = at(doc, path);
+            owner.data = bytes;
+            delete owner.key;
+          });
+        });
         reader.readAsDataURL(file);
       });
       const label = row(keyInfo.label, input);
@@ -1086,6 +1095,28 @@ function editor(path, value, keyInfo, setter) {
       size.textContent = current ? `${Math.round(current.length * 3 / 4)} bytes` : 'none';
       label.append(size);
       return label;
+    }
+    case 'stored_picture': {
+      // The store's shared pictures (rb_resim) by key; one chosen replaces
+      // an embedded picture, as an image has one or the other.
+      const select = name(document.createElement('select'));
+      select.append(new Option('(none: the picture above)', ''));
+      for (const picture of state.opening.pictures || []) {
+        const about = picture.problem ? `cannot be shown: ${picture.problem}` : picture.description;
+        select.append(new Option(about ? `${picture.key}: ${about}` : picture.key, picture.key));
+      }
+      if (current !== undefined && !(state.opening.pictures || []).some((picture) => picture.key === current))
+        select.append(new Option(`${current} (not in the store)`, current));
+      select.value = current === undefined ? '' : current;
+      select.addEventListener('change', () => {
+        if (select.value === '' || setter) return set(select.value === '' ? undefined : select.value);
+        edit((doc) => {
+          const owner = at(doc, path);
+          owner.key = select.value;
+          delete owner.data;
+        });
+      });
+      return row(keyInfo.label, select);
     }
     case 'choice':
     case 'pipeline':

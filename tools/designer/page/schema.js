@@ -57,6 +57,7 @@ export const componentKeys = {
   ],
   image: [
     { key: 'data', type: 'picture', label: 'Picture (PNG, JPEG)' },
+    { key: 'key', type: 'stored_picture', label: "Or the store's picture" },
     { key: 'fit', type: 'choice', label: 'Fit', values: ['keep', 'stretch', 'original'] },
     ...place, ...pen,
   ],
