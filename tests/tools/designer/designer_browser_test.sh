@@ -92,11 +92,12 @@ chmod +x "$folder/bin/xdg-open"
 designer_env="$wine_env PATH=$folder/bin:$PATH"
 # shellcheck disable=SC2086 # $dsn is words
 start_designer open "$(designer_file "$folder/open.json")" $dsn --sql 3 --open
+open_address=$address
 designer_env=
 for _ in $(seq 1 300); do [ -s "$folder/opened" ] && break; sleep 0.1; done
 [ "$(cat "$folder/opened" 2>/dev/null)" = "$address" ] || fail "--open gave the browser '$(cat "$folder/opened" 2>/dev/null)', not $address"
 
-export DESIGNER_ADDRESS="$list_address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"
+export DESIGNER_ADDRESS="$list_address" DESIGNER_OPEN_ADDRESS="$open_address" DESIGNER_FOLDER="$folder" DESIGNER_TOOL="$tool" CHROMIUM="$chromium"
 export DESIGNER_MODULES="$modules/node_modules"
 status=0
 node --test --test-concurrency=1 "$here/designer_test.mjs" || status=$?

@@ -655,3 +655,31 @@ test('a stored query picked from the store\'s list lays the page out on its rows
   assert.deepEqual(await faults(), []);
   assert.deepEqual(pageErrors, []);
 });
+
+test('components copied in one designer paste into another, with another template', async () => {
+  await page.locator('#bands li[data-band="template.title"]').click();
+  await page.locator('#sheet-scroll').focus();
+  await page.keyboard.press('Control+a');
+  await page.keyboard.press('Control+c');
+  // The designer the --open check started, on a file of its own.
+  const other = await context.newPage();
+  other.on('pageerror', (error) => pageErrors.push(error.message));
+  await other.goto(process.env.DESIGNER_OPEN_ADDRESS);
+  const settled = () => other.waitForFunction(() => document.body.dataset.pending === '0');
+  await settled();
+  await other.locator('[data-add-band="template.title"]').click();
+  await settled();
+  await other.locator('#sheet-scroll').focus();
+  await other.keyboard.press('Control+v');
+  await settled();
+  assert.equal(await other.locator('#selected-path').textContent(),
+    [0, 1, 2].map((index) => `template.title.components[${index}]`).join(', '));
+  await other.keyboard.press('Control+s');
+  await settled();
+  const copied = JSON.parse(readFileSync(path.join(folder, 'open.json'), 'utf8'));
+  // One grid step (1 mm) down and right of where they were.
+  assert.deepEqual(copied.title.components.map((label) => [label.kind, label.left_um, label.top_um, label.width_um, label.height_um]),
+    [['label', 11000, 3000, 30000, 5000], ['label', 41000, 11000, 50000, 7000], ['label', 26000, 19000, 20000, 5000]]);
+  await other.close();
+  assert.deepEqual(pageErrors, []);
+});

@@ -664,6 +664,41 @@ function paste() {
   selectMany(components.map((_, index) => `${band}.components[${first + index}]`));
 }
 
+// The system's clipboard carries copied components too, so they paste into
+// another designer (another template): as JSON text, under a key of ours.
+const clipboardKey = 'kavrelin_components';
+
+function onCopy(event) {
+  if (['INPUT', 'TEXTAREA', 'SELECT'].includes(document.activeElement.tagName) || state.selection.length === 0) return;
+  event.clipboardData.setData('text/plain', JSON.stringify({ [clipboardKey]: clipboard }));
+  event.preventDefault();
+}
+
+// Ctrl+V: the browser's paste event, when it comes, may bring components
+// copied in another designer; else the ones copied here.
+let pasteWanted = false;
+
+function pasteSoon() {
+  pasteWanted = true;
+  setTimeout(() => {
+    if (!pasteWanted) return;
+    pasteWanted = false;
+    paste();
+  }, 0);
+}
+
+function onPaste(event) {
+  if (!pasteWanted) return;
+  pasteWanted = false;
+  event.preventDefault();
+  let copied = null;
+  try { copied = JSON.parse(event.clipboardData.getData('text/plain'))[clipboardKey]; } catch { copied = null; }
+  if (Array.isArray(copied) && copied.length && copied.every((component) => component && typeof component.kind === 'string')) {
+    clipboard = copied;
+  }
+  paste();
+}
+
 function selectBand() {
   const band = targetBand();
   const count = band ? (at(state.doc, band).components || []).length : 0;
@@ -754,7 +789,7 @@ function onKey(event) {
   if (control && key === 'z') { event.preventDefault(); travel(event.shiftKey ? 1 : -1); return; }
   if (control && key === 'y') { event.preventDefault(); travel(1); return; }
   if (control && key === 'c') { copySelected(); return; }
-  if (control && key === 'v') { event.preventDefault(); paste(); return; }
+  if (control && key === 'v') { pasteSoon(); return; }
   if (control && key === 'd') { event.preventDefault(); copySelected(); paste(); return; }
   if (control && key === 'a') { event.preventDefault(); selectBand(); return; }
   if (state.selection.length === 0) return;
@@ -1601,6 +1636,8 @@ async function start() {
   refresh();
   check();
   document.addEventListener('keydown', onKey);
+  document.addEventListener('copy', onCopy);
+  document.addEventListener('paste', onPaste);
   $('#undo').addEventListener('click', () => travel(-1));
   $('#redo').addEventListener('click', () => travel(1));
   $('#save').addEventListener('click', () => save());
