@@ -656,7 +656,7 @@ test('a stored query picked from the store\'s list lays the page out on its rows
   assert.deepEqual(pageErrors, []);
 });
 
-test('components copied in one designer paste into another, with another template', async () => {
+test('components copied in one designer paste into another, with another template; cut; Ctrl+wheel zooms', async () => {
   await page.locator('#bands li[data-band="template.title"]').click();
   await page.locator('#sheet-scroll').focus();
   await page.keyboard.press('Control+a');
@@ -680,6 +680,23 @@ test('components copied in one designer paste into another, with another templat
   // One grid step (1 mm) down and right of where they were.
   assert.deepEqual(copied.title.components.map((label) => [label.kind, label.left_um, label.top_um, label.width_um, label.height_um]),
     [['label', 11000, 3000, 30000, 5000], ['label', 41000, 11000, 50000, 7000], ['label', 26000, 19000, 20000, 5000]]);
+  // Cut (gone from the band, one undo step) and pasted back a grid step on.
+  await other.keyboard.press('Control+x');
+  await settled();
+  assert.equal(await other.locator('#overlay .box').count(), 0);
+  await other.keyboard.press('Control+v');
+  await settled();
+  await other.keyboard.press('Control+s');
+  await settled();
+  assert.deepEqual(JSON.parse(readFileSync(path.join(folder, 'open.json'), 'utf8')).title.components.map((label) => label.left_um),
+    [12000, 42000, 27000]);
+  // Ctrl+wheel zooms the page.
+  const sheet = await other.locator('#sheet-scroll').boundingBox();
+  await other.mouse.move(sheet.x + sheet.width / 2, sheet.y + sheet.height / 2);
+  await other.keyboard.down('Control');
+  await other.mouse.wheel(0, -100);
+  await other.keyboard.up('Control');
+  await other.waitForFunction(() => document.querySelector('#zoom-label').textContent === '125%');
   await other.close();
   assert.deepEqual(pageErrors, []);
 });

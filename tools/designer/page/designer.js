@@ -636,10 +636,12 @@ function removeSelected() {
 
 let clipboard = [];
 
+// true when there was something to copy.
 function copySelected() {
-  if (state.selection.length === 0) return;
+  if (state.selection.length === 0) return false;
   clipboard = state.selection.map((path) => structuredClone(at(state.doc, path)));
   say(clipboard.length === 1 ? `copied ${describe(clipboard[0])}` : `copied ${clipboard.length} components`);
+  return true;
 }
 
 // The copied components into the selected band, one grid step down and
@@ -668,8 +670,13 @@ function paste() {
 // another designer (another template): as JSON text, under a key of ours.
 const clipboardKey = 'kavrelin_components';
 
+// The copy (or cut) event after Ctrl+C (Ctrl+X) copied components; Ctrl+X
+// removed them at its keydown, before the event.
+let copyWanted = false;
+
 function onCopy(event) {
-  if (['INPUT', 'TEXTAREA', 'SELECT'].includes(document.activeElement.tagName) || state.selection.length === 0) return;
+  if (!copyWanted) return;
+  copyWanted = false;
   event.clipboardData.setData('text/plain', JSON.stringify({ [clipboardKey]: clipboard }));
   event.preventDefault();
 }
@@ -788,7 +795,8 @@ function onKey(event) {
   if (tool) { event.preventDefault(); align(tool); return; }
   if (control && key === 'z') { event.preventDefault(); travel(event.shiftKey ? 1 : -1); return; }
   if (control && key === 'y') { event.preventDefault(); travel(1); return; }
-  if (control && key === 'c') { copySelected(); return; }
+  if (control && key === 'c') { copyWanted = copySelected(); return; }
+  if (control && key === 'x') { copyWanted = copySelected(); removeSelected(); return; }
   if (control && key === 'v') { pasteSoon(); return; }
   if (control && key === 'd') { event.preventDefault(); copySelected(); paste(); return; }
   if (control && key === 'a') { event.preventDefault(); selectBand(); return; }
@@ -1637,6 +1645,7 @@ async function start() {
   check();
   document.addEventListener('keydown', onKey);
   document.addEventListener('copy', onCopy);
+  document.addEventListener('cut', onCopy);
   document.addEventListener('paste', onPaste);
   $('#undo').addEventListener('click', () => travel(-1));
   $('#redo').addEventListener('click', () => travel(1));
@@ -1652,8 +1661,18 @@ async function start() {
   }
   $('#page-previous').addEventListener('click', () => { state.page = Math.max(0, state.page - 1); check(); });
   $('#page-next').addEventListener('click', () => { state.page += 1; check(); });
-  $('#zoom-in').addEventListener('click', () => { state.zoom = Math.min(zooms.length - 1, state.zoom + 1); drawPage(); });
-  $('#zoom-out').addEventListener('click', () => { state.zoom = Math.max(0, state.zoom - 1); drawPage(); });
+  const zoom = (step) => {
+    state.zoom = Math.min(zooms.length - 1, Math.max(0, state.zoom + step));
+    drawPage();
+  };
+  $('#zoom-in').addEventListener('click', () => zoom(1));
+  $('#zoom-out').addEventListener('click', () => zoom(-1));
+  // Ctrl+wheel zooms the page, not the whole designer.
+  $('#sheet-scroll').addEventListener('wheel', (event) => {
+    if (!event.ctrlKey || event.deltaY === 0) return;
+    event.preventDefault();
+    zoom(event.deltaY < 0 ? 1 : -1);
+  }, { passive: false });
   for (const button of document.querySelectorAll('[data-add]')) {
     button.addEventListener('click', () => addComponent(newComponent(button.dataset.add, mainPipeline())));
   }
