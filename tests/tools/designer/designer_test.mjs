@@ -334,19 +334,25 @@ test('a component dragged onto another band moves into it, and keys move, resize
   }
   const summary = page.locator('.band[data-band="template.summary"]').first();
   const box = await summary.boundingBox();
+  // A name typed in the panel and not yet entered: the press on the page
+  // enters it (and redraws the outlines) as the drag starts.
+  await label.click();
+  await page.locator('#panel input[data-key="name"]').fill('caption');
   const from = await label.boundingBox();
-  await page.mouse.move(from.x + 3, from.y + 3);
+  // Grabbed clear of its handles.
+  await page.mouse.move(from.x + 12, from.y + from.height / 2);
   await page.mouse.down();
-  await page.mouse.move(box.x + 40, box.y + 5, { steps: 5 });
+  await page.mouse.move(box.x + 60, box.y + 5, { steps: 5 });
   await page.mouse.up();
   await settle();
   const moved = await page.locator('#selected-path').textContent();
   assert.equal(moved, 'template.summary.components[0]');
+  assert.equal(await page.locator('#panel input[data-key="name"]').inputValue(), 'caption');
   const value = async (key) => Number(await page.locator(`#panel input[data-key="${key}"]`).inputValue());
   const left = await value('left_um');
-  // Where it fell: grabbed 3 px in, let go 40 px into the band, on the grid.
+  // Where it fell: grabbed 12 px in, let go 60 px into the band, on the grid.
   const grid = Number(await page.locator('#grid').inputValue()) / 1000;
-  assert.equal(left, Math.round((40 - 3) / await millimetres() / grid) * grid, 'the label did not land where it was dropped');
+  assert.equal(left, Math.round((60 - 12) / await millimetres() / grid) * grid, 'the label did not land where it was dropped');
   await page.locator('#sheet-scroll').focus();
   await page.keyboard.press('ArrowRight');
   await page.keyboard.press('Shift+ArrowDown');

@@ -414,8 +414,9 @@ function takeFocus() {
 function startDrag(event, path, mode) {
   event.preventDefault();
   event.stopPropagation();
-  takeFocus();
+  // Measured first: ending the typing may redraw the outlines.
   const grabbed = event.currentTarget.closest('.box').getBoundingClientRect();
+  takeFocus();
   if (mode === 'move' && (event.shiftKey || event.ctrlKey || event.metaKey)) {
     toggle(path);
     return;
