@@ -138,6 +138,27 @@ TEST_F(PostgresLogon, OneReportFromLogonToKapat) {
   EXPECT_EQ(dm_DLLRapor(), nullptr);
 }
 
+// The store's shared pictures through the report account: the key is
+// bound, so it matches exactly (case included) and a key that reads like
+// SQL is only a key the store does not hold; the bytea comes back as the
+// file's bytes.
+TEST_F(PostgresLogon, StoredPicturesAreReadByTheirKeyOnly) {
+  ASSERT_EQ(Connectrpr(), 1) << DiagnosticLog();
+  StoredImages& pictures = dm_DLLRapor()->stored_images;
+  const std::string logo =
+      testing::ReadFileOrEmpty(std::string(KAVRELIN_STORE_DIR) + "/images/oda-logo.png");
+  ASSERT_FALSE(logo.empty());
+  EXPECT_EQ(pictures.StoredImage("ODA_LOGO"), logo);
+  for (const char* key : {"oda_logo", "ODA_LOGO ", "x' OR '1'='1", "ODA_LOGO'; --", ""})
+    EXPECT_EQ(pictures.StoredImage(key), std::nullopt) << key;
+  const std::vector<StoredImageRow> rows = pictures.List();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].key, "ODA_LOGO");
+  EXPECT_EQ(rows[0].description, "store/images/oda-logo.png");
+  EXPECT_EQ(rows[0].file, logo);
+  EXPECT_EQ(Kapat(), 1);
+}
+
 // The member list of the authors' guide (stored query 3, item 5) on the
 // server: each listed member's own addresses through the address dataset
 // bound again per row, and an exact total of the partners' capital.

@@ -254,6 +254,33 @@ TEST_F(WineRenderCommand, ShardsWithJobsRenderEveryMemberOnceAndAReRunResumes) {
   EXPECT_NE(Sheet("1002").find("ADRES 70010"), std::string::npos);
 }
 
+// The store's shared picture ODA_LOGO (rb_resim, a BLOB through the i386
+// SQLite driver) named twice by key: read by Kavrelin.dll and written once,
+// the picture and its soft mask; a key the store does not hold prints an
+// empty box and the log says why.
+TEST_F(WineRenderCommand, AStoredPictureNamedByKeyIsWrittenOnce) {
+  store_.SetTemplate(
+      "{\"kavrelin_template\": 1, \"title\": {\"height_um\": 20000, \"components\": ["
+      "{\"kind\": \"image\", \"key\": \"ODA_LOGO\", \"width_um\": 40000, \"height_um\": 18000},"
+      "{\"kind\": \"image\", \"key\": \"ODA_LOGO\", \"left_um\": 50000, \"width_um\": 20000, "
+      "\"height_um\": 9000},"
+      "{\"kind\": \"image\", \"key\": \"IMZA\", \"left_um\": 80000, \"width_um\": 20000, "
+      "\"height_um\": 9000}]}}");
+  // On Windows the log goes to the debugger, and to the file named.
+  settings_.Set("LogFile", testing::RegistryType::String, (folder_ / "kavrelin.log").string());
+  const std::string pdf = (folder_ / "belge.pdf").string();
+  ASSERT_EQ(Run(tool_, "render --member 1001 --sql 1 --item 1 --out \"" + pdf + "\""), 0)
+      << Stderr();
+  const std::string bytes = folder_.Read("belge.pdf");
+  EXPECT_EQ(Occurrences(bytes, "/Subtype /Image"), 2u) << "one picture and its soft mask";
+  EXPECT_EQ(Occurrences(bytes, "/Width 400 /Height 180"), 2u);
+  const std::string log = folder_.Read("kavrelin.log");
+  EXPECT_NE(log.find("template.title.components[2] (key IMZA): the store holds no picture of "
+                     "this key; the box stays empty"),
+            std::string::npos)
+      << log;
+}
+
 TEST_F(WineRenderCommand, AFailedLogonInEveryWorkerIsTheExitCode) {
   testing::RegistryWriter server("SOFTWARE\\VELMORA\\APP");
   server.Set("ServerName", testing::RegistryType::String, "NoSuchDsn");
