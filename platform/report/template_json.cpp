@@ -423,7 +423,7 @@ class TreeReader {
   }
 
   static std::string ReadImageKey(const ObjectReader& reader) {
-    const std::string key = reader.Text("key");
+    std::string key = reader.Text("key");
     const bool fits = !key.empty() && key.size() <= kMaxImageKeyLength &&
                       key.find_first_not_of(
                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
