@@ -161,5 +161,36 @@ TEST_F(PostgresConfig, StoredPicturesByKeyAreCheckedThenPrintedOnce) {
       << Stderr();
 }
 
+// A store made before rb_resim existed: templates without keys check and
+// print as before; one that names a key is refused with the reason.
+TEST_F(PostgresConfig, AStoreWithoutThePictureTableChecksTemplatesWithoutKeys) {
+  store_->Execute("DROP TABLE rapor.rb_resim;");
+  const std::string dsn = "--dsn " + store_->DataSourceName();
+  const std::string password = server_->ReportPassword() + "\n";
+  ASSERT_EQ(Run("template check " + dsn + " --password-stdin 1 --member 1001", password), 0)
+      << folder_.Read("stdout") << Stderr();
+  const std::string file = (folder_ / "t.json").string();
+  ASSERT_EQ(Run("template export " + dsn + " --password-stdin 1 '" + file + "'", password), 0);
+  ASSERT_EQ(Run("config --user Rapor --password-stdin", password), 0) << Stderr();
+  ASSERT_EQ(Run("template preview '" + file + "' --member 1001 --item 1 --out '" +
+                (folder_ / "t.txt").string() + "'"),
+            0)
+      << Stderr();
+  EXPECT_NE(folder_.Read("t.txt").find("Karadeniz Tekstil"), std::string::npos)
+      << folder_.Read("t.txt");
+  ASSERT_EQ(Run(Render()), 0) << Stderr();
+  std::string keyed = testing::ReadFileOrEmpty(file);
+  keyed.replace(keyed.find("\"components\": ["), 15,
+                "\"components\": [{\"kind\": \"image\", \"key\": \"ODA_LOGO\"}, ");
+  std::ofstream(file) << keyed;
+  EXPECT_EQ(Run("template preview '" + file + "' --member 1001 --item 1 --out '" +
+                (folder_ / "k.txt").string() + "'"),
+            5)
+      << Stderr();
+  EXPECT_NE(Stderr().find("template.title.components[0].key: rb_resim cannot be read: "),
+            std::string::npos)
+      << Stderr();
+}
+
 }  // namespace
 }  // namespace kavrelin
