@@ -12,6 +12,7 @@
 
 #include "boundary/lifecycle.h"
 #include "dmmaindll/dm_dllrapor.h"
+#include "platform/render/image.h"
 #include "platform/ui/toolkit_scripted.h"
 #include "tests/support/host_store.h"
 #include "tests/support/report_test_template.h"
@@ -364,6 +365,31 @@ TEST_F(ReportRunTest, BetweenReportsAnAdministratorChangesTheStoreAndTheNextRepo
   listed.Next();
   EXPECT_EQ(listed.FieldByName("SQLID").AsString(), "2");
   EXPECT_EQ(listed.RecordCount(), 2);
+}
+
+// The store's shared picture is read for each report: an administrator who
+// replaces the chamber's logo between two reports of a host's day sees the
+// new one in the next report (the run holds nothing of rb_resim open, so
+// the change commits at once).
+TEST_F(ReportRunTest, AStoredPictureChangedBetweenReportsShowsInTheNext) {
+  store_.SetTemplate(
+      R"({"kavrelin_template": 1, "title": {"height_um": 20000, "components": [
+        {"kind": "image", "key": "ODA_LOGO", "width_um": 40000, "height_um": 18000}]}})");
+  const auto shown = [](const ui::ScriptedToolkit& toolkit) {
+    const std::vector<render::ImageShape>& images = toolkit.Previews().back().pages.at(0).images;
+    return images.size() == 1 && images[0].image ? images[0].image->file : std::string("(none)");
+  };
+  ui::ScriptedToolkit& toolkit = LogOn();
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
+  ASSERT_EQ(toolkit.Previews().size(), 1u);
+  const std::string store = KAVRELIN_STORE_DIR;
+  EXPECT_EQ(shown(toolkit), testing::ReadFileOrEmpty(store + "/images/oda-logo.png"));
+  const std::string jpeg = testing::ReadFileOrEmpty(store + "/images/1003.jpg");
+  EXPECT_NO_THROW(store_.Execute("rapor", "UPDATE rb_resim SET RESIM = X'" + testing::HexOf(jpeg) +
+                                              "' WHERE RESIMKODU = 'ODA_LOGO'"));
+  EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
+  ASSERT_EQ(toolkit.Previews().size(), 2u);
+  EXPECT_EQ(shown(toolkit), jpeg);
 }
 
 }  // namespace
