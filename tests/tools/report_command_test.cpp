@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -205,6 +206,24 @@ TEST_F(ReportCommandTest, AQueryStoppedAtTheTimeLimitEndsTheRunWithTheReasonLogg
                 .find("The query was stopped at its time limit of 1 s (QueryTimeout)"),
             std::string::npos)
       << testing::ReadFileOrEmpty(config_log);
+
+  // The template tools run the same stored query under the same limit, on
+  // each of their ways to the store (a store folder, a data source, the
+  // library's own logon), not the default's five minutes.
+  const std::string sheet = store_.Folder() + "/sheet.json";
+  ASSERT_EQ(Run("template export '" + store_.Folder() + "' 1 '" + sheet + "'"), 0) << Stderr();
+  store_.Execute("rapor", "UPDATE rb_item SET SQLID = 9 WHERE ITEM_ID = 1");
+  for (const std::string& tool :
+       {"template check '" + store_.Folder() + "' 1 --member 1003",
+        "template check --dsn " + store_.DataSourceName() + " 1 --member 1003",
+        "template preview '" + sheet + "' --member 1003 --item 1 --out '" + out + "'"}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(Run(tool), 0) << tool;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << tool;
+    EXPECT_NE((Stdout() + Stderr()).find("stopped at its time limit of 1 s (QueryTimeout)"),
+              std::string::npos)
+        << tool << ": " << Stdout() << Stderr();
+  }
 }
 
 TEST_F(ReportCommandTest, SeveralItemsOfOneReportAreNumberedAndEachIsCounted) {

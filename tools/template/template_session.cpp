@@ -1,5 +1,6 @@
 #include "tools/template/template_session.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -49,6 +50,7 @@ void LogOnAsLibrary(Tdm_DLLRapor& module) {
   module.euOracleSession.SetLogonUsername(settings.report_user_name);
   module.euOracleSession.SetLogonPassword(std::move(settings.report_password));
   module.euOracleSession.SetLogonDatabase(module.ServerName);
+  module.euOracleSession.SetQueryTimeLimit(std::chrono::seconds(settings.query_timeout_seconds));
   try {
     module.euOracleSession.LogOn();
   } catch (const std::exception& error) {

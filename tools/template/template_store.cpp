@@ -3,10 +3,13 @@
 // on a connection of its own (the report session itself is read-only).
 #include "tools/template/template_store.h"
 
+#include <chrono>
 #include <stdexcept>
 
 #include "dmmaindll/dm_dllrapor.h"
 #include "platform/oracle/odbc_connection.h"
+#include "platform/sys/registry.h"
+#include "platform/sys/secret.h"
 #include "platform/sys/utf8.h"
 
 namespace kavrelin::tools {
@@ -22,6 +25,7 @@ class DataSourceStore final : public TemplateStore {
     // The session wipes what it is given once the logon call returns.
     module.euOracleSession.SetLogonPassword(sys::SecretText(account_.password.View()));
     module.euOracleSession.SetLogonDatabase(dsn_);
+    UseLibraryQueryTimeLimit(module);
     try {
       module.euOracleSession.LogOn();
     } catch (const std::exception& error) {
@@ -71,6 +75,11 @@ void CheckTextTemplate(const std::string& bytes) {
         "a binary template cannot be stored whole in rb_item.TEMPLATE, a text column (CLOB) that "
         "the library reads as text; import the template in its JSON form");
   }
+}
+
+void UseLibraryQueryTimeLimit(Tdm_DLLRapor& module) {
+  const sys::LibrarySettings settings = sys::ReadLibrarySettings(*sys::CreateRegistry());
+  module.euOracleSession.SetQueryTimeLimit(std::chrono::seconds(settings.query_timeout_seconds));
 }
 
 std::unique_ptr<TemplateStore> OpenDataSource(const std::string& dsn, StoreAccount account) {

@@ -46,6 +46,12 @@ void CheckTextTemplate(const std::string& bytes);
 // where the build cannot open one (Windows: use a data source).
 std::unique_ptr<TemplateStore> OpenStoreFolder(const std::string& folder);
 
+// Gives module's session the library's query time limit (QueryTimeout),
+// as a report run's logon does: the template tools run the same stored
+// queries, and a check or the designer must not outlast the limit the
+// administrator set. Throws std::runtime_error on a bad setting.
+void UseLibraryQueryTimeLimit(Tdm_DLLRapor& module);
+
 // An ODBC data source, logged on with account.
 std::unique_ptr<TemplateStore> OpenDataSource(const std::string& dsn, StoreAccount account);
 

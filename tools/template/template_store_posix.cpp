@@ -40,6 +40,7 @@ class StoreFolder final : public TemplateStore {
     setenv("ODBCINI", (ini / "odbc.ini").c_str(), 1);
     module.euOracleSession.SetLogonUsername("Rapor");
     module.euOracleSession.SetLogonDatabase(kCheckDsn);
+    UseLibraryQueryTimeLimit(module);
     module.euOracleSession.LogOn();
   }
 
