@@ -87,15 +87,43 @@ class ScreenDriver {
     return false;
   }
 
-  // The Save button, then the Save As dialog's file name box and OK.
+  // The Save button, then the Save As dialog's file name box and OK. Wine's
+  // dialog can take seconds to come and to fill its controls on a busy
+  // machine: the name is typed only once its box is there, and read back
+  // before OK. A dialog that does not come or does not go is an event (the
+  // test then fails saying so) and is cancelled, so that the run ends.
   void SaveFromPreview(HWND preview, const std::string& unix_path) {
+    constexpr int kPatienceMs = 60000;
     ClickById(preview, kPreviewSave);
-    HWND dialog = driver::WaitForWindow(L"#32770", nullptr, 5000);
-    if (dialog == nullptr) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    SetDlgItemTextW(dialog, kSaveFileName, LocalPath(unix_path).wstring().c_str());
-    ClickById(dialog, IDOK);
-    driver::WaitUntil([&] { return !IsWindow(dialog); }, 5000);
+    HWND dialog = nullptr;
+    driver::WaitUntil(
+        [&] {
+          for (HWND window : driver::OwnWindows())
+            if (driver::ClassName(window) == L"#32770" &&
+                GetDlgItem(window, kSaveFileName) != nullptr)
+              dialog = window;
+          return dialog != nullptr;
+        },
+        kPatienceMs);
+    if (dialog == nullptr) {
+      Record("save-as did not open: " + unix_path, preview);
+      return;
+    }
+    const std::wstring name = LocalPath(unix_path).wstring();
+    const bool typed = driver::WaitUntil(
+        [&] {
+          SetDlgItemTextW(dialog, kSaveFileName, name.c_str());
+          wchar_t shown[MAX_PATH] = {};
+          GetDlgItemTextW(dialog, kSaveFileName, shown, MAX_PATH);
+          return name == shown;
+        },
+        kPatienceMs);
+    if (typed) ClickById(dialog, IDOK);
+    if (!typed || !driver::WaitUntil([&] { return !IsWindow(dialog); }, kPatienceMs)) {
+      Record("save-as stayed open: " + unix_path, dialog);
+      ClickById(dialog, IDCANCEL);
+      driver::WaitUntil([&] { return !IsWindow(dialog); }, kPatienceMs);
+    }
   }
 
   bool AnswerMessageBox(HWND window) {
