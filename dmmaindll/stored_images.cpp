@@ -1,11 +1,17 @@
 #include "dmmaindll/stored_images.h"
 
+#include "platform/render/image.h"
+
 namespace kavrelin {
 
 StoredImages::StoredImages(oracle::OracleSession& session)
     : ora_resim_(session, "ora_resim"), ora_resimler_(session, "ora_resimler") {
   ora_resim_.SQL().Add("select resim from rapor.rb_resim where resimkodu = :resimkodu");
   ora_resim_.DeclareVariable("RESIMKODU", oracle::VariableType::String);
+  // A picture past the decoder's limit is refused by it for its size: the
+  // rest of it is never read into memory.
+  ora_resim_.SetLargestBlob(render::kMaxImageFileBytes);
+  ora_resimler_.SetLargestBlob(render::kMaxImageFileBytes);
   ora_resimler_.SQL().Add(
       "select resimkodu, aciklama, resim from rapor.rb_resim order by resimkodu");
 }

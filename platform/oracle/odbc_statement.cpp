@@ -247,7 +247,7 @@ bool OdbcStatement::GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value) {
   return indicator != SQL_NULL_DATA;
 }
 
-bool OdbcStatement::GetBinary(int column, std::string& value) {
+bool OdbcStatement::GetBinary(int column, std::string& value, size_t most) {
   value.clear();
   char buffer[kChunkCharacters];
   for (;;) {
@@ -261,6 +261,10 @@ bool OdbcStatement::GetBinary(int column, std::string& value) {
         result == SQL_SUCCESS_WITH_INFO &&
         (indicator == SQL_NO_TOTAL || indicator > static_cast<SQLLEN>(sizeof(buffer)));
     value.append(buffer, truncated ? sizeof(buffer) : static_cast<size_t>(indicator));
+    if (value.size() > most) {
+      value.resize(most + 1);
+      break;
+    }
     if (!truncated) break;
   }
   return true;

@@ -69,7 +69,10 @@ class OdbcStatement {
   using Room = std::function<char*(size_t size, size_t keep)>;
   bool GetUtf8Into(int column, const Room& room, size_t& length);
   bool GetTimestamp(int column, SQL_TIMESTAMP_STRUCT& value);
-  bool GetBinary(int column, std::string& value);
+  // The value's bytes; one longer than `most` comes back as its first
+  // most + 1 bytes, the rest not read, so a reader with a size limit sees
+  // it is too long without the memory for all of it.
+  bool GetBinary(int column, std::string& value, size_t most = std::string::npos);
   void CloseCursor() noexcept;
 
   // Runs a call that does the query's work (SQLExecute, SQLFetch) within

@@ -506,7 +506,7 @@ bool OracleDataSet::FetchRow() {
     } else {
       if (cursor.block) cursor.block->Position(row);
       if (reader.type == FieldType::Blob) {
-        if (cursor.statement->GetBinary(column, cursor.scratch)) {
+        if (cursor.statement->GetBinary(column, cursor.scratch, largest_blob_)) {
           rows.AddValue(cursor.scratch);
         } else {
           rows.AddNull();

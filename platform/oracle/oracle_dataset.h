@@ -76,6 +76,9 @@ class OracleDataSet {
   // text as literals, so that the result streams. The reference path is
   // what the fast one is checked against. Takes effect at open.
   void SetReferenceFetch(bool value) { reference_fetch_ = value; }
+  // A BLOB value longer than `bytes` is read only as far as its first
+  // bytes + 1 (the dataset of a reader that refuses values past a size).
+  void SetLargestBlob(size_t bytes) { largest_blob_ = bytes; }
   // Show the SQL-wait pointer while statements run (a no-op off Windows).
   void SetWaitPointer(bool value) { wait_pointer_ = value; }
 
@@ -155,6 +158,7 @@ class OracleDataSet {
   bool trim_string_fields_ = true;
   bool wait_pointer_ = false;
   bool reference_fetch_ = false;
+  size_t largest_blob_ = std::string::npos;
   bool active_ = false;
   std::unique_ptr<Cursor> cursor_;
 };

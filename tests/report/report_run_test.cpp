@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,31 @@ TEST_F(ReportRunTest, AStoredPictureChangedBetweenReportsShowsInTheNext) {
   EXPECT_EQ(RaporlaOnCheckedInstances("1001", kSheetSql, kSheetItem), 1);
   ASSERT_EQ(toolkit.Previews().size(), 2u);
   EXPECT_EQ(shown(toolkit), jpeg);
+}
+
+// A stored picture far past the decoder's limit is refused for its size, at
+// a run and in the template tools' list, without being read whole: a 32-bit
+// host has no room for the few copies of a huge one that reading it took.
+TEST_F(ReportRunTest, AHugeStoredPictureIsRefusedForItsSizeWithoutBeingReadWhole) {
+  store_.Execute("rapor",
+                 "INSERT INTO rb_resim (RESIMKODU, RESIM) VALUES ('HUGE', zeroblob(64 * 1048576))");
+  LogOn();
+  StoredImages& pictures = dm_DLLRapor()->stored_images;
+  const std::optional<std::string> file = pictures.StoredImage("HUGE");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->size(), render::kMaxImageFileBytes + 1);
+  EXPECT_THROW(
+      try { render::DecodeImage(*file); } catch (const render::ImageError& error) {
+        EXPECT_STREQ(error.what(), "the image file is larger than 16 MiB");
+        throw;
+      },
+      render::ImageError);
+  const std::vector<StoredImageRow> rows = pictures.List();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].key, "HUGE");
+  EXPECT_EQ(rows[0].file.size(), render::kMaxImageFileBytes + 1);
+  EXPECT_EQ(rows[1].file,
+            testing::ReadFileOrEmpty(std::string(KAVRELIN_STORE_DIR) + "/images/oda-logo.png"));
 }
 
 }  // namespace
