@@ -2,6 +2,8 @@
 
 #include <zint.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/render/owner.h"
@@ -42,6 +44,29 @@ std::string Reason(const char* message) {
   return colon != nullptr && std::strncmp(message, "Error", 5) == 0 ? colon + 2 : message;
 }
 
+// The encoded rows (one bit a module) inside the light margin the vector
+// output was given: the finder pattern's corner is the code's first dark
+// module, so the leftmost bar starts after the margin.
+void AddModules(const zint_symbol& symbol, BarcodeSymbol& result) {
+  if (symbol.rows != symbol.width || symbol.width <= 0 || result.bars.empty()) return;
+  double margin_units = result.width;
+  for (const BarcodeBar& bar : result.bars) margin_units = std::min(margin_units, bar.left);
+  const double module_units = (result.width - 2 * margin_units) / symbol.width;
+  if (module_units <= 0) return;
+  const long quiet = std::lround(margin_units / module_units);
+  const auto modules = static_cast<std::size_t>(symbol.width);
+  const auto margin = static_cast<std::size_t>(quiet);
+  const std::size_t side = modules + 2 * margin;
+  result.side = static_cast<int>(side);
+  result.dark.assign(side * side, false);
+  for (std::size_t row = 0; row < modules; ++row) {
+    for (std::size_t column = 0; column < modules; ++column) {
+      const bool dark = ((symbol.encoded_data[row][column / 8] >> (column % 8)) & 1) != 0;
+      result.dark[(row + margin) * side + column + margin] = dark;
+    }
+  }
+}
+
 }  // namespace
 
 BarcodeSymbol EncodeBarcode(const BarcodeRequest& request) {
@@ -80,6 +105,7 @@ BarcodeSymbol EncodeBarcode(const BarcodeRequest& request) {
                                                            : BarcodeText::Anchor::Centre;
     result.texts.push_back({text->x, text->y, text->fsize, anchor, std::string(begin)});
   }
+  if (request.symbology == BarcodeSymbology::Qr) AddModules(*symbol, result);
   return result;
 }
 

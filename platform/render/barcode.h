@@ -42,6 +42,11 @@ struct BarcodeSymbol {
   double width = 0, height = 0;  // the whole symbol, quiet zones and text included
   std::vector<BarcodeBar> bars;
   std::vector<BarcodeText> texts;
+  // A QR code's modules, its quiet zone included: side rows of side
+  // modules, row by row, true where dark (for writers that draw cells
+  // rather than bars). Empty for linear codes.
+  int side = 0;
+  std::vector<bool> dark;
 };
 
 // Why a value cannot be encoded, in zint's words: "Invalid character in

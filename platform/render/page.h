@@ -67,11 +67,23 @@ struct ImageShape {
   Color pen_color;
 };
 
+// A QR code's modules for the text grid, which cannot draw its bars (they
+// are in Page::rects for every other writer): its component's box, the
+// symbol's modules (quiet zone included, side x side, true where dark) and
+// the value, which the grid shows instead where the box is too small.
+struct CodeShape {
+  int frame_left_um = 0, frame_top_um = 0, frame_width_um = 0, frame_height_um = 0;
+  int side = 0;
+  std::shared_ptr<const std::vector<bool>> dark;
+  std::string value;
+};
+
 struct Page {
   int width_um = 210000;
   int height_um = 297000;
   std::vector<RectShape> rects;  // drawn first
   std::vector<ImageShape> images;
+  std::vector<CodeShape> codes;  // not drawn: the text grid's view of QR codes
   std::vector<LineShape> lines;
   std::vector<TextRun> texts;
 

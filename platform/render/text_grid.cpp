@@ -56,20 +56,117 @@ std::pair<int, int> ColumnOf(const TextRun& run) { return {run.left_um, run.widt
 constexpr int kPlaceholderLineUm = 4000;
 constexpr int kPlaceholderBaselineUm = 3000;
 
-// The page with a placeholder run after its texts for each picture.
-Page WithImagePlaceholders(const Page& page) {
+// A picture's placeholder run at its frame's top.
+TextRun PlaceholderRun(int left_um, int top_um, int width_um, std::string text) {
+  TextRun run;
+  run.left_um = left_um;
+  run.top_um = top_um;
+  run.width_um = width_um;
+  run.height_um = kPlaceholderLineUm;
+  run.baseline_um = kPlaceholderBaselineUm;
+  run.text = std::move(text);
+  return run;
+}
+
+// A QR code's lines: each holds two rows of modules, so a module is a cell
+// wide and half a line high, square on the grid.
+constexpr int kCodeLineUm = 2 * kGridCellWidthUm;
+
+// Where a QR code's lines stand on the page: the first one's top and
+// their number.
+struct CodeBlock {
+  int top_um = 0;
+  int lines = 0;
+  int Bottom() const { return top_um + lines * kCodeLineUm; }
+  bool Holds(int y_um) const { return y_um >= top_um && y_um < Bottom(); }
+  // The baseline of the line y_um falls on.
+  int LineBaseline(int y_um) const {
+    return top_um + (y_um - top_um) / kCodeLineUm * kCodeLineUm + kPlaceholderBaselineUm;
+  }
+};
+
+bool CodeFits(const CodeShape& code) {
+  return code.side > 0 && code.dark && code.frame_width_um >= code.side * kGridCellWidthUm &&
+         code.frame_height_um >= (code.side + 1) / 2 * kCodeLineUm;
+}
+
+// One line of a QR code: light modules (the quiet zone included) in the
+// text's colour, dark ones blank, as a terminal shows light text on a dark
+// ground; a missing lower row below an odd side stays blank.
+std::string CodeLine(const CodeShape& code, int line) {
+  std::string text;
+  const auto side = static_cast<std::size_t>(code.side);
+  const std::vector<bool>& dark = *code.dark;
+  for (std::size_t column = 0; column < side; ++column) {
+    const std::size_t upper = static_cast<std::size_t>(2 * line) * side + column;
+    const bool upper_light = !dark[upper];
+    const bool lower_light = upper + side < dark.size() && !dark[upper + side];
+    sys::AppendUtf8(text, upper_light && lower_light ? U'\u2588'
+                          : upper_light              ? U'\u2580'
+                          : lower_light              ? U'\u2584'
+                                                     : U' ');
+  }
+  return text;
+}
+
+// A value on one line.
+std::string OneLine(std::string value) {
+  for (char& character : value)
+    if (static_cast<unsigned char>(character) < 0x20) character = ' ';
+  return value;
+}
+
+// The page's runs with a placeholder run for each picture, and for each QR
+// code its lines of modules centred in its box, or its value at the box's
+// top where the box is narrower or lower than the modules at a cell each.
+// A code's lines are whole rows of the grid: a run whose baseline falls
+// beside them joins the line it falls on, and a code overlapping another's
+// lines is moved onto them, so no row cuts through a code.
+Page TextPage(const Page& page) {
   Page text_page;
   text_page.texts = page.texts;
   for (const ImageShape& image : page.images) {
-    TextRun run;
-    run.left_um = image.frame_left_um;
-    run.top_um = image.frame_top_um;
-    run.width_um = image.frame_width_um;
-    run.height_um = kPlaceholderLineUm;
-    run.baseline_um = kPlaceholderBaselineUm;
-    run.text = kImagePlaceholder;
-    text_page.texts.push_back(std::move(run));
+    text_page.texts.push_back(PlaceholderRun(image.frame_left_um, image.frame_top_um,
+                                             image.frame_width_um, kImagePlaceholder));
   }
+  std::vector<const CodeShape*> codes;
+  for (const CodeShape& code : page.codes) {
+    if (CodeFits(code)) {
+      codes.push_back(&code);
+    } else {
+      text_page.texts.push_back(PlaceholderRun(code.frame_left_um, code.frame_top_um,
+                                               code.frame_width_um, OneLine(code.value)));
+    }
+  }
+  std::stable_sort(codes.begin(), codes.end(), [](const CodeShape* a, const CodeShape* b) {
+    return a->frame_top_um < b->frame_top_um;
+  });
+  std::vector<CodeBlock> blocks;
+  std::vector<TextRun> code_runs;
+  for (const CodeShape* code : codes) {
+    CodeBlock block;
+    block.lines = (code->side + 1) / 2;
+    block.top_um = code->frame_top_um + (code->frame_height_um - block.lines * kCodeLineUm) / 2;
+    for (const CodeBlock& earlier : blocks) {
+      if (block.top_um < earlier.Bottom() && earlier.top_um < block.Bottom())
+        block.top_um = earlier.LineBaseline(block.top_um) - kPlaceholderBaselineUm;
+    }
+    const int width_um = code->side * kGridCellWidthUm;
+    const int left_um = code->frame_left_um + (code->frame_width_um - width_um) / 2;
+    for (int line = 0; line < block.lines; ++line) {
+      code_runs.push_back(PlaceholderRun(left_um, block.top_um + line * kCodeLineUm, width_um,
+                                         CodeLine(*code, line)));
+    }
+    blocks.push_back(block);
+  }
+  for (TextRun& run : text_page.texts) {
+    for (const CodeBlock& block : blocks) {
+      if (!block.Holds(Baseline(run))) continue;
+      run.top_um = block.LineBaseline(Baseline(run)) - run.baseline_um;
+      break;
+    }
+  }
+  text_page.texts.insert(text_page.texts.end(), code_runs.begin(), code_runs.end());
   return text_page;
 }
 
@@ -78,9 +175,9 @@ TextGrid LayOutRuns(const Page& page);
 }  // namespace
 
 TextGrid LayOutTextGrid(const Page& page) {
-  if (page.images.empty()) return LayOutRuns(page);
-  TextGrid grid = LayOutRuns(WithImagePlaceholders(page));
-  grid.places.resize(page.texts.size());  // the placeholders' places are nobody's
+  if (page.images.empty() && page.codes.empty()) return LayOutRuns(page);
+  TextGrid grid = LayOutRuns(TextPage(page));
+  grid.places.resize(page.texts.size());  // the placeholders' and codes' places are nobody's
   return grid;
 }
 

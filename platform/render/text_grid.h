@@ -2,7 +2,10 @@
 // per line of text (runs whose baselines meet) and columns by x position,
 // so that a table's columns stay columns in a terminal and in a .txt file.
 // The terminal preview draws it; the text renderer writes it. A picture has
-// no text: it shows as kImagePlaceholder where its frame starts.
+// no text: it shows as kImagePlaceholder where its frame starts. A QR code
+// is drawn in half blocks, a module a cell wide and two module rows a line,
+// quiet zone included, where its box is at least that wide and high (a
+// phone reads it off the screen); in a smaller box its value is shown.
 #pragma once
 
 #include <cstddef>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -256,8 +257,13 @@ void LayOutBarcode(const Component& component, ValueSource& values, render::Text
                    BandImage& image) {
   const std::string value = BarcodeValue(component, values);
   try {
-    PlaceBarcode(component, render::EncodeBarcode(BarcodeRequest(component, value)), metrics,
-                 image);
+    render::BarcodeSymbol symbol = render::EncodeBarcode(BarcodeRequest(component, value));
+    PlaceBarcode(component, symbol, metrics, image);
+    if (symbol.side > 0) {
+      image.codes.push_back(
+          {component.left_um, component.top_um, component.width_um, component.height_um,
+           symbol.side, std::make_shared<const std::vector<bool>>(std::move(symbol.dark)), value});
+    }
   } catch (const render::BarcodeError& error) {
     sys::Diagnostic(component.place + ": the barcode cannot show \"" + value +
                     "\": " + error.what());
@@ -295,6 +301,7 @@ void LayOutBand(const Band& band, ValueSource& values, render::TextMetrics& metr
                 BandImage& image) {
   image.rects.clear();
   image.images.clear();
+  image.codes.clear();
   image.lines.clear();
   image.texts.clear();
   image.height_um = band.height_um;
@@ -351,6 +358,11 @@ void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page) 
     shape.top_um += top_um;
     page.images.push_back(std::move(shape));
   }
+  for (render::CodeShape& code : image.codes) {
+    code.frame_left_um += left_um;
+    code.frame_top_um += top_um;
+    page.codes.push_back(std::move(code));
+  }
   for (render::LineShape line : image.lines) {
     line.x1_um += left_um;
     line.x2_um += left_um;
@@ -365,6 +377,7 @@ void PlaceImage(BandImage&& image, int left_um, int top_um, render::Page& page) 
   }
   image.rects.clear();
   image.images.clear();
+  image.codes.clear();
   image.lines.clear();
   image.texts.clear();
 }

@@ -50,6 +50,7 @@ struct BandImage {
   int height_um = 0;
   std::vector<render::RectShape> rects;
   std::vector<render::ImageShape> images;
+  std::vector<render::CodeShape> codes;
   std::vector<render::LineShape> lines;
   std::vector<render::TextRun> texts;
 };

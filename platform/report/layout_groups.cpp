@@ -31,10 +31,23 @@ std::vector<std::string> LayoutPass::GroupValues() {
 
 LayoutPass::Checkpoint LayoutPass::Mark() const {
   const render::Page& page = document_.pages.back();
-  Checkpoint mark{document_.pages.size(), page.rects.size(), page.images.size(), page.lines.size(),
-                  page.texts.size(),      page_number_,      cursor_um_,         page_body_top_um_,
-                  open_groups_,           totals_,           main_row_,          first_row_,
-                  have_last_row_,         previous_row_,     previous_values_,   std::nullopt};
+  Checkpoint mark{document_.pages.size(),
+                  page.rects.size(),
+                  page.images.size(),
+                  page.codes.size(),
+                  page.lines.size(),
+                  page.texts.size(),
+                  page_number_,
+                  cursor_um_,
+                  page_body_top_um_,
+                  open_groups_,
+                  totals_,
+                  main_row_,
+                  first_row_,
+                  have_last_row_,
+                  previous_row_,
+                  previous_values_,
+                  std::nullopt};
   if (request_.band_places) mark.band_places = request_.band_places->size();
   return mark;
 }
@@ -47,6 +60,7 @@ void LayoutPass::Rollback(const Checkpoint& mark) {
     render::Page& page = document_.pages.back();
     Truncate(page.rects, mark.rects);
     Truncate(page.images, mark.images);
+    Truncate(page.codes, mark.codes);
     Truncate(page.lines, mark.lines);
     Truncate(page.texts, mark.texts);
   }

@@ -83,7 +83,7 @@ class LayoutPass final : public ValueSource {
   // keep together broke, or a group footer would start a page alone.
   struct Checkpoint {
     std::size_t pages = 0;
-    std::size_t rects = 0, images = 0, lines = 0, texts = 0;  // on the last page
+    std::size_t rects = 0, images = 0, codes = 0, lines = 0, texts = 0;  // on the last page
     int page_number = 0;
     int cursor_um = 0;
     int page_body_top_um = 0;
