@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "dmmaindll/parameter_fields.h"
+#include "platform/render/image.h"
 
 namespace kavrelin {
 namespace {
@@ -114,6 +115,9 @@ Tdm_DLLRapor::~Tdm_DLLRapor() = default;
 void Tdm_DLLRapor::SetUpDataSets() {
   SetLines(DsRapor, {"Select 'can' from adr.kurum where rownum <2"});
   DsRapor.SetWaitPointer(true);
+  // A BLOB of the member's row is a picture (field_image), which the decoder
+  // refuses past its limit: the rest of a larger one is not read.
+  DsRapor.SetLargestBlob(render::kMaxImageFileBytes);
 
   SetLines(Oraitem1, {"select item.*,item.rowid from rb_item item where item.item_id = :itemid",
                       "order by raporadi"});

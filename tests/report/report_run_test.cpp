@@ -416,6 +416,17 @@ TEST_F(ReportRunTest, AHugeStoredPictureIsRefusedForItsSizeWithoutBeingReadWhole
   EXPECT_EQ(rows[0].file.size(), render::kMaxImageFileBytes + 1);
   EXPECT_EQ(rows[1].file,
             testing::ReadFileOrEmpty(std::string(KAVRELIN_STORE_DIR) + "/images/oda-logo.png"));
+
+  // The same for a picture of the member's own row (a field_image's BLOB).
+  store_.Execute("rapor",
+                 "INSERT INTO rb_sql (SQLID, SQLADI, SQL) VALUES (9, 'logo', 'select k.kurumno, "
+                 "zeroblob(64 * 1048576) as logo from adr.kurum k where k.kurumno = :KURUMNO')");
+  Tdm_DLLRapor& module = *dm_DLLRapor();
+  ASSERT_TRUE(LoadStoredQuery(module, 9));
+  module.KurumNo = "1001";
+  module.VariableSet();
+  EXPECT_EQ(module.DsRapor.FieldByName("LOGO").AsString().size(), render::kMaxImageFileBytes + 1);
+  module.DsRapor.Close();
 }
 
 }  // namespace
