@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/render/owner.h"
 
@@ -107,6 +108,25 @@ BarcodeSymbol EncodeBarcode(const BarcodeRequest& request) {
   }
   if (request.symbology == BarcodeSymbology::Qr) AddModules(*symbol, result);
   return result;
+}
+
+std::shared_ptr<const BarcodeSymbol> BarcodeCache::Encode(const BarcodeRequest& request) {
+  Key key{request.symbology, request.qr_level, request.show_text, request.bar_height,
+          request.value};
+  auto found = entries_.find(key);
+  if (found == entries_.end()) {
+    if (entries_.size() >= kMostSymbols) entries_.clear();
+    Entry entry;
+    ++encoded_;
+    try {
+      entry.symbol = std::make_shared<const BarcodeSymbol>(EncodeBarcode(request));
+    } catch (const BarcodeError& error) {
+      entry.reason = error.what();
+    }
+    found = entries_.emplace(std::move(key), std::move(entry)).first;
+  }
+  if (!found->second.symbol) throw BarcodeError(found->second.reason);
+  return found->second.symbol;
 }
 
 }  // namespace kavrelin::render

@@ -5,8 +5,12 @@
 // draws the bars as filled rectangles, so they stay sharp at any size.
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kavrelin::render {
@@ -59,5 +63,29 @@ class BarcodeError : public std::runtime_error {
 // Encodes request.value; throws BarcodeError when the symbology cannot
 // take it (an empty value included).
 BarcodeSymbol EncodeBarcode(const BarcodeRequest& request);
+
+// The symbols of one report run by what made them (symbology, level, text
+// shown, bar height and value): a list that prints a code from a field on
+// every row encodes each distinct request once. A refused value is kept
+// with its reason. It holds at most kMostSymbols; one more starts it again
+// empty, so a list of all-different values costs no more than encoding.
+class BarcodeCache {
+ public:
+  static constexpr std::size_t kMostSymbols = 256;
+  // EncodeBarcode(request), or the symbol an equal request made; throws
+  // BarcodeError as EncodeBarcode does.
+  std::shared_ptr<const BarcodeSymbol> Encode(const BarcodeRequest& request);
+  // How many requests were encoded rather than found.
+  std::size_t Encoded() const { return encoded_; }
+
+ private:
+  using Key = std::tuple<BarcodeSymbology, QrErrorLevel, bool, double, std::string>;
+  struct Entry {
+    std::shared_ptr<const BarcodeSymbol> symbol;  // null: refused
+    std::string reason;
+  };
+  std::map<Key, Entry> entries_;
+  std::size_t encoded_ = 0;
+};
 
 }  // namespace kavrelin::render

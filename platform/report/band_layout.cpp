@@ -257,12 +257,13 @@ void LayOutBarcode(const Component& component, ValueSource& values, render::Text
                    BandImage& image) {
   const std::string value = BarcodeValue(component, values);
   try {
-    render::BarcodeSymbol symbol = render::EncodeBarcode(BarcodeRequest(component, value));
-    PlaceBarcode(component, symbol, metrics, image);
-    if (symbol.side > 0) {
+    const std::shared_ptr<const render::BarcodeSymbol> symbol =
+        values.Barcode(BarcodeRequest(component, value));
+    PlaceBarcode(component, *symbol, metrics, image);
+    if (symbol->side > 0) {
       image.codes.push_back(
           {component.left_um, component.top_um, component.width_um, component.height_um,
-           symbol.side, std::make_shared<const std::vector<bool>>(std::move(symbol.dark)), value});
+           symbol->side, std::shared_ptr<const std::vector<bool>>(symbol, &symbol->dark), value});
     }
   } catch (const render::BarcodeError& error) {
     sys::Diagnostic(component.place + ": the barcode cannot show \"" + value +

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/barcode.h"
 #include "platform/render/page.h"
 #include "platform/render/text_metrics.h"
 #include "platform/report/template_model.h"
@@ -40,6 +41,12 @@ class ValueSource {
   // or there is no picture that can be shown (the source logs why).
   virtual std::shared_ptr<const render::Image> ComponentImage(const Component& /*component*/) {
     return nullptr;
+  }
+  // The symbol of a barcode request; throws render::BarcodeError. A source
+  // may keep the symbols it made (a code per row repeats its values).
+  virtual std::shared_ptr<const render::BarcodeSymbol> Barcode(
+      const render::BarcodeRequest& request) {
+    return std::make_shared<const render::BarcodeSymbol>(render::EncodeBarcode(request));
   }
 };
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/render/barcode.h"
 #include "platform/report/aggregate.h"
 #include "platform/report/band_layout.h"
 #include "platform/report/decimal.h"
@@ -57,6 +58,10 @@ class LayoutPass final : public ValueSource {
   std::string NamedVariable(const std::string& name) override;
   std::string RawFieldValue(const std::string& pipeline_name, const std::string& field) override;
   std::shared_ptr<const render::Image> ComponentImage(const Component& component) override;
+  std::shared_ptr<const render::BarcodeSymbol> Barcode(
+      const render::BarcodeRequest& request) override {
+    return barcodes_.Encode(request);
+  }
 
  private:
   // A page count variable printed before the count is known.
@@ -198,6 +203,7 @@ class LayoutPass final : public ValueSource {
   std::string deferred_mark_;
   bool count_in_memo_ = false;
   FieldImages field_images_;
+  render::BarcodeCache barcodes_;
 };
 
 }  // namespace kavrelin::engine

@@ -66,5 +66,37 @@ TEST(BarcodeTest, ValuesTheSymbologyCannotTakeAreRefusedWithTheReason) {
   }
 }
 
+// Equal requests share one symbol; any option or a value makes another; a
+// refused value keeps its reason; a full cache starts again and still
+// answers right.
+TEST(BarcodeTest, TheCacheEncodesEachDistinctRequestOnce) {
+  BarcodeCache cache;
+  BarcodeRequest qr = Request(BarcodeSymbology::Qr, "https://dogrula.example/2026/1187");
+  const auto first = cache.Encode(qr);
+  EXPECT_EQ(cache.Encode(qr), first);
+  qr.qr_level = QrErrorLevel::H;
+  const auto high = cache.Encode(qr);
+  EXPECT_NE(high, first);
+  EXPECT_EQ(high->side, EncodeBarcode(qr).side);
+  const BarcodeRequest bad = Request(BarcodeSymbology::Ean13, "12345");
+  for (int round = 0; round < 2; ++round)
+    EXPECT_THROW(
+        {
+          try {
+            cache.Encode(bad);
+          } catch (const BarcodeError& error) {
+            EXPECT_NE(std::string(error.what()).find("EAN-13 takes 12 digits"), std::string::npos);
+            throw;
+          }
+        },
+        BarcodeError);
+  EXPECT_EQ(cache.Encoded(), 3u);
+
+  for (std::size_t index = 0; index <= BarcodeCache::kMostSymbols; ++index)
+    cache.Encode(Request(BarcodeSymbology::Code128, std::to_string(index)));
+  EXPECT_EQ(AllText(*cache.Encode(Request(BarcodeSymbology::Code128, "7"))), "7");
+  EXPECT_EQ(cache.Encode(qr)->side, high->side);
+}
+
 }  // namespace
 }  // namespace kavrelin::render
