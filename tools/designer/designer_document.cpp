@@ -60,7 +60,8 @@ const json& Tree(const json& request) {
 std::string NumberText(const json& request, const char* key, const std::string& fallback) {
   const auto found = request.find(key);
   if (found == request.end() || found->is_null()) return fallback;
-  std::string text = found->is_number_unsigned() ? std::to_string(found->get<unsigned>())
+  // Read whole: a narrower type would wrap 4294967297 round to query 1.
+  std::string text = found->is_number_unsigned() ? std::to_string(found->get<std::uint64_t>())
                      : found->is_string()        ? found->get<std::string>()
                                                  : std::string("?");
   if (!text.empty() && !IsNumberArgument(text))

@@ -289,6 +289,8 @@ test('requests without the token, with another Host or origin, or naming a path 
     ['a form post', 'POST', '/api/save', { ...json, 'Content-Type': 'text/plain' }, small, 415],
     ['a file to save to', 'POST', '/api/save', json, JSON.stringify({ template: { kavrelin_template: 1 }, file: evil }), 400],
     ['SQL to run', 'POST', '/api/data', json, JSON.stringify({ member: '1001', sql: 'SELECT 1' }), 400],
+    ['a query id past 32 bits', 'POST', '/api/data', json, '{"member": "1001", "sql": 4294967297}', 400],
+    ['a member number past 32 bits', 'POST', '/api/data', json, '{"member": 4294967296}', 400],
     ['a path to read', 'GET', '/..%2f..%2f..%2fetc%2fpasswd', { Host: host, Cookie: cookie }, undefined, 404],
     ['a path to read', 'GET', '/font/..%2f..%2fetc%2fpasswd', { Host: host, Cookie: cookie }, undefined, 404],
   ];
