@@ -36,6 +36,10 @@ std::string DifferingLines(const std::string& expected, const std::string& actua
 // 128 + the signal that ended it (as a POSIX shell reports one).
 int RunShell(const std::string& command);
 
+// What a command line run through the shell writes to its standard output;
+// "" when it cannot be started.
+std::string CommandOutput(const std::string& command);
+
 #ifndef _WIN32
 // A program as a user runs it from a shell: `program arguments` (arguments
 // are shell words) with `environment` before it (env's words: VAR=value,

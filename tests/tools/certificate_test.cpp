@@ -18,16 +18,6 @@
 namespace kavrelin {
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  while (std::size_t size = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, size);
-  pclose(pipe);
-  return out;
-}
-
 class CertificateTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -58,8 +48,8 @@ class CertificateTest : public ::testing::Test {
 
   // pdfimages -list's type, size, colour and encoding of each image object.
   static std::string Images(const std::string& pdf) {
-    return RunCommand("pdfimages -list '" + pdf +
-                      "' | tail -n +3 | awk '{print $3, $4 \"x\" $5, $6, $9}'");
+    return kavrelin::testing::CommandOutput(
+        "pdfimages -list '" + pdf + "' | tail -n +3 | awk '{print $3, $4 \"x\" $5, $6, $9}'");
   }
 
   testing::SqliteStore store_;
@@ -71,10 +61,13 @@ TEST_F(CertificateTest, TheCertificateShowsBothLogosAndAQrCodeThatScans) {
   const std::string pdf = Certificate("1003");
   EXPECT_EQ(Images(pdf),
             "image 400x180 rgb image\nsmask 400x180 gray image\nimage 240x120 rgb jpeg\n");
-  RunCommand("pdftoppm -r 200 -png '" + pdf + "' '" + store_.Folder() + "/sayfa'");
-  const std::string scanned = RunCommand("zbarimg -q '" + store_.Folder() + "/sayfa-1.png'");
+  kavrelin::testing::CommandOutput("pdftoppm -r 200 -png '" + pdf + "' '" + store_.Folder() +
+                                   "/sayfa'");
+  const std::string scanned =
+      kavrelin::testing::CommandOutput("zbarimg -q '" + store_.Folder() + "/sayfa-1.png'");
   EXPECT_EQ(scanned, "QR-Code:https://dogrula.velmoratso.org.tr/belge?sayi=2026/1187&uye=1003\n");
-  EXPECT_NE(RunCommand("pdfinfo '" + pdf + "'").find("Metadata Stream: yes"), std::string::npos)
+  EXPECT_NE(kavrelin::testing::CommandOutput("pdfinfo '" + pdf + "'").find("Metadata Stream: yes"),
+            std::string::npos)
       << "the certificate is an archive PDF";
 }
 

@@ -20,17 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a shell command prints.
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  while (std::size_t size = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, size);
-  pclose(pipe);
-  return out;
-}
-
 class PostgresConfig : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -147,14 +136,14 @@ TEST_F(PostgresConfig, StoredPicturesByKeyAreCheckedThenPrintedOnce) {
   ASSERT_EQ(Run(render), 0) << Stderr();
   const std::string list =
       "pdfimages -list '" + pdf + "' | tail -n +3 | awk '{print $3, $4 \"x\" $5, $11}' | sort -u";
-  const std::string images = Output(list);
+  const std::string images = kavrelin::testing::CommandOutput(list);
   EXPECT_EQ(images.substr(0, 14), "image 400x180 ") << images;
   EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2)
       << "one picture, one soft mask: " << images;
 
   store_->Execute("DELETE FROM rapor.rb_resim;");
   ASSERT_EQ(Run(render), 0) << Stderr();
-  EXPECT_EQ(Output(list), "") << "no picture in the PDF";
+  EXPECT_EQ(kavrelin::testing::CommandOutput(list), "") << "no picture in the PDF";
   EXPECT_NE(Stderr().find("template.title.components[0] (key ODA_LOGO): the store holds no "
                           "picture of this key; the box stays empty"),
             std::string::npos)

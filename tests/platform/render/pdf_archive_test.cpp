@@ -20,16 +20,6 @@
 namespace kavrelin::render {
 namespace {
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  while (std::size_t size = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, size);
-  pclose(pipe);
-  return out;
-}
-
 Document ArchiveDocument(PdfProfile profile) {
   Page page;
   for (const auto& [family, bold] : {std::pair{"DejaVu Sans", true}, {"DejaVu Serif", false}}) {
@@ -69,10 +59,11 @@ TEST(PdfArchiveTest, AnArchivePdfCarriesItsOutputIntentMetadataAndFonts) {
   const std::string pdf = (folder / "archive.pdf").string();
   WriteDocument(ArchiveDocument(PdfProfile::PdfA2b), pdf);
 
-  EXPECT_NE(RunCommand("qpdf --check '" + pdf + "' 2>&1; echo status $?").find("status 0"),
+  EXPECT_NE(kavrelin::testing::CommandOutput("qpdf --check '" + pdf + "' 2>&1; echo status $?")
+                .find("status 0"),
             std::string::npos);
-  const auto json =
-      nlohmann::json::parse(RunCommand("qpdf --json=2 --json-key=qpdf '" + pdf + "'"));
+  const auto json = nlohmann::json::parse(
+      kavrelin::testing::CommandOutput("qpdf --json=2 --json-key=qpdf '" + pdf + "'"));
   const nlohmann::json& objects = json.at("qpdf").at(1);
   const nlohmann::json& trailer = objects.at("trailer").at("value");
   EXPECT_EQ(trailer.at("/ID").size(), 2u);
@@ -85,18 +76,18 @@ TEST(PdfArchiveTest, AnArchivePdfCarriesItsOutputIntentMetadataAndFonts) {
   const std::string profile = intent.at("/DestOutputProfile");
   EXPECT_EQ(Object(objects, profile).at("stream").at("dict").at("/N"), 3);
   const std::string profile_number = profile.substr(0, profile.find(' '));
-  EXPECT_EQ(
-      RunCommand("qpdf --show-object=" + profile_number + " --filtered-stream-data '" + pdf + "'"),
-      kavrelin::testing::ReadFileOrEmpty("/usr/share/color/icc/sRGB.icc"))
+  EXPECT_EQ(kavrelin::testing::CommandOutput("qpdf --show-object=" + profile_number +
+                                             " --filtered-stream-data '" + pdf + "'"),
+            kavrelin::testing::ReadFileOrEmpty("/usr/share/color/icc/sRGB.icc"))
       << "the profile is icc-profiles-free's sRGB";
 
   const std::string metadata = catalog.at("/Metadata");
   const nlohmann::json& metadata_dictionary = Object(objects, metadata).at("stream").at("dict");
   EXPECT_EQ(metadata_dictionary.at("/Subtype"), "/XML");
   EXPECT_FALSE(metadata_dictionary.contains("/Filter")) << "XMP stays readable";
-  const std::string xmp =
-      RunCommand("qpdf --show-object=" + metadata.substr(0, metadata.find(' ')) +
-                 " --filtered-stream-data '" + pdf + "'");
+  const std::string xmp = kavrelin::testing::CommandOutput(
+      "qpdf --show-object=" + metadata.substr(0, metadata.find(' ')) + " --filtered-stream-data '" +
+      pdf + "'");
   const nlohmann::json& info = Object(objects, trailer.at("/Info")).at("value");
   EXPECT_EQ(info.at("/Title"), "u:Üye Belgesi & <Arşiv>");
   EXPECT_EQ(info.at("/CreationDate"), "u:D:20251224000000Z");
@@ -112,7 +103,7 @@ TEST(PdfArchiveTest, AnArchivePdfCarriesItsOutputIntentMetadataAndFonts) {
   EXPECT_NE(xmp.find("<?xpacket end=\"w\"?>"), std::string::npos);
 
   // name type encoding emb sub uni object ID: every font embedded.
-  const std::string fonts = RunCommand("pdffonts '" + pdf + "' | tail -n +3");
+  const std::string fonts = kavrelin::testing::CommandOutput("pdffonts '" + pdf + "' | tail -n +3");
   EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
   std::size_t lines = 0;
@@ -127,8 +118,8 @@ TEST(PdfArchiveTest, APlainPdfHasNoOutputIntentNorMetadata) {
   kavrelin::testing::TestFolder folder(KAVRELIN_TEST_OUTPUT_DIR);
   const std::string pdf = (folder / "plain.pdf").string();
   WriteDocument(ArchiveDocument(PdfProfile::Plain), pdf);
-  const auto json =
-      nlohmann::json::parse(RunCommand("qpdf --json=2 --json-key=qpdf '" + pdf + "'"));
+  const auto json = nlohmann::json::parse(
+      kavrelin::testing::CommandOutput("qpdf --json=2 --json-key=qpdf '" + pdf + "'"));
   const nlohmann::json& objects = json.at("qpdf").at(1);
   const nlohmann::json& catalog =
       Object(objects, objects.at("trailer").at("value").at("/Root")).at("value");

@@ -24,29 +24,18 @@ using kavrelin::testing::ReadFileOrEmpty;
 
 const std::string kOutputDir = KAVRELIN_TEST_OUTPUT_DIR;
 
-std::string RunCommand(const std::string& command) {
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return output;
-  std::array<char, 4096> chunk{};
-  std::size_t read = 0;
-  while ((read = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) output.append(chunk.data(), read);
-  pclose(pipe);
-  return output;
-}
-
 TEST(PdfFileTest, PdfReadsBackWithEveryTurkishLetterAndEmbedsItsFonts) {
   Document document;
   document.title = "Üye Belgesi";
   document.pages = {GoldenPage(), GoldenPage()};
   const std::string path = kOutputDir + "/turkish.pdf";
   WriteDocument(document, path);
-  const std::string text = RunCommand("pdftotext -layout '" + path + "' -");
+  const std::string text = kavrelin::testing::CommandOutput("pdftotext -layout '" + path + "' -");
   EXPECT_NE(text.find("İZMİR TİCARET ODASI"), std::string::npos) << text;
   EXPECT_NE(text.find("Sayın Işıl Çağlayan,"), std::string::npos) << text;
   EXPECT_NE(text.find(kTurkishLetters), std::string::npos) << text;
   EXPECT_NE(text.find('\f'), std::string::npos);  // two pages
-  const std::string fonts = RunCommand("pdffonts '" + path + "'");
+  const std::string fonts = kavrelin::testing::CommandOutput("pdffonts '" + path + "'");
   EXPECT_NE(fonts.find("DejaVuSans-Bold"), std::string::npos) << fonts;
   EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
   // pdffonts lists each font's "emb" column fifth from the end of its line.
@@ -82,16 +71,19 @@ TEST(PdfFileTest, PdfCarriesItsMetadataAndOutlineAndPassesQpdf) {
   document.pages = {GoldenPage(), GoldenPage(), GoldenPage()};
   const std::string path = kOutputDir + "/metadata.pdf";
   WriteDocument(document, path);
-  EXPECT_NE(RunCommand("qpdf --check '" + path + "' 2>&1; echo status $?").find("status 0"),
+  EXPECT_NE(kavrelin::testing::CommandOutput("qpdf --check '" + path + "' 2>&1; echo status $?")
+                .find("status 0"),
             std::string::npos)
-      << RunCommand("qpdf --check '" + path + "' 2>&1");
-  const std::string info = RunCommand("TZ=UTC pdfinfo -isodates '" + path + "'");
+      << kavrelin::testing::CommandOutput("qpdf --check '" + path + "' 2>&1");
+  const std::string info =
+      kavrelin::testing::CommandOutput("TZ=UTC pdfinfo -isodates '" + path + "'");
   EXPECT_NE(info.find("Title:           Üye Bilgi Formu\n"), std::string::npos) << info;
   EXPECT_NE(info.find("Producer:        Kavrelin " KAVRELIN_VERSION "\n"), std::string::npos)
       << info;
   EXPECT_NE(info.find("CreationDate:    2026-05-19T12:00:00"), std::string::npos) << info;
   EXPECT_NE(info.find("ModDate:         2026-05-19T12:00:00"), std::string::npos) << info;
-  const std::string outline = RunCommand("qpdf --json --json-key=outlines '" + path + "'");
+  const std::string outline =
+      kavrelin::testing::CommandOutput("qpdf --json --json-key=outlines '" + path + "'");
   for (const char* title :
        {"\"title\": \"Üye Bilgi Formu\"", "\"title\": \"Page 1\"", "\"title\": \"Page 3\""})
     EXPECT_NE(outline.find(title), std::string::npos) << title << "\n" << outline;
@@ -114,7 +106,8 @@ TEST(PdfFileTest, LaterDocumentsReuseTheProcessFonts) {
   WriteDocument(other, kOutputDir + "/other.pdf");
   WriteDocument(document, kOutputDir + "/again.pdf");
   EXPECT_EQ(ReadFileOrEmpty(kOutputDir + "/again.pdf"), ReadFileOrEmpty(kOutputDir + "/first.pdf"));
-  EXPECT_NE(RunCommand("pdftotext '" + kOutputDir + "/other.pdf' -").find("Başka bir belge"),
+  EXPECT_NE(kavrelin::testing::CommandOutput("pdftotext '" + kOutputDir + "/other.pdf' -")
+                .find("Başka bir belge"),
             std::string::npos);
 }
 
@@ -130,7 +123,7 @@ TEST(PdfFileTest, SubsetsOfTwoFacesWithTheSameGlyphIdsHaveTheirOwnTags) {
   document.pages[0].texts.push_back(golden::Run(10000, 20000, "Sayın Işıl", serif));
   const std::string path = kOutputDir + "/two-faces.pdf";
   WriteDocument(document, path);
-  const std::string fonts = RunCommand("pdffonts '" + path + "'");
+  const std::string fonts = kavrelin::testing::CommandOutput("pdffonts '" + path + "'");
   const std::size_t sans = fonts.find("+DejaVuSans ");
   const std::size_t serif_name = fonts.find("+DejaVuSerif ");
   ASSERT_NE(sans, std::string::npos) << fonts;

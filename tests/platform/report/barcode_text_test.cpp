@@ -162,14 +162,8 @@ TEST(QrTextTest, TheTextShowsTheModulesOfAFittingCodeAndTheValueOfASmallOne) {
       }
     }
   }
-  std::string scanned;
-  FILE* pipe = popen(("zbarimg -q --raw '" + picture + "' 2>/dev/null").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[512];
-  while (std::size_t size = std::fread(buffer, 1, sizeof buffer, pipe))
-    scanned.append(buffer, size);
-  pclose(pipe);
-  EXPECT_EQ(scanned, std::string(kValue) + "\n");
+  EXPECT_EQ(kavrelin::testing::CommandOutput("zbarimg -q --raw '" + picture + "' 2>/dev/null"),
+            std::string(kValue) + "\n");
 #endif
 }
 

@@ -31,16 +31,6 @@ std::string ImageFile(const std::string& name) {
   return kavrelin::testing::ReadFileOrEmpty(std::string(KAVRELIN_TEST_IMAGE_DIR) + "/" + name);
 }
 
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[4096];
-  while (std::size_t size = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, size);
-  pclose(pipe);
-  return out;
-}
-
 std::string Picture(const char* fit, int left_mm, const std::string& file) {
   return R"({"kind": "image", "fit": ")" + std::string(fit) + R"(", "left_um": )" +
          std::to_string(left_mm * 1000) + R"(, "width_um": 40000, "height_um": 40000, "data": ")" +
@@ -127,7 +117,8 @@ TEST_F(ImageOutputFixture, PdfHoldsEachPictureOnceAndDrawsItInItsBoxByItsFit) {
   // enc interp object ...): the quadrants three times, always one object
   // (with its alpha as a soft mask), the JPEG as it was, the logo of two
   // rows one object.
-  std::istringstream list(RunCommand("pdfimages -list '" + pdf + "' | tail -n +3"));
+  std::istringstream list(
+      kavrelin::testing::CommandOutput("pdfimages -list '" + pdf + "' | tail -n +3"));
   std::vector<std::string> uses, objects;
   for (std::string line; std::getline(list, line);) {
     std::istringstream words(line);
@@ -148,7 +139,8 @@ TEST_F(ImageOutputFixture, PdfHoldsEachPictureOnceAndDrawsItInItsBoxByItsFit) {
   for (std::size_t index = 0; index < objects.size(); ++index)
     EXPECT_NE(objects[index].find(kinds[index]), std::string::npos) << objects[index];
 
-  RunCommand("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + (folder / "page").string() + "'");
+  kavrelin::testing::CommandOutput("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" +
+                                   (folder / "page").string() + "'");
   ExpectPicturesInTheirBoxes(kavrelin::testing::ReadPngPixels((folder / "page-1.png").string()));
 
   // The text writer has a placeholder where each picture's box starts (one
@@ -205,11 +197,13 @@ void ExpectPicturesInTheirBoxes(const kavrelin::testing::PngPixels& page) {
 TEST_F(ImageOutputFixture, BarcodesScanAsTheirValues) {
   const std::string pdf = (folder / "belge.pdf").string();
   render::WriteDocument(report.Generate(), pdf);
-  RunCommand("pdftoppm -r 200 -png '" + pdf + "' '" + (folder / "page").string() + "'");
+  kavrelin::testing::CommandOutput("pdftoppm -r 200 -png '" + pdf + "' '" +
+                                   (folder / "page").string() + "'");
   std::string scanned;
   for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
     if (entry.path().extension() == ".png")
-      scanned += RunCommand("zbarimg -q '" + entry.path().string() + "' 2>&1");
+      scanned +=
+          kavrelin::testing::CommandOutput("zbarimg -q '" + entry.path().string() + "' 2>&1");
   EXPECT_NE(scanned.find("QR-Code:https://dogrula.example/belge/2026/1187"), std::string::npos)
       << scanned;
   EXPECT_NE(scanned.find("CODE-128:2026/1187"), std::string::npos) << scanned;
@@ -274,7 +268,8 @@ TEST(StoredPictureTest, EachKeyIsReadOncePerReportAndWrittenOnceAMissingOneLeave
   const std::string pdf = (folder / "belge.pdf").string();
   render::WriteDocument(document, pdf);
   // Five uses of one picture and its soft mask: two objects.
-  const std::string list = RunCommand("pdfimages -list '" + pdf + "' | tail -n +3");
+  const std::string list =
+      kavrelin::testing::CommandOutput("pdfimages -list '" + pdf + "' | tail -n +3");
   std::istringstream lines(list);
   std::vector<std::string> objects;
   int uses = 0;
@@ -289,7 +284,8 @@ TEST(StoredPictureTest, EachKeyIsReadOncePerReportAndWrittenOnceAMissingOneLeave
   EXPECT_EQ(uses, 10) << list;
   EXPECT_EQ(objects.size(), 2u) << list;
   // The missing and the damaged pictures' boxes: border drawn, empty inside.
-  RunCommand("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" + (folder / "page").string() + "'");
+  kavrelin::testing::CommandOutput("pdftoppm -r 100 -f 1 -l 1 -png '" + pdf + "' '" +
+                                   (folder / "page").string() + "'");
   const kavrelin::testing::PngPixels page =
       kavrelin::testing::ReadPngPixels((folder / "page-1.png").string());
   for (const double left_mm : {60.0, 90.0}) {
